@@ -1,0 +1,42 @@
+// Start-up operations shared by every program: where the packed resources
+// are, DPI awareness, the window icon and the style sheet.
+//
+// Main thread only.
+#ifndef QV_COMMON_STARTUP_H_
+#define QV_COMMON_STARTUP_H_
+
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
+
+#include "toolkit/widget.h"
+
+namespace common {
+
+// The folder of the packed resources: the executable's folder when they
+// sit beside it (the build tree and the Windows program folder), else the
+// data folder of the installation. Computed once.
+const std::filesystem::path& bundle_dir();
+
+// Overrides the bundle folder (tests point it at a fixture).
+void set_bundle_dir(const std::filesystem::path& dir);
+
+// The bundle folder joined with `parts`; whether the file exists is not
+// checked. resource({"brand", "logo_34.png"}).
+std::filesystem::path resource(std::initializer_list<std::string_view> parts);
+
+// Asks the system for DPI awareness; failures are ignored.
+void dpi_aware();
+
+// Makes the packed program icon the default icon of `root` and of every
+// window created later. A missing or unusable file leaves Tk's own icon;
+// nothing is reported.
+void set_window_icon(const tk::Widget& root);
+
+// Applies the style sheet to `root`. Applying it twice changes nothing
+// visible.
+void apply_style(const tk::Widget& root);
+
+}  // namespace common
+
+#endif  // QV_COMMON_STARTUP_H_

@@ -1,0 +1,54 @@
+// The JSON store: one JSON document per file in the data folder
+// (<app data base>/Velmora/data), written whole through a temporary file.
+//
+// Main thread only (nothing here locks). Loading never fails: it falls back
+// to the caller's default. Saving throws on failure and leaves the old file
+// whole.
+#ifndef QV_HELPERS_JSON_STORE_H_
+#define QV_HELPERS_JSON_STORE_H_
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace helpers {
+
+using Json = nlohmann::ordered_json;
+
+// Name of the suite's folder under the app data base.
+inline constexpr std::string_view APP_DIR_NAME = "Velmora";
+
+// <app data base>/Velmora, created with its parents when missing.
+// Throws std::filesystem::filesystem_error when it cannot be created.
+std::filesystem::path app_dir();
+
+// The path of `name` in the data folder, creating the folder (and its
+// parents) every time it is missing. Throws
+// std::filesystem::filesystem_error when the folder cannot be created.
+std::filesystem::path data_path(std::string_view name);
+
+// The stored file layout: one space of indentation per level, CR LF line
+// ends, non-ASCII characters as themselves, "[]" and "{}" for empty
+// containers, keys in the record's order, no line break at the end.
+std::string dump_json(const Json& value);
+
+// Parses `bytes` as one JSON document in UTF-8. A leading byte-order mark,
+// invalid UTF-8 or malformed JSON give nullopt-like failure: returns false
+// and leaves `out` alone.
+bool parse_json(std::string_view bytes, Json& out);
+
+// The value stored in `name`, or `def` when the file is missing, empty,
+// unreadable, a folder, not UTF-8, starts with a byte-order mark, or is not
+// JSON. The file is never touched. Never throws.
+Json load_json(std::string_view name, Json def);
+
+// Writes `value` to `name` in the stored layout through `name`.tmp, which
+// then replaces the file in one step. Throws (std::system_error or
+// std::filesystem::filesystem_error) when anything fails; the old file then
+// keeps its content.
+void save_json(std::string_view name, const Json& value);
+
+}  // namespace helpers
+
+#endif  // QV_HELPERS_JSON_STORE_H_

@@ -1,0 +1,27 @@
+// Small UTF-8 text operations that count code points, as users see
+// characters, rather than bytes.
+#ifndef QV_HELPERS_TEXT_H_
+#define QV_HELPERS_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace helpers {
+
+// Decodes one code point at s[i] and advances i. Gives -1 (and advances
+// one byte) for a malformed sequence.
+long decode_utf8(std::string_view s, std::size_t& i);
+
+// True for Unicode white space (the White_Space property).
+bool is_space(long cp);
+
+// `s` without white space at either end.
+std::string_view trim(std::string_view s);
+
+// The first `n` code points of `s`.
+std::string_view first_code_points(std::string_view s, std::size_t n);
+
+}  // namespace helpers
+
+#endif  // QV_HELPERS_TEXT_H_

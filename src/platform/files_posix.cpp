@@ -1,0 +1,112 @@
+// POSIX side of atomic_write: write a temporary file, make it durable, then
+// rename it over the target, which POSIX guarantees to be atomic.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void throw_errno(int err, const char* what,
+                              const std::filesystem::path& path) {
+  throw std::system_error(err, std::generic_category(),
+                          std::string(what) + " " + path.string());
+}
+
+// Closes a descriptor on scope exit unless released first.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void write_all(int fd, std::string_view bytes,
+               const std::filesystem::path& path) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno, "cannot write", path);
+    }
+    // A regular file never takes zero bytes of a non-empty write; do not
+    // spin if one does.
+    if (n == 0) throw_errno(EIO, "cannot write", path);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void fsync_retrying(int fd, const char* what,
+                    const std::filesystem::path& path) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    throw_errno(errno, what, path);
+  }
+}
+
+// Writes, flushes and closes `tmp`. Leaves nothing open on failure.
+void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
+  // 0644 before the umask: the same rights a freshly saved file would get.
+  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw_errno(errno, "cannot create", tmp);
+  write_all(fd.get(), bytes, tmp);
+  fsync_retrying(fd.get(), "cannot flush", tmp);
+  // Some file systems (NFS) report write errors only at close. On Linux an
+  // EINTR from close still releases the descriptor, and the data has
+  // already been flushed, so it is not a failure.
+  if (::close(fd.release()) != 0 && errno != EINTR) {
+    throw_errno(errno, "cannot close", tmp);
+  }
+}
+
+}  // namespace
+
+void atomic_write(const std::filesystem::path& target,
+                  const std::filesystem::path& tmp, std::string_view bytes) {
+  try {
+    write_tmp(tmp, bytes);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+      throw_errno(errno, "cannot replace", target);
+    }
+  } catch (...) {
+    // Best effort: a stale tmp is harmless, but tidier gone.
+    ::unlink(tmp.c_str());
+    throw;
+  }
+
+  // The rename lives in the folder; without flushing it a power cut could
+  // bring back the old name.
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) throw_errno(errno, "cannot open folder", folder);
+  while (::fsync(dir.get()) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot flush a folder; they say EINVAL.
+    if (errno == EINVAL) break;
+    throw_errno(errno, "cannot flush folder", folder);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// Windows side of atomic_write: write a temporary file, flush it, then
+// MoveFileExW it over the target. With MOVEFILE_REPLACE_EXISTING on one
+// volume this is a rename of the directory entry, so readers see the old or
+// the new file whole; MOVEFILE_WRITE_THROUGH waits until it is on disk.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+std::string utf8(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+[[noreturn]] void throw_error(DWORD err, const char* what,
+                              const std::filesystem::path& path) {
+  throw std::system_error(static_cast<int>(err), std::system_category(),
+                          std::string(what) + " " + utf8(path));
+}
+
+[[noreturn]] void throw_last_error(const char* what,
+                                   const std::filesystem::path& path) {
+  throw_error(GetLastError(), what, path);
+}
+
+// Closes a handle on scope exit unless released first.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Writes, flushes and closes `tmp`. Leaves nothing open on failure.
+void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
+  // No sharing: nobody should read a half-written temporary file.
+  Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw_last_error("cannot create", tmp);
+
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    // WriteFile counts in DWORD; large buffers go in pieces.
+    DWORD chunk = static_cast<DWORD>(
+        std::min<std::size_t>(left, std::size_t{1} << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), p, chunk, &written, nullptr)) {
+      throw_last_error("cannot write", tmp);
+    }
+    if (written == 0) throw_error(ERROR_WRITE_FAULT, "cannot write", tmp);
+    p += written;
+    left -= written;
+  }
+  if (!FlushFileBuffers(file.get())) throw_last_error("cannot flush", tmp);
+  if (!CloseHandle(file.release())) throw_last_error("cannot close", tmp);
+}
+
+}  // namespace
+
+void atomic_write(const std::filesystem::path& target,
+                  const std::filesystem::path& tmp, std::string_view bytes) {
+  try {
+    write_tmp(tmp, bytes);
+    if (!MoveFileExW(tmp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw_last_error("cannot replace", target);
+    }
+  } catch (...) {
+    // Best effort: a stale tmp is harmless, but tidier gone.
+    DeleteFileW(tmp.c_str());
+    throw;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "toolkit/dialogs.h"
+
+namespace tk {
+namespace {
+
+std::unique_ptr<Dialogs>& current() {
+  static std::unique_ptr<Dialogs> d = std::make_unique<TkDialogs>();
+  return d;
+}
+
+// Standard dialogs are built from option lists with their parent window.
+std::string run_dialog(const char* command, const Widget& parent,
+                       const Options& opts) {
+  std::vector<Value> words{Value(command)};
+  OptionList ol = option_list(parent, opts);
+  words.insert(words.end(), ol.begin(), ol.end());
+  return call(std::span<const Value>(words));
+}
+
+Value file_types(const std::vector<FileType>& types) {
+  std::vector<Value> list;
+  for (const auto& t : types) {
+    list.emplace_back(std::vector<Value>{t.label, Value(t.patterns)});
+  }
+  return Value(std::move(list));
+}
+
+std::optional<std::string> nonempty(std::string s) {
+  if (s.empty()) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+Dialogs& dialogs() { return *current(); }
+
+std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
+  std::swap(current(), d);
+  return d;
+}
+
+bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
+                           const std::string& message) {
+  return run_dialog("tk_messageBox", parent,
+                    {{"parent", parent},
+                     {"title", title},
+                     {"message", message},
+                     {"icon", "question"},
+                     {"type", "yesno"}}) == "yes";
+}
+
+void TkDialogs::show_message(const Widget& parent, const std::string& kind,
+                             const std::string& title,
+                             const std::string& message) {
+  run_dialog("tk_messageBox", parent,
+             {{"parent", parent},
+              {"title", title},
+              {"message", message},
+              {"icon", kind},
+              {"type", "ok"}});
+}
+
+std::optional<std::string> TkDialogs::choose_color(const Widget& parent,
+                                                   const std::string& initial,
+                                                   const std::string& title) {
+  return nonempty(run_dialog(
+      "tk_chooseColor", parent,
+      {{"parent", parent}, {"initialcolor", initial}, {"title", title}}));
+}
+
+std::optional<std::string> TkDialogs::open_file(
+    const Widget& parent, const std::string& title,
+    const std::vector<FileType>& types) {
+  return nonempty(run_dialog(
+      "tk_getOpenFile", parent,
+      {{"parent", parent}, {"title", title}, {"filetypes", file_types(types)}}));
+}
+
+std::optional<std::string> TkDialogs::save_file(
+    const Widget& parent, const std::string& title,
+    const std::vector<FileType>& types) {
+  return nonempty(run_dialog(
+      "tk_getSaveFile", parent,
+      {{"parent", parent}, {"title", title}, {"filetypes", file_types(types)}}));
+}
+
+std::optional<std::string> TkDialogs::choose_directory(
+    const Widget& parent, const std::string& title) {
+  return nonempty(run_dialog("tk_chooseDirectory", parent,
+                             {{"parent", parent}, {"title", title}}));
+}
+
+}  // namespace tk

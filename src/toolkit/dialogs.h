@@ -1,0 +1,77 @@
+// The standard dialogs. They are modal, so they sit behind an interface
+// that tests replace with scripted answers (set_dialogs).
+//
+// Main thread only. A cancelled chooser gives nullopt.
+#ifndef QV_TOOLKIT_DIALOGS_H_
+#define QV_TOOLKIT_DIALOGS_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/widget.h"
+
+namespace tk {
+
+// A file type for the file choosers: a label and its patterns, such as
+// {"برامج", {"*.exe", "*.lnk"}}.
+struct FileType {
+  std::string label;
+  std::vector<std::string> patterns;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual bool ask_yes_no(const Widget& parent, const std::string& title,
+                          const std::string& message) = 0;
+  // kind: "info", "warning" or "error".
+  virtual void show_message(const Widget& parent, const std::string& kind,
+                            const std::string& title,
+                            const std::string& message) = 0;
+  // The chosen colour as "#rrggbb".
+  virtual std::optional<std::string> choose_color(
+      const Widget& parent, const std::string& initial,
+      const std::string& title) = 0;
+  virtual std::optional<std::string> open_file(
+      const Widget& parent, const std::string& title,
+      const std::vector<FileType>& types) = 0;
+  virtual std::optional<std::string> save_file(
+      const Widget& parent, const std::string& title,
+      const std::vector<FileType>& types) = 0;
+  virtual std::optional<std::string> choose_directory(
+      const Widget& parent, const std::string& title) = 0;
+};
+
+// The dialogs in force (Tk's own unless replaced).
+Dialogs& dialogs();
+// Replaces the dialogs and gives back the previous ones.
+std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d);
+
+// Tk's standard dialogs (tk_messageBox, tk_chooseColor, tk_getOpenFile,
+// tk_getSaveFile, tk_chooseDirectory).
+class TkDialogs : public Dialogs {
+ public:
+  bool ask_yes_no(const Widget& parent, const std::string& title,
+                  const std::string& message) override;
+  void show_message(const Widget& parent, const std::string& kind,
+                    const std::string& title,
+                    const std::string& message) override;
+  std::optional<std::string> choose_color(const Widget& parent,
+                                          const std::string& initial,
+                                          const std::string& title) override;
+  std::optional<std::string> open_file(
+      const Widget& parent, const std::string& title,
+      const std::vector<FileType>& types) override;
+  std::optional<std::string> save_file(
+      const Widget& parent, const std::string& title,
+      const std::vector<FileType>& types) override;
+  std::optional<std::string> choose_directory(
+      const Widget& parent, const std::string& title) override;
+};
+
+}  // namespace tk
+
+#endif  // QV_TOOLKIT_DIALOGS_H_

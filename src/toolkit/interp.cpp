@@ -1,0 +1,538 @@
+#include "toolkit/interp.h"
+
+#include <tcl.h>
+#include <tk.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/platform.h"
+
+namespace tk {
+namespace {
+
+Tcl_Interp* g_interp = nullptr;
+std::thread::id g_main_thread;
+std::uint64_t g_generation = 0;
+std::uint64_t g_next_id = 0;
+Tcl_Encoding g_utf8 = nullptr;
+
+Tcl_Interp* interp() {
+  detail::check_thread();
+  if (g_interp == nullptr || Tcl_InterpDeleted(g_interp)) {
+    throw TclError("no Tk interpreter: create the root window first");
+  }
+  return g_interp;
+}
+
+// Tcl 8.6 keeps characters outside the Basic Multilingual Plane as
+// surrogate pairs and NUL as C0 80; going through its utf-8 encoding turns
+// standard UTF-8 into that form and back. Plain text skips the copy.
+Tcl_Obj* new_text_obj(std::string_view s) {
+  bool plain = true;
+  for (unsigned char c : s) {
+    if (c == 0 || c >= 0xF0) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain || g_utf8 == nullptr) {
+    return Tcl_NewStringObj(s.data(), static_cast<int>(s.size()));
+  }
+  Tcl_DString ds;
+  Tcl_ExternalToUtfDString(g_utf8, s.data(), static_cast<int>(s.size()), &ds);
+  Tcl_Obj* obj = Tcl_NewStringObj(Tcl_DStringValue(&ds), Tcl_DStringLength(&ds));
+  Tcl_DStringFree(&ds);
+  return obj;
+}
+
+std::string text_of(Tcl_Obj* obj) {
+  int len = 0;
+  const char* p = Tcl_GetStringFromObj(obj, &len);
+  bool plain = true;
+  for (int i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c == 0xED || c == 0xC0) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain || g_utf8 == nullptr) return std::string(p, static_cast<size_t>(len));
+  Tcl_DString ds;
+  Tcl_UtfToExternalDString(g_utf8, p, len, &ds);
+  std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+  Tcl_DStringFree(&ds);
+  return out;
+}
+
+Tcl_Obj* to_obj(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::kNone:
+      return Tcl_NewObj();
+    case Value::Kind::kText:
+      return new_text_obj(v.text());
+    case Value::Kind::kInt:
+      return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v.as_int()));
+    case Value::Kind::kDouble:
+      return Tcl_NewDoubleObj(v.as_double());
+    case Value::Kind::kBool:
+      return Tcl_NewBooleanObj(v.as_bool() ? 1 : 0);
+    case Value::Kind::kList: {
+      Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+      for (const Value& e : v.list()) {
+        Tcl_ListObjAppendElement(nullptr, list, to_obj(e));
+      }
+      return list;
+    }
+    case Value::Kind::kRef:
+      return new_text_obj(v.ref().name);
+    case Value::Kind::kCommand:
+      break;
+  }
+  throw std::logic_error("a callback must be registered before it is passed");
+}
+
+std::string error_text(Tcl_Interp* ip) {
+  return text_of(Tcl_GetObjResult(ip));
+}
+
+// The box behind a registered command. The command proc copies the
+// shared pointer before calling, so deleting the command from inside its
+// own callback (a close button destroying its window) is safe.
+struct CommandBox {
+  std::shared_ptr<ArgsCommand> args_fn;
+  EventHandler event_fn;
+};
+using BoxPtr = std::shared_ptr<CommandBox>;
+
+int parse_int(const std::string& s) {
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() ? v : 0;
+}
+
+// Percent fields of a binding, in the order bind_script passes them.
+constexpr const char* kFields[] = {"%W", "%T", "%x", "%y", "%X", "%Y", "%K",
+                                   "%k", "%A", "%s", "%w", "%h", "%b", "%D"};
+constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+
+Event parse_event(int objc, Tcl_Obj* const objv[]) {
+  std::vector<std::string> f(kFieldCount);
+  for (int i = 1; i < objc && i <= kFieldCount; ++i) f[i - 1] = text_of(objv[i]);
+  Event e;
+  e.widget = f[0];
+  e.type = f[1];
+  e.x = parse_int(f[2]);
+  e.y = parse_int(f[3]);
+  e.x_root = parse_int(f[4]);
+  e.y_root = parse_int(f[5]);
+  e.keysym = f[6] == "??" ? "" : f[6];
+  e.keycode = parse_int(f[7]);
+  e.char_ = f[8] == "??" ? "" : f[8];
+  e.state = static_cast<unsigned>(parse_int(f[9]));
+  e.width = parse_int(f[10]);
+  e.height = parse_int(f[11]);
+  e.num = parse_int(f[12]);
+  e.delta = parse_int(f[13]);
+  return e;
+}
+
+int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
+                 Tcl_Obj* const objv[]) {
+  BoxPtr box = *static_cast<BoxPtr*>(cd);
+  int code = TCL_OK;
+  try {
+    if (box->event_fn) {
+      Event e = parse_event(objc, objv);
+      box->event_fn(e);
+      if (e.stop) code = TCL_BREAK;
+    } else if (box->args_fn) {
+      std::vector<std::string> args;
+      for (int i = 1; i < objc; ++i) args.push_back(text_of(objv[i]));
+      (*box->args_fn)(args);
+    }
+  } catch (const std::exception& ex) {
+    report_callback_error(ex.what());
+  } catch (...) {
+    report_callback_error("unknown exception");
+  }
+  if (!Tcl_InterpDeleted(ip)) Tcl_ResetResult(ip);
+  return code;
+}
+
+void command_deleted(ClientData cd) { delete static_cast<BoxPtr*>(cd); }
+
+std::string register_box(BoxPtr box) {
+  Tcl_Interp* ip = interp();
+  std::string name = "_qv_cb" + std::to_string(++g_next_id);
+  Tcl_CreateObjCommand(ip, name.c_str(), command_proc, new BoxPtr(std::move(box)),
+                       command_deleted);
+  return name;
+}
+
+struct Timer {
+  std::function<void()> fn;
+  Tcl_TimerToken token = nullptr;
+};
+std::unordered_map<TimerId, Timer*> g_timers;
+
+void timer_fired(ClientData cd) {
+  TimerId id = static_cast<TimerId>(reinterpret_cast<std::uintptr_t>(cd));
+  auto it = g_timers.find(id);
+  if (it == g_timers.end()) return;
+  std::function<void()> fn = std::move(it->second->fn);
+  delete it->second;
+  g_timers.erase(it);
+  try {
+    fn();
+  } catch (const std::exception& ex) {
+    report_callback_error(ex.what());
+  } catch (...) {
+    report_callback_error("unknown exception");
+  }
+}
+
+struct Trace {
+  std::string name;
+  std::function<void()> fn;
+};
+std::unordered_map<std::uint64_t, Trace*> g_traces;
+
+char* trace_proc(ClientData cd, Tcl_Interp*, const char*, const char*,
+                 int flags) {
+  if (flags & TCL_INTERP_DESTROYED) return nullptr;
+  auto* t = static_cast<Trace*>(cd);
+  try {
+    t->fn();
+  } catch (const std::exception& ex) {
+    report_callback_error(ex.what());
+  } catch (...) {
+    report_callback_error("unknown exception");
+  }
+  return nullptr;
+}
+
+struct DestroyWatch {
+  std::function<void()> fn;
+};
+
+void structure_event(ClientData cd, XEvent* ev) {
+  if (ev->type != DestroyNotify) return;
+  auto* w = static_cast<DestroyWatch*>(cd);
+  std::function<void()> fn = std::move(w->fn);
+  delete w;  // Tk drops the handler list of a destroyed window itself.
+  if (fn) fn();
+}
+
+}  // namespace
+
+void report_callback_error(const std::string& what) {
+  std::fprintf(stderr, "background error in callback: %s\n", what.c_str());
+  std::fflush(stderr);
+}
+
+bool has_interp() {
+  return g_interp != nullptr && !Tcl_InterpDeleted(g_interp) &&
+         std::this_thread::get_id() == g_main_thread &&
+         Tk_MainWindow(g_interp) != nullptr;
+}
+
+std::string call(std::span<const Value> words) {
+  Tcl_Interp* ip = interp();
+  std::vector<Tcl_Obj*> objv;
+  objv.reserve(words.size());
+  for (const Value& w : words) {
+    Tcl_Obj* o = to_obj(w);
+    Tcl_IncrRefCount(o);
+    objv.push_back(o);
+  }
+  int code = Tcl_EvalObjv(ip, static_cast<int>(objv.size()), objv.data(),
+                          TCL_EVAL_GLOBAL);
+  for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
+  if (Tcl_InterpDeleted(ip)) return {};
+  std::string result = text_of(Tcl_GetObjResult(ip));
+  Tcl_ResetResult(ip);
+  if (code == TCL_ERROR) throw TclError(result);
+  return result;
+}
+
+std::string call(std::initializer_list<Value> words) {
+  return call(std::span<const Value>(words.begin(), words.size()));
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+  Tcl_Interp* ip = interp();
+  Tcl_Obj* obj = new_text_obj(text);
+  Tcl_IncrRefCount(obj);
+  int n = 0;
+  Tcl_Obj** elems = nullptr;
+  if (Tcl_ListObjGetElements(ip, obj, &n, &elems) != TCL_OK) {
+    std::string err = error_text(ip);
+    Tcl_DecrRefCount(obj);
+    throw TclError(err);
+  }
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(text_of(elems[i]));
+  Tcl_DecrRefCount(obj);
+  return out;
+}
+
+std::vector<std::string> call_list(std::span<const Value> words) {
+  return split_list(call(words));
+}
+
+std::vector<std::string> call_list(std::initializer_list<Value> words) {
+  return split_list(call(words));
+}
+
+std::string register_command(std::shared_ptr<ArgsCommand> fn) {
+  auto box = std::make_shared<CommandBox>();
+  box->args_fn = std::move(fn);
+  return register_box(std::move(box));
+}
+
+std::string register_event_command(EventHandler fn) {
+  auto box = std::make_shared<CommandBox>();
+  box->event_fn = std::move(fn);
+  return register_box(std::move(box));
+}
+
+void delete_command(const std::string& name) {
+  if (g_interp == nullptr || Tcl_InterpDeleted(g_interp)) return;
+  detail::check_thread();
+  Tcl_DeleteCommand(g_interp, name.c_str());
+}
+
+std::string bind_script(const std::string& name) {
+  std::string script = name;
+  for (const char* f : kFields) {
+    script += ' ';
+    script += f;
+  }
+  return script;
+}
+
+std::size_t command_count() { return call_list({"info", "commands"}).size(); }
+
+TimerId after(int ms, std::function<void()> fn) {
+  detail::check_thread();
+  TimerId id = ++g_next_id;
+  auto* t = new Timer{std::move(fn), nullptr};
+  g_timers[id] = t;
+  t->token = Tcl_CreateTimerHandler(
+      ms < 0 ? 0 : ms, timer_fired,
+      reinterpret_cast<ClientData>(static_cast<std::uintptr_t>(id)));
+  return id;
+}
+
+void after_cancel(TimerId id) {
+  detail::check_thread();
+  auto it = g_timers.find(id);
+  if (it == g_timers.end()) return;
+  Tcl_DeleteTimerHandler(it->second->token);
+  delete it->second;
+  g_timers.erase(it);
+}
+
+void update() { call({"update"}); }
+void update_idletasks() { call({"update", "idletasks"}); }
+
+void mainloop() {
+  detail::check_thread();
+  Tk_MainLoop();
+}
+
+namespace detail {
+
+void check_thread() {
+  if (g_interp != nullptr && std::this_thread::get_id() != g_main_thread) {
+    throw std::logic_error("Tk used from a thread other than the main thread");
+  }
+}
+
+std::uint64_t generation() { return g_generation; }
+
+void reset_interp_if_dead() {
+  if (g_interp == nullptr) return;
+  check_thread();
+  if (!Tcl_InterpDeleted(g_interp) && Tk_MainWindow(g_interp) != nullptr) {
+    return;
+  }
+  Tcl_DeleteInterp(g_interp);
+  g_interp = nullptr;
+}
+
+void init_interp(const std::string& app_name) {
+  reset_interp_if_dead();
+  if (g_interp != nullptr) {
+    throw std::logic_error("a root window exists already");
+  }
+  static bool found = false;
+  if (!found) {
+    std::string exe = platform::executable_path().string();
+    Tcl_FindExecutable(exe.empty() ? nullptr : exe.c_str());
+    g_utf8 = Tcl_GetEncoding(nullptr, "utf-8");
+    found = true;
+  }
+  g_main_thread = std::this_thread::get_id();
+  Tcl_Interp* ip = Tcl_CreateInterp();
+  // Tk names the root's class after argv0, which the window manager shows.
+  Tcl_SetVar2Ex(ip, "argv0", nullptr, new_text_obj(app_name), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(ip, "argc", nullptr, Tcl_NewIntObj(0), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(ip, "argv", nullptr, Tcl_NewObj(), TCL_GLOBAL_ONLY);
+  if (Tcl_Init(ip) != TCL_OK || Tk_Init(ip) != TCL_OK) {
+    std::string err = error_text(ip);
+    Tcl_DeleteInterp(ip);
+    throw TclError(err);
+  }
+  // Tk title-cases the class it derives from argv0 ("Stickynotes"); the
+  // window manager should see the program's own spelling.
+  Tk_SetClass(Tk_MainWindow(ip), app_name.c_str());
+  g_interp = ip;
+  ++g_generation;
+}
+
+void set_var(const std::string& name, const Value& v) {
+  Tcl_Interp* ip = interp();
+  Tcl_Obj* o = to_obj(v);
+  Tcl_IncrRefCount(o);
+  Tcl_Obj* r = Tcl_SetVar2Ex(ip, name.c_str(), nullptr, o,
+                             TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+  Tcl_DecrRefCount(o);
+  if (r == nullptr) throw TclError(error_text(ip));
+}
+
+std::string get_var(const std::string& name) {
+  Tcl_Interp* ip = interp();
+  Tcl_Obj* r = Tcl_GetVar2Ex(ip, name.c_str(), nullptr,
+                             TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+  if (r == nullptr) {
+    std::string err = error_text(ip);
+    Tcl_ResetResult(ip);
+    throw TclError(err);
+  }
+  return text_of(r);
+}
+
+bool get_bool_var(const std::string& name) {
+  Tcl_Interp* ip = interp();
+  Tcl_Obj* r = Tcl_GetVar2Ex(ip, name.c_str(), nullptr,
+                             TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+  int b = 0;
+  if (r == nullptr || Tcl_GetBooleanFromObj(ip, r, &b) != TCL_OK) {
+    std::string err = error_text(ip);
+    Tcl_ResetResult(ip);
+    throw TclError(err);
+  }
+  return b != 0;
+}
+
+void unset_var(const std::string& name) {
+  if (g_interp == nullptr || Tcl_InterpDeleted(g_interp)) return;
+  check_thread();
+  Tcl_UnsetVar2(g_interp, name.c_str(), nullptr, TCL_GLOBAL_ONLY);
+}
+
+std::uint64_t trace_write(const std::string& name, std::function<void()> fn) {
+  Tcl_Interp* ip = interp();
+  std::uint64_t id = ++g_next_id;
+  auto* t = new Trace{name, std::move(fn)};
+  if (Tcl_TraceVar2(ip, name.c_str(), nullptr,
+                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc,
+                    t) != TCL_OK) {
+    delete t;
+    throw TclError(error_text(ip));
+  }
+  g_traces[id] = t;
+  return id;
+}
+
+void untrace(const std::string& name, std::uint64_t id) {
+  auto it = g_traces.find(id);
+  if (it == g_traces.end()) return;
+  if (g_interp != nullptr && !Tcl_InterpDeleted(g_interp)) {
+    check_thread();
+    Tcl_UntraceVar2(g_interp, name.c_str(), nullptr,
+                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc,
+                    it->second);
+  }
+  delete it->second;
+  g_traces.erase(it);
+}
+
+bool watch_destroy(const std::string& path, std::function<void()> on_destroy) {
+  Tcl_Interp* ip = interp();
+  Tk_Window main = Tk_MainWindow(ip);
+  if (main == nullptr) return false;
+  Tk_Window win = Tk_NameToWindow(ip, path.c_str(), main);
+  if (win == nullptr) {
+    Tcl_ResetResult(ip);
+    return false;
+  }
+  Tk_CreateEventHandler(win, StructureNotifyMask, structure_event,
+                        new DestroyWatch{std::move(on_destroy)});
+  return true;
+}
+
+}  // namespace detail
+
+// Value members that need Tcl's list syntax.
+Value::Value(std::vector<std::string> list) {
+  std::vector<Value> vs;
+  vs.reserve(list.size());
+  for (auto& s : list) vs.emplace_back(std::move(s));
+  v_ = std::move(vs);
+}
+
+Value::Value(Command c)
+    : v_(std::make_shared<ArgsCommand>(
+          [c = std::move(c)](const std::vector<std::string>&) { c(); })) {}
+
+std::string Value::str() const {
+  switch (kind()) {
+    case Kind::kNone:
+      return {};
+    case Kind::kText:
+      return text();
+    case Kind::kRef:
+      return ref().name;
+    case Kind::kCommand:
+      return "<callback>";
+    default: {
+      Tcl_Obj* o = to_obj(*this);
+      Tcl_IncrRefCount(o);
+      std::string s = text_of(o);
+      Tcl_DecrRefCount(o);
+      return s;
+    }
+  }
+}
+
+bool Value::operator==(const Value& o) const {
+  if (kind() != o.kind()) return false;
+  switch (kind()) {
+    case Kind::kNone:
+      return true;
+    case Kind::kText:
+      return text() == o.text();
+    case Kind::kInt:
+      return as_int() == o.as_int();
+    case Kind::kDouble:
+      return as_double() == o.as_double();
+    case Kind::kBool:
+      return as_bool() == o.as_bool();
+    case Kind::kList:
+      return list() == o.list();
+    case Kind::kRef:
+      return ref().name == o.ref().name;
+    case Kind::kCommand:
+      return command() == o.command();
+  }
+  return false;
+}
+
+}  // namespace tk

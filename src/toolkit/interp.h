@@ -1,0 +1,106 @@
+// The one Tcl interpreter of the process and the primitive that every Tk
+// call goes through. This is the only place (with the rest of src/toolkit)
+// that includes tcl.h or tk.h.
+//
+// Threading: everything here must be called on the thread that created the
+// interpreter (the main thread); a call from another thread throws
+// std::logic_error before touching Tcl.
+//
+// Failure: a Tcl error becomes tk::TclError carrying Tcl's message.
+#ifndef QV_TOOLKIT_INTERP_H_
+#define QV_TOOLKIT_INTERP_H_
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/value.h"
+
+namespace tk {
+
+class TclError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// True once an interpreter with Tk exists and its main window is alive.
+bool has_interp();
+
+// Runs one Tcl command: each word becomes one Tcl object (text stays
+// literal, lists become Tcl lists, numbers stay numbers) and the list runs
+// through Tcl_EvalObjv, so no word is ever parsed as script. Callbacks in
+// `words` must already be registered (use command_name). Gives the result
+// as UTF-8 text.
+std::string call(std::span<const Value> words);
+std::string call(std::initializer_list<Value> words);
+
+// Like call, but splits the result as a Tcl list.
+std::vector<std::string> call_list(std::span<const Value> words);
+std::vector<std::string> call_list(std::initializer_list<Value> words);
+
+// Splits a Tcl list given as text. Throws TclError when it is not a list.
+std::vector<std::string> split_list(const std::string& text);
+
+// Registers `fn` as a new Tcl command and gives its name. The owner must
+// release it with delete_command (widgets do this when they are destroyed).
+// A C++ exception thrown by fn never crosses Tcl: it is written to stderr
+// as a background error and the program goes on. An ArgsCommand receives
+// the command's arguments as text.
+std::string register_command(std::shared_ptr<ArgsCommand> fn);
+// As above with an event handler: the command's arguments are Tk's percent
+// fields in the order bind_script uses; setting Event::stop returns break.
+std::string register_event_command(EventHandler fn);
+void delete_command(const std::string& name);
+
+// The script Tk runs for a binding of the registered event command `name`
+// (the name and percent fields only; never data).
+std::string bind_script(const std::string& name);
+
+// Number of Tcl commands the interpreter knows (for leak checks).
+std::size_t command_count();
+
+// One-shot timers on the Tcl event loop. The callback runs once on the
+// main thread (exceptions reported like callbacks) and is then released.
+using TimerId = std::uint64_t;
+TimerId after(int ms, std::function<void()> fn);
+void after_cancel(TimerId id);
+
+// Processes pending events ("update"), or only idle tasks.
+void update();
+void update_idletasks();
+// Runs the Tk main loop until every main window is gone.
+void mainloop();
+
+// Reports `what` the way Tk reports a failed callback, on stderr.
+void report_callback_error(const std::string& what);
+
+namespace detail {
+// Creates the interpreter (once per root) and initialises Tcl and Tk with
+// `app_name` as argv0, so the root's class is that name. Throws TclError.
+void init_interp(const std::string& app_name);
+// Deletes an interpreter whose main window has been destroyed.
+void reset_interp_if_dead();
+void check_thread();
+// Access to Tcl variables for the variable classes.
+void set_var(const std::string& name, const Value& v);
+std::string get_var(const std::string& name);  // throws TclError if unset
+// The variable read as a Tcl boolean; throws TclError when it is not one.
+bool get_bool_var(const std::string& name);
+void unset_var(const std::string& name);
+// Calls fn after every write of the global variable `name`.
+std::uint64_t trace_write(const std::string& name, std::function<void()> fn);
+void untrace(const std::string& name, std::uint64_t id);
+// Arranges for `on_destroy` to run when the Tk window `path` is destroyed,
+// by Tk or by us. Returns false when no such window exists.
+bool watch_destroy(const std::string& path, std::function<void()> on_destroy);
+// Incremented each time an interpreter is created; lets objects that
+// outlive one interpreter tell that their Tcl side is gone.
+std::uint64_t generation();
+}  // namespace detail
+
+}  // namespace tk
+
+#endif  // QV_TOOLKIT_INTERP_H_

@@ -1,0 +1,220 @@
+#include "toolkit/widgets.h"
+
+namespace tk {
+namespace {
+std::vector<Value> with_opts(const Widget& w, std::vector<Value> words,
+                             const Options& opts) {
+  OptionList ol = option_list(w, opts);
+  words.insert(words.end(), ol.begin(), ol.end());
+  return words;
+}
+std::vector<int> to_ints(const std::vector<std::string>& items) {
+  std::vector<int> out;
+  for (const auto& s : items) out.push_back(std::stoi(s));
+  return out;
+}
+}  // namespace
+
+void Listbox::insert(const std::string& index,
+                     const std::vector<std::string>& items) const {
+  std::vector<Value> words{"insert", index};
+  for (const auto& s : items) words.emplace_back(s);
+  call(words);
+}
+void Listbox::delete_range(const std::string& first,
+                           const std::string& last) const {
+  call({"delete", first, last});
+}
+std::string Listbox::get(int index) const { return call({"get", index}); }
+int Listbox::size() const { return std::stoi(call({"size"})); }
+std::vector<int> Listbox::curselection() const {
+  return to_ints(split_list(call({"curselection"})));
+}
+void Listbox::selection_set(int index) const {
+  call({"selection", "set", index});
+}
+void Listbox::selection_clear() const {
+  call({"selection", "clear", 0, "end"});
+}
+void Listbox::itemconfigure(int index, const Options& opts) const {
+  call(with_opts(*this, {"itemconfigure", index}, opts));
+}
+std::string Listbox::itemcget(int index, const std::string& option) const {
+  return call({"itemcget", index, "-" + option});
+}
+void Listbox::see(int index) const { call({"see", index}); }
+
+void Text::insert(const std::string& index, const std::string& text,
+                  const std::vector<std::string>& tags) const {
+  if (tags.empty()) {
+    call({"insert", index, text});
+  } else {
+    call({"insert", index, text, Value(tags)});
+  }
+}
+std::string Text::get(const std::string& first, const std::string& last) const {
+  return call({"get", first, last});
+}
+void Text::delete_range(const std::string& first,
+                        const std::string& last) const {
+  call({"delete", first, last});
+}
+void Text::tag_add(const std::string& tag, const std::string& first,
+                   const std::string& last) const {
+  call({"tag", "add", tag, first, last});
+}
+void Text::tag_remove(const std::string& tag, const std::string& first,
+                      const std::string& last) const {
+  call({"tag", "remove", tag, first, last});
+}
+void Text::tag_configure(const std::string& tag, const Options& opts) const {
+  call(with_opts(*this, {"tag", "configure", tag}, opts));
+}
+std::string Text::tag_cget(const std::string& tag,
+                           const std::string& option) const {
+  return call({"tag", "cget", tag, "-" + option});
+}
+std::vector<std::string> Text::tag_names(const std::string& index) const {
+  return split_list(call({"tag", "names", index}));
+}
+std::string Text::index(const std::string& idx) const {
+  return call({"index", idx});
+}
+void Text::mark_set(const std::string& mark, const std::string& idx) const {
+  call({"mark", "set", mark, idx});
+}
+void Text::see(const std::string& idx) const { call({"see", idx}); }
+void Text::image_create(const std::string& idx, const Options& opts) const {
+  call(with_opts(*this, {"image", "create", idx}, opts));
+}
+void Text::window_create(const std::string& idx, const Options& opts) const {
+  call(with_opts(*this, {"window", "create", idx}, opts));
+}
+
+int Canvas::create_item(const std::string& kind,
+                        const std::vector<double>& coords,
+                        const Options& opts) const {
+  std::vector<Value> words{"create", kind};
+  for (double c : coords) words.emplace_back(c);
+  return std::stoi(call(with_opts(*this, std::move(words), opts)));
+}
+void Canvas::itemconfigure(const std::string& tag_or_id,
+                           const Options& opts) const {
+  call(with_opts(*this, {"itemconfigure", tag_or_id}, opts));
+}
+std::string Canvas::itemcget(const std::string& tag_or_id,
+                             const std::string& option) const {
+  return call({"itemcget", tag_or_id, "-" + option});
+}
+void Canvas::delete_items(const std::string& tag_or_id) const {
+  call({"delete", tag_or_id});
+}
+void Canvas::move(const std::string& tag_or_id, double dx, double dy) const {
+  call({"move", tag_or_id, dx, dy});
+}
+std::vector<std::string> Canvas::coords(const std::string& tag_or_id) const {
+  return split_list(call({"coords", tag_or_id}));
+}
+
+void Menu::add(const std::string& kind, const Options& opts) const {
+  call(with_opts(*this, {"add", kind}, opts));
+}
+void Menu::insert(const std::string& index, const std::string& kind,
+                  const Options& opts) const {
+  call(with_opts(*this, {"insert", index, kind}, opts));
+}
+void Menu::entryconfigure(const std::string& index, const Options& opts) const {
+  call(with_opts(*this, {"entryconfigure", index}, opts));
+}
+std::string Menu::entrycget(const std::string& index,
+                            const std::string& option) const {
+  return call({"entrycget", index, "-" + option});
+}
+void Menu::delete_range(const std::string& first,
+                        const std::string& last) const {
+  call({"delete", first, last});
+}
+void Menu::post(int x, int y) const { call({"post", x, y}); }
+void Menu::unpost() const { call({"unpost"}); }
+void Menu::invoke(const std::string& index) const { call({"invoke", index}); }
+int Menu::last_index() const {
+  std::string r = call({"index", "end"});
+  return r == "none" ? -1 : std::stoi(r);
+}
+
+std::string Combobox::get() const { return call({"get"}); }
+void Combobox::set(const std::string& value) const { call({"set", value}); }
+int Combobox::current() const { return std::stoi(call({"current"})); }
+void Combobox::current(int index) const { call({"current", index}); }
+void Combobox::set_values(const std::vector<std::string>& values) const {
+  configure({{"values", Value(values)}});
+}
+std::vector<std::string> Combobox::values() const {
+  return split_list(cget("values"));
+}
+
+std::string Treeview::insert(const std::string& parent,
+                             const std::string& index,
+                             const Options& opts) const {
+  return call(with_opts(*this, {"insert", parent, index}, opts));
+}
+void Treeview::item(const std::string& id, const Options& opts) const {
+  call(with_opts(*this, {"item", id}, opts));
+}
+std::string Treeview::item_get(const std::string& id,
+                               const std::string& option) const {
+  return call({"item", id, "-" + option});
+}
+void Treeview::delete_items(const std::vector<std::string>& ids) const {
+  if (ids.empty()) return;
+  call({"delete", Value(ids)});
+}
+std::vector<std::string> Treeview::get_children(
+    const std::string& parent) const {
+  return split_list(call({"children", parent}));
+}
+std::vector<std::string> Treeview::selection() const {
+  return split_list(call({"selection"}));
+}
+void Treeview::selection_set(const std::vector<std::string>& ids) const {
+  call({"selection", "set", Value(ids)});
+}
+void Treeview::heading(const std::string& column, const Options& opts) const {
+  call(with_opts(*this, {"heading", column}, opts));
+}
+void Treeview::column(const std::string& column, const Options& opts) const {
+  call(with_opts(*this, {"column", column}, opts));
+}
+std::string Treeview::set(const std::string& id,
+                          const std::string& column) const {
+  return call({"set", id, column});
+}
+void Treeview::tag_configure(const std::string& tag,
+                             const Options& opts) const {
+  tree_tag_configure(*this, tag, std::nullopt, opts);
+}
+std::string Treeview::tag_query(const std::string& tag,
+                                const std::string& option) const {
+  return tree_tag_configure(*this, tag, option, {});
+}
+
+void clipboard_clear() {
+  Widget r = root();
+  tk::call(std::span<const Value>(
+      with_opts(r, {"clipboard", "clear"}, {{"displayof", r}})));
+}
+void clipboard_append(const std::string& text) {
+  Widget r = root();
+  std::vector<Value> words =
+      with_opts(r, {"clipboard", "append"}, {{"displayof", r}});
+  words.emplace_back("--");
+  words.emplace_back(text);
+  tk::call(std::span<const Value>(words));
+}
+std::string clipboard_get() {
+  Widget r = root();
+  return tk::call(std::span<const Value>(
+      with_opts(r, {"clipboard", "get"}, {{"displayof", r}})));
+}
+
+}  // namespace tk

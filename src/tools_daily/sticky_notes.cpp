@@ -1,0 +1,354 @@
+#include "tools_daily/sticky_notes.h"
+
+#include <cstdio>
+#include <regex>
+#include <system_error>
+
+#include "helpers/page_blocks.h"
+#include "helpers/text.h"
+#include "platform/platform.h"
+#include "toolkit/dialogs.h"
+
+namespace tools_daily {
+
+using helpers::Json;
+using tk::Options;
+using tk::Value;
+
+namespace {
+
+std::string fresh_id() {
+  unsigned char bytes[4];
+  platform::random_bytes(bytes);
+  char out[9];
+  std::snprintf(out, sizeof out, "%02x%02x%02x%02x", bytes[0], bytes[1],
+                bytes[2], bytes[3]);
+  return out;
+}
+
+bool is_color(const Json& v) {
+  static const std::regex pattern("#[0-9a-fA-F]{6}");
+  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
+}
+
+bool is_geometry(const Json& v) {
+  static const std::regex pattern(R"(\d+x\d+([+-]-?\d+[+-]-?\d+)?)");
+  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
+}
+
+Value font(const char* family, int size) {
+  return Value(std::vector<Value>{family, size});
+}
+
+}  // namespace
+
+std::string StickyNotes::row_text(std::string_view text) {
+  std::string_view t = helpers::trim(text);
+  t = t.substr(0, t.find('\n'));
+  if (t.empty()) return "(فاضية)";
+  return std::string(helpers::first_code_points(t, 60));
+}
+
+std::optional<Json> StickyNotes::repair(const Json& record,
+                                        std::size_t position, bool& repaired) {
+  if (!record.is_object()) {
+    repaired = true;
+    return std::nullopt;
+  }
+  Json r = record;
+  if (!r.contains("id") || !r["id"].is_string() ||
+      r["id"].get<std::string>().empty()) {
+    r["id"] = fresh_id();
+    repaired = true;
+  }
+  if (!r.contains("text") || !r["text"].is_string()) {
+    const Json& t = r.contains("text") ? r["text"] : Json();
+    r["text"] = t.is_null() ? std::string() : t.dump();
+    repaired = true;
+  }
+  if (!is_color(r.contains("color") ? r["color"] : Json())) {
+    r["color"] = std::string(COLORS[position % COLORS.size()]);
+    repaired = true;
+  }
+  if (r.contains("geo") && !is_geometry(r["geo"])) {
+    r["geo"] = std::string(DEFAULT_GEO);
+    repaired = true;
+  }
+  return r;
+}
+
+std::string StickyNotes::visible_geometry(
+    const std::string& geo, const std::vector<platform::ScreenRect>& screens) {
+  static const std::regex pattern(R"((\d+)x(\d+)([+-]-?\d+)([+-]-?\d+))");
+  std::smatch m;
+  if (!std::regex_match(geo, m, pattern) || screens.empty()) return geo;
+  auto coord = [](const std::string& s) {
+    // "+-20" and "-20" both mean 20 pixels left of (or above) the edge.
+    return s[0] == '+' ? std::stoi(s.substr(1)) : std::stoi(s);
+  };
+  int w = std::stoi(m[1]), h = std::stoi(m[2]);
+  int x = coord(m[3]), y = coord(m[4]);
+  for (const auto& s : screens) {
+    bool overlaps_x = x < s.x + s.width && x + w > s.x;
+    bool overlaps_y = y < s.y + s.height && y + h > s.y;
+    if (overlaps_x && overlaps_y) return geo;
+  }
+  return m[1].str() + "x" + m[2].str();
+}
+
+std::vector<platform::ScreenRect> StickyNotes::screens() const {
+  std::vector<platform::ScreenRect> rects = platform::monitor_rects();
+  if (rects.empty()) {
+    rects.push_back({0, 0, lb.winfo_int("screenwidth"),
+                     lb.winfo_int("screenheight")});
+  }
+  return rects;
+}
+
+void StickyNotes::build(const tk::Widget& parent) {
+  helpers::header(parent, std::string(name),
+                  "ملاحظات صغيرة تفضل فوق الشاشة وإنت شغال، وبتتحفظ لوحدها.");
+  tk::Widget buttons = helpers::row(parent);
+  tk::make(buttons, "ttk::button",
+           {{"text", "➕ ملاحظة جديدة"},
+            {"style", "Accent.TButton"},
+            {"command", tk::Command([this] { new_(); })}})
+      .pack({{"side", "right"}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "افتح المحددة"},
+            {"command", tk::Command([this] { open_sel(); })}})
+      .pack({{"side", "right"}, {"padx", 6}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "افتح الكل"},
+            {"command", tk::Command([this] { open_all(); })}})
+      .pack({{"side", "right"}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "امسح المحددة"},
+            {"command", tk::Command([this] { delete_(); })}})
+      .pack({{"side", "left"}});
+
+  lb = tk::make<tk::Listbox>(parent, "listbox",
+                             {{"font", font("Segoe UI", 11)},
+                              {"justify", "right"},
+                              {"height", 14},
+                              {"activestyle", "none"},
+                              {"selectmode", "browse"}});
+  lb.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
+  lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
+
+  load();
+  wins.clear();
+  refresh();
+}
+
+void StickyNotes::load() {
+  std::error_code ec;
+  std::filesystem::path file = helpers::data_path(FILE);
+  bool exists = std::filesystem::exists(file, ec);
+  Json loaded = helpers::load_json(FILE, Json());
+  notes = Json::array();
+  if (!loaded.is_array()) {
+    // A file that exists but is not a list of notes is the user's data
+    // all the same: it is kept aside before anything replaces it.
+    keep_aside_ = exists && std::filesystem::file_size(file, ec) > 0;
+    return;
+  }
+  bool repaired = false;
+  for (const Json& record : loaded) {
+    if (auto r = repair(record, notes.size(), repaired)) {
+      notes.push_back(std::move(*r));
+    }
+  }
+  keep_aside_ = repaired;
+}
+
+void StickyNotes::keep_user_file_aside() {
+  std::filesystem::path file = helpers::data_path(FILE);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::filesystem::path aside = file;
+  aside += ".bad";
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = file;
+    aside += ".bad." + std::to_string(n);
+  }
+  // Throws when the copy fails, so the save that follows never replaces
+  // a file we could not keep.
+  std::filesystem::copy_file(file, aside);
+}
+
+helpers::Json* StickyNotes::find(const std::string& id) {
+  for (Json& n : notes) {
+    if (n["id"] == id) return &n;
+  }
+  return nullptr;
+}
+
+void StickyNotes::refresh() {
+  lb.clear();
+  int i = 0;
+  for (const Json& n : notes) {
+    lb.append(row_text(n["text"].get<std::string>()));
+    lb.itemconfigure(i++, {{"background", n["color"].get<std::string>()}});
+  }
+}
+
+void StickyNotes::save() {
+  if (keep_aside_) {
+    keep_user_file_aside();
+    keep_aside_ = false;
+  }
+  helpers::save_json(FILE, notes);
+  if (lb.exists()) refresh();
+}
+
+void StickyNotes::new_() {
+  Json note = Json::object();
+  note["id"] = fresh_id();
+  note["text"] = "";
+  note["color"] = std::string(COLORS[notes.size() % COLORS.size()]);
+  note["geo"] = std::string(DEFAULT_GEO);
+  std::string id = note["id"];
+  notes.push_back(std::move(note));
+  save();
+  open(id);
+}
+
+void StickyNotes::open_sel() {
+  std::vector<int> sel = lb.curselection();
+  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
+  open(notes[static_cast<std::size_t>(sel[0])]["id"]);
+}
+
+void StickyNotes::open_all() {
+  std::vector<std::string> ids;
+  for (const Json& n : notes) ids.push_back(n["id"]);
+  for (const std::string& id : ids) open(id);
+}
+
+void StickyNotes::open(const std::string& id) {
+  auto it = wins.find(id);
+  if (it != wins.end() && it->second.top.exists()) {
+    tk::call({"raise", it->second.top});
+    return;
+  }
+  Json* note = find(id);
+  if (note == nullptr) return;
+  std::string color = (*note)["color"];
+  std::string geo = note->value("geo", std::string(DEFAULT_GEO));
+
+  NoteWindow w;
+  w.top = tk::make(lb, "toplevel");
+  // The note's colours are its content: no translation inside it.
+  w.top.set_raw_colors(true);
+  w.top.wm({"title", "ملاحظة"});
+  w.top.wm({"geometry", visible_geometry(geo, screens())});
+  w.top.wm({"attributes", "-topmost", true});
+  w.top.configure({{"background", color}});
+
+  w.bar = tk::make(w.top, "frame", {{"background", color}});
+  w.bar.pack({{"fill", "x"}});
+  w.pinned.set(true);
+  tk::Widget top = w.top;
+  tk::BoolVar pinned = w.pinned;
+  w.pin = tk::make(w.bar, "checkbutton",
+                   {{"text", "📌 فوق"},
+                    {"variable", pinned},
+                    {"background", color},
+                    {"activebackground", color},
+                    {"borderwidth", 0},
+                    {"command", tk::Command([top, pinned] {
+                       top.wm({"attributes", "-topmost", pinned.get()});
+                     })}});
+  w.pin.pack({{"side", "right"}});
+  w.paint = tk::make(w.bar, "button",
+                     {{"text", "🎨"},
+                      {"borderwidth", 0},
+                      {"background", color},
+                      {"activebackground", color},
+                      {"command", tk::Command([this, id] { recolor(id); })}});
+  w.paint.pack({{"side", "left"}});
+
+  w.text = tk::make<tk::Text>(w.top, "text",
+                              {{"background", color},
+                               {"relief", "flat"},
+                               {"font", font("Segoe UI", 12)},
+                               {"wrap", "word"},
+                               {"padx", 8},
+                               {"pady", 4}});
+  w.text.pack({{"fill", "both"}, {"expand", true}});
+  w.text.tag_configure("r", {{"justify", "right"}});
+  w.text.insert("1.0", (*note)["text"].get<std::string>(), {"r"});
+
+  tk::Text text = w.text;
+  w.text.bind("<KeyRelease>", [this, id, text](tk::Event&) {
+    text.tag_add("r", "1.0", "end");
+    store(id);
+  });
+  w.top.bind("<Configure>", [this, id, top](tk::Event&) {
+    if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
+  });
+  std::string on_close = w.top.register_callback([this, id, top] {
+    store(id);
+    top.destroy();
+  });
+  w.top.wm({"protocol", "WM_DELETE_WINDOW", tk::Ref{on_close}});
+  wins[id] = std::move(w);
+}
+
+void StickyNotes::store(const std::string& id) {
+  auto it = wins.find(id);
+  Json* note = find(id);
+  if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
+  std::string text = it->second.text.get("1.0", "end");
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  (*note)["text"] = text;
+  (*note)["geo"] = it->second.top.wm({"geometry"});
+  save();
+}
+
+void StickyNotes::recolor(const std::string& id) {
+  auto it = wins.find(id);
+  Json* note = find(id);
+  if (it == wins.end() || note == nullptr) return;
+  NoteWindow& w = it->second;
+  std::optional<std::string> chosen =
+      tk::dialogs().choose_color(w.top, (*note)["color"], "");
+  if (!chosen) return;
+  std::string color = *chosen;
+  if (!is_color(color)) {
+    // Tk may give a colour name; store the six-digit form.
+    std::vector<std::string> rgb =
+        tk::split_list(tk::call({"winfo", "rgb", w.top, color}));
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", std::stoi(rgb[0]) >> 8,
+                  std::stoi(rgb[1]) >> 8, std::stoi(rgb[2]) >> 8);
+    color = buf;
+  }
+  (*note)["color"] = color;
+  w.top.configure({{"background", color}});
+  w.bar.configure({{"background", color}});
+  w.pin.configure({{"background", color}, {"activebackground", color}});
+  w.paint.configure({{"background", color}, {"activebackground", color}});
+  w.text.configure({{"background", color}});
+  save();
+}
+
+void StickyNotes::delete_() {
+  std::vector<int> sel = lb.curselection();
+  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
+  tk::Widget main = tk::root();
+  if (!tk::dialogs().ask_yes_no(main, "تأكيد", "نمسح الملاحظة؟")) return;
+  auto pos = static_cast<std::size_t>(sel[0]);
+  std::string id = notes[pos]["id"];
+  notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(pos));
+  auto it = wins.find(id);
+  if (it != wins.end()) {
+    // Destroyed without storing: the note is gone.
+    it->second.top.destroy();
+    wins.erase(it);
+  }
+  save();
+}
+
+}  // namespace tools_daily

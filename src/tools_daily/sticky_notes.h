@@ -1,0 +1,91 @@
+// StickyNotes: small coloured note windows that stay above other windows,
+// are edited in place and saved on every key release; the page lists the
+// notes by their first lines, each row on the note's colour.
+//
+// Main thread only. A failed save throws out of the handler that saved
+// (the toolkit reports it); the notes stay changed in memory.
+#ifndef QV_TOOLS_DAILY_STICKY_NOTES_H_
+#define QV_TOOLS_DAILY_STICKY_NOTES_H_
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helpers/json_store.h"
+#include "platform/desktop.h"
+#include "standalone/tool.h"
+#include "toolkit/variable.h"
+#include "toolkit/widgets.h"
+#include "tools_daily/tools_daily.h"
+
+namespace tools_daily {
+
+class StickyNotes {
+ public:
+  static constexpr std::string_view name = "ملاحظات سريعة";
+  static constexpr std::string_view category = CAT;
+  QV_TOOL_CLASS(StickyNotes);
+
+  // Yellow, green, blue, red, purple: new notes take them in turn.
+  static constexpr std::array<std::string_view, 5> COLORS = {
+      "#fef08a", "#bbf7d0", "#bfdbfe", "#fecaca", "#e9d5ff"};
+  static constexpr std::string_view FILE = "notes.json";
+  static constexpr std::string_view DEFAULT_GEO = "260x220";
+
+  void build(const tk::Widget& parent);
+
+  void refresh();
+  void save();
+  void new_();
+  void open_sel();
+  void open_all();
+  void open(const std::string& id);
+  void delete_();
+  // Note-window operations.
+  void store(const std::string& id);
+  void recolor(const std::string& id);
+
+  // The notes, in stored order; row i of the list shows notes[i].
+  helpers::Json notes = helpers::Json::array();
+
+  struct NoteWindow {
+    tk::Widget top;
+    tk::Widget bar;
+    tk::Widget pin;
+    tk::Widget paint;
+    tk::Text text;
+    tk::BoolVar pinned;
+  };
+  std::map<std::string, NoteWindow> wins;
+  tk::Listbox lb;
+
+  // The text a list row shows for a note's text.
+  static std::string row_text(std::string_view text);
+  // The record made fit to show: missing or malformed members repaired.
+  // Gives nullopt for what cannot be shown (not an object). Sets
+  // `repaired` when anything changed.
+  static std::optional<helpers::Json> repair(const helpers::Json& record,
+                                             std::size_t position,
+                                             bool& repaired);
+  // `geo` with its position dropped when the window would lie wholly
+  // outside every screen in `screens`.
+  static std::string visible_geometry(
+      const std::string& geo, const std::vector<platform::ScreenRect>& screens);
+
+ private:
+  helpers::Json* find(const std::string& id);
+  void load();
+  void keep_user_file_aside();
+  std::vector<platform::ScreenRect> screens() const;
+
+  // Set when the stored file could not be read as it was: the next save
+  // first keeps a copy of the user's file beside it.
+  bool keep_aside_ = false;
+};
+
+}  // namespace tools_daily
+
+#endif  // QV_TOOLS_DAILY_STICKY_NOTES_H_

@@ -1,0 +1,294 @@
+#include "helpers/json_store.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using helpers::Json;
+using qv_test::read_file;
+using qv_test::ScopedEnv;
+using qv_test::TempDir;
+using qv_test::u8path;
+using qv_test::utf8;
+using qv_test::write_file;
+
+// Every test gets its own app data base, with an Arabic name so that the
+// whole path handling is exercised.
+class StoreTest : public ::testing::Test {
+ protected:
+  fs::path base() const { return tmp_.path() / u8path("بيانات التطبيق"); }
+  fs::path data_dir() const { return base() / "Velmora" / "data"; }
+
+  TempDir tmp_;
+  ScopedEnv appdata_{"APPDATA", utf8(base())};
+};
+
+TEST_F(StoreTest, DataPathCreatesTheFolderUnderTheAppDataBase) {
+  EXPECT_FALSE(fs::exists(data_dir()));
+  EXPECT_EQ(helpers::app_dir(), base() / "Velmora");
+  EXPECT_EQ(helpers::data_path("notes.json"), data_dir() / "notes.json");
+  EXPECT_TRUE(fs::is_directory(data_dir()));
+  EXPECT_EQ(helpers::data_path("ملاحظات.json"),
+            data_dir() / u8path("ملاحظات.json"));
+}
+
+TEST(DumpJsonTest, WritesTheStoredLayoutByteForByte) {
+  struct Case {
+    const char* label;
+    Json value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nested record with Arabic text",
+       Json::parse(R"({"title": "ملاحظة اليوم", "tags": ["عمل", 2],
+                       "meta": {"done": true, "due": null, "size": 1.5}})"),
+       "{\r\n"
+       " \"title\": \"ملاحظة اليوم\",\r\n"
+       " \"tags\": [\r\n"
+       "  \"عمل\",\r\n"
+       "  2\r\n"
+       " ],\r\n"
+       " \"meta\": {\r\n"
+       "  \"done\": true,\r\n"
+       "  \"due\": null,\r\n"
+       "  \"size\": 1.5\r\n"
+       " }\r\n"
+       "}"},
+      {"empty list", Json::array(), "[]"},
+      {"empty object", Json::object(), "{}"},
+      {"nested empty containers",
+       Json::parse(R"({"a": [], "b": {}, "c": [[], {}]})"),
+       "{\r\n"
+       " \"a\": [],\r\n"
+       " \"b\": {},\r\n"
+       " \"c\": [\r\n"
+       "  [],\r\n"
+       "  {}\r\n"
+       " ]\r\n"
+       "}"},
+      {"keys in the record's order, not sorted",
+       Json::parse(R"({"zeta": 1, "alpha": 2, "mu": 3})"),
+       "{\r\n \"zeta\": 1,\r\n \"alpha\": 2,\r\n \"mu\": 3\r\n}"},
+      {"quotes, backslashes and control characters",
+       Json(std::string("say \"hi\" \\ line\nfeed\rtab\t\x01\x1f\b\f")),
+       R"("say \"hi\" \\ line\nfeed\rtab\t\u0001\u001f\b\f")"},
+      {"line ends inside a key and a value stay escaped",
+       Json::object({{"a\r\nb", "c\r\nd"}}),
+       "{\r\n \"a\\r\\nb\": \"c\\r\\nd\"\r\n}"},
+      {"emoji and non-Latin scripts as themselves",
+       Json::array({"😀", "日本", "ע"}),
+       "[\r\n \"😀\",\r\n \"日本\",\r\n \"ע\"\r\n]"},
+      {"invalid UTF-8 becomes U+FFFD",
+       Json::object({{"k\xff", std::string("a\xC0\xAF" "b")}}),
+       "{\r\n \"k\xEF\xBF\xBD\": \"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\"\r\n}"},
+      {"scalars", Json::array({-3, 0.25, false, ""}),
+       "[\r\n -3,\r\n 0.25,\r\n false,\r\n \"\"\r\n]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(helpers::dump_json(c.value), c.expected) << c.label;
+  }
+}
+
+TEST_F(StoreTest, SaveThenLoadKeepsTextAndKeyOrder) {
+  const Json value = Json::parse(R"({
+    "zeta": "مرحبا بالعالم 😀",
+    "alpha": [1, 2.5, "نص", {"y": null, "b": []}],
+    "mid": {"ب": "ثانية", "أ": "أولى"}
+  })");
+
+  helpers::save_json("notes.json", value);
+
+  const Json loaded = helpers::load_json("notes.json", Json::object());
+  EXPECT_EQ(loaded, value);
+  std::vector<std::string> keys;
+  for (const auto& [key, item] : loaded.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+  std::vector<std::string> inner_keys;
+  for (const auto& [key, item] : loaded["mid"].items()) {
+    inner_keys.push_back(key);
+  }
+  EXPECT_EQ(inner_keys, (std::vector<std::string>{"ب", "أ"}));
+
+  // The file holds the layout itself, with the characters readable.
+  const auto bytes = read_file(data_dir() / "notes.json");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, helpers::dump_json(value));
+  EXPECT_NE(bytes->find("مرحبا بالعالم 😀"), std::string::npos);
+  EXPECT_EQ(bytes->find("\\u"), std::string::npos);
+  EXPECT_FALSE(fs::exists(data_dir() / "notes.json.tmp"));
+}
+
+TEST_F(StoreTest, SavingInvalidUtf8StoresReplacementCharacters) {
+  helpers::save_json("bad.json", Json::array({std::string("x\xffy")}));
+  EXPECT_EQ(helpers::load_json("bad.json", nullptr),
+            Json::array({"x\xEF\xBF\xBDy"}));
+}
+
+TEST_F(StoreTest, LoadAcceptsEitherLineEnd) {
+  const Json expected = Json::parse(R"({"a": [1, "ب"]})");
+  for (const char* bytes : {"{\n \"a\": [\n  1,\n  \"ب\"\n ]\n}",
+                            "{\r\n \"a\": [\r\n  1,\r\n  \"ب\"\r\n ]\r\n}",
+                            "{\"a\":[1,\"ب\"]}\r\n"}) {
+    write_file(helpers::data_path("x.json"), bytes);
+    EXPECT_EQ(helpers::load_json("x.json", nullptr), expected) << bytes;
+  }
+}
+
+TEST_F(StoreTest, UnusableFilesGiveTheDefaultAndStayUntouched) {
+  const Json def = Json::object({{"default", true}});
+  const fs::path path = helpers::data_path("x.json");
+  struct Case {
+    const char* label;
+    std::optional<std::string> bytes;  // nullopt: no file at all
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt},
+      {"empty", ""},
+      {"only white space", " \r\n\t"},
+      {"not JSON", "hello"},
+      {"cut short", "{\"a\": [1,"},
+      {"garbage after the document", "{} x"},
+      {"NUL then garbage after the document", std::string("{}\0 x", 5)},
+      {"NUL inside a string", std::string("[\"a\0b\"]", 7)},
+      {"byte-order mark before valid JSON", "\xEF\xBB\xBF{\"a\": 1}"},
+      {"invalid UTF-8 in a string", "{\"a\": \"\xff\"}"},
+      {"overlong UTF-8", "[\"\xC0\xAF\"]"},
+      {"UTF-8 encoded surrogate", "[\"\xED\xA0\x80\"]"},
+      {"unpaired surrogate escape", "[\"\\ud800\"]"},
+      {"Latin-1 text", "[\"caf\xE9\"]"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path);
+    if (c.bytes) write_file(path, *c.bytes);
+
+    EXPECT_EQ(helpers::load_json("x.json", def), def) << c.label;
+    EXPECT_EQ(read_file(path), c.bytes) << c.label;
+
+    if (c.bytes) {
+      Json out = "untouched";
+      EXPECT_FALSE(helpers::parse_json(*c.bytes, out)) << c.label;
+      EXPECT_EQ(out, "untouched") << c.label;
+    }
+  }
+  EXPECT_FALSE(fs::exists(data_dir() / "x.json.tmp"));
+}
+
+TEST_F(StoreTest, FolderInPlaceOfTheFileGivesTheDefault) {
+  const fs::path path = helpers::data_path("x.json");
+  fs::create_directories(path);
+  write_file(path / "inside.txt", "kept");
+
+  EXPECT_EQ(helpers::load_json("x.json", 7), 7);
+  EXPECT_EQ(read_file(path / "inside.txt"), "kept");
+}
+
+TEST_F(StoreTest, UnreadableFileGivesTheDefault) {
+  if (qv_test::ignores_read_protection(tmp_.path())) {
+    GTEST_SKIP() << "this process reads through read protection";
+  }
+  const fs::path path = helpers::data_path("x.json");
+  write_file(path, "[1]");
+  fs::permissions(path, fs::perms::none, fs::perm_options::replace);
+
+  EXPECT_EQ(helpers::load_json("x.json", 7), 7);
+
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(read_file(path), "[1]");
+}
+
+TEST_F(StoreTest, DeletedFolderIsRecreatedByTheNextLoadAndSave) {
+  helpers::save_json("x.json", Json::array({1}));
+  fs::remove_all(base() / "Velmora");
+
+  EXPECT_EQ(helpers::load_json("x.json", 7), 7);
+  EXPECT_TRUE(fs::is_directory(data_dir()));
+
+  fs::remove_all(base());
+  helpers::save_json("x.json", Json::array({2}));
+  EXPECT_EQ(helpers::load_json("x.json", 7), Json::array({2}));
+}
+
+TEST_F(StoreTest, FailedSaveThrowsAndKeepsTheOldFile) {
+  const fs::path target = helpers::data_path("x.json");
+  const fs::path tmp = data_dir() / "x.json.tmp";
+  const Json old_value = Json::array({"قديم"});
+
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"tmp name taken by a non-empty folder",
+       [&] {
+         fs::create_directories(tmp);
+         write_file(tmp / "inside", "");
+       },
+       [&] {
+         EXPECT_EQ(helpers::load_json("x.json", nullptr), old_value);
+         fs::remove_all(tmp);
+       }},
+      {"target is a non-empty folder",
+       [&] {
+         fs::remove(target);
+         fs::create_directories(target);
+         write_file(target / "inside", "kept");
+       },
+       [&] {
+         EXPECT_EQ(read_file(target / "inside"), "kept");
+         fs::remove_all(target);
+       }},
+      {"data folder is a regular file",
+       [&] {
+         fs::remove_all(data_dir());
+         write_file(data_dir(), "plain");
+       },
+       [&] {
+         EXPECT_EQ(read_file(data_dir()), "plain");
+         fs::remove(data_dir());
+       }},
+  };
+  for (const Case& c : cases) {
+    helpers::save_json("x.json", old_value);
+    c.arrange();
+    EXPECT_THROW(helpers::save_json("x.json", Json::array({"جديد"})),
+                 std::system_error)
+        << c.label;
+    c.check();
+  }
+}
+
+TEST_F(StoreTest, ReadOnlyDataFolderThrowsAndKeepsTheOldFile) {
+  if (qv_test::ignores_write_protection(tmp_.path())) {
+    GTEST_SKIP() << "this process writes through write protection";
+  }
+  helpers::save_json("x.json", Json::array({"قديم"}));
+  fs::permissions(data_dir(), fs::perms::owner_read | fs::perms::owner_exec,
+                  fs::perm_options::replace);
+
+  EXPECT_THROW(helpers::save_json("x.json", Json::array({"جديد"})),
+               std::system_error);
+
+  EXPECT_EQ(helpers::load_json("x.json", nullptr), Json::array({"قديم"}));
+  fs::permissions(data_dir(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST_F(StoreTest, UncreatableDataFolderGivesTheDefaultOnLoad) {
+  // The app data base itself is a regular file: nothing can live below it.
+  fs::create_directories(base().parent_path());
+  write_file(base(), "plain");
+
+  EXPECT_EQ(helpers::load_json("x.json", 7), 7);
+  EXPECT_THROW(helpers::data_path("x.json"), std::filesystem::filesystem_error);
+  EXPECT_THROW(helpers::save_json("x.json", 1), std::system_error);
+  EXPECT_EQ(read_file(base()), "plain");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Shared set-up for tests that drive real Tk: a root window per test (the
+// previous one destroyed first) and scripted dialogs.
+#ifndef QV_TESTS_SUPPORT_TK_FIXTURE_H_
+#define QV_TESTS_SUPPORT_TK_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "toolkit/dialogs.h"
+#include "toolkit/interp.h"
+#include "toolkit/widget.h"
+
+namespace qvtest {
+
+// Dialogs that answer from queues and record what they were asked.
+class ScriptedDialogs : public tk::Dialogs {
+ public:
+  std::deque<bool> yes_no;
+  std::deque<std::optional<std::string>> colors;
+  std::deque<std::optional<std::string>> files;
+  std::vector<std::string> asked;  // titles and messages, in order
+
+  bool ask_yes_no(const tk::Widget&, const std::string& title,
+                  const std::string& message) override {
+    asked.push_back(title + "|" + message);
+    if (yes_no.empty()) ADD_FAILURE() << "unexpected question: " << message;
+    bool a = !yes_no.empty() && yes_no.front();
+    if (!yes_no.empty()) yes_no.pop_front();
+    return a;
+  }
+  void show_message(const tk::Widget&, const std::string& kind,
+                    const std::string& title,
+                    const std::string& message) override {
+    asked.push_back(kind + "|" + title + "|" + message);
+  }
+  std::optional<std::string> choose_color(const tk::Widget&,
+                                          const std::string& initial,
+                                          const std::string&) override {
+    asked.push_back("color|" + initial);
+    return next(colors);
+  }
+  std::optional<std::string> open_file(
+      const tk::Widget&, const std::string& title,
+      const std::vector<tk::FileType>&) override {
+    asked.push_back("open|" + title);
+    return next(files);
+  }
+  std::optional<std::string> save_file(
+      const tk::Widget&, const std::string& title,
+      const std::vector<tk::FileType>&) override {
+    asked.push_back("save|" + title);
+    return next(files);
+  }
+  std::optional<std::string> choose_directory(const tk::Widget&,
+                                              const std::string& title) override {
+    asked.push_back("dir|" + title);
+    return next(files);
+  }
+
+ private:
+  static std::optional<std::string> next(
+      std::deque<std::optional<std::string>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+// Gives each test a fresh root and scripted dialogs; destroys the root
+// afterwards.
+class TkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    destroy_root();
+    root_ = tk::create_root({"QvTest"});
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs_ = d.get();
+    previous_ = tk::set_dialogs(std::move(d));
+  }
+  void TearDown() override {
+    tk::set_dialogs(std::move(previous_));
+    destroy_root();
+  }
+  static void destroy_root() {
+    if (tk::has_interp()) {
+      if (auto r = tk::widget_for_path(".")) r->destroy();
+    }
+  }
+  // Processes pending events a few times, so map and configure events
+  // that follow one another are all delivered.
+  static void settle() {
+    for (int i = 0; i < 5; ++i) tk::update();
+  }
+
+  tk::Widget root_;
+  ScriptedDialogs* dialogs_ = nullptr;
+  std::unique_ptr<tk::Dialogs> previous_;
+};
+
+}  // namespace qvtest
+
+#endif  // QV_TESTS_SUPPORT_TK_FIXTURE_H_
