@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that are missing for building
+# (and, with "test", for testing) the suite. Uses sudo when not root and
+# waits for another apt that holds the lock.
+#   bash scripts/deps.sh        # build and run
+#   bash scripts/deps.sh test   # also the test and benchmark tools
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
+          fonts-dejavu-core)
+if [[ "${1:-}" == "test" ]]; then
+  packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+apt_opts=(-o DPkg::Lock::Timeout=600 -y -q)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"
