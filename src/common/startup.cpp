@@ -41,7 +41,11 @@ const std::filesystem::path& bundle_dir() {
 }
 
 void set_bundle_dir(const std::filesystem::path& dir) {
-  bundle_override() = dir;
+  if (dir.empty()) {
+    bundle_override().reset();
+  } else {
+    bundle_override() = dir;
+  }
 }
 
 std::filesystem::path resource(std::initializer_list<std::string_view> parts) {

@@ -18,7 +18,8 @@ namespace common {
 // data folder of the installation. Computed once.
 const std::filesystem::path& bundle_dir();
 
-// Overrides the bundle folder (tests point it at a fixture).
+// Overrides the bundle folder (tests point it at a fixture); an empty
+// path goes back to the folder found at start.
 void set_bundle_dir(const std::filesystem::path& dir);
 
 // The bundle folder joined with `parts`; whether the file exists is not

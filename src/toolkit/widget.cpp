@@ -7,7 +7,9 @@
 namespace tk {
 namespace {
 
-std::unordered_map<std::string, std::weak_ptr<WidgetRecord>> g_records;
+// Live windows keep their records (as tkinter's masters keep their
+// children), so a handle can be found again from a path.
+std::unordered_map<std::string, std::shared_ptr<WidgetRecord>> g_records;
 std::uint64_t g_counter = 0;
 
 hooks::CreateFn g_create = detail::default_create;
@@ -21,10 +23,7 @@ void release(WidgetRecord& rec) {
   rec.commands.clear();
   rec.bindings.clear();
   auto it = g_records.find(rec.path);
-  if (it != g_records.end()) {
-    auto live = it->second.lock();
-    if (!live || live.get() == &rec) g_records.erase(it);
-  }
+  if (it != g_records.end() && it->second.get() == &rec) g_records.erase(it);
 }
 
 // Records the window and arranges for its callbacks to be released when
@@ -93,9 +92,8 @@ Widget root() {
 std::optional<Widget> widget_for_path(const std::string& path) {
   auto it = g_records.find(path);
   if (it == g_records.end()) return std::nullopt;
-  auto rec = it->second.lock();
-  if (!rec || !rec->alive) return std::nullopt;
-  return Widget(rec);
+  if (!it->second->alive) return std::nullopt;
+  return Widget(it->second);
 }
 
 namespace detail {

@@ -71,8 +71,9 @@ TEST(AppDataBaseTest, HomeFallsBackToTheSystemRecord) {
     ScopedEnv windows_home("USERPROFILE", value);
     ScopedEnv appdata("APPDATA", std::nullopt);
     const fs::path home = platform::home_dir();
+    // The system's record need not exist on disk (nobody's is
+    // /nonexistent), but it is a full path, not the "." of last resort.
     EXPECT_TRUE(home.is_absolute()) << home;
-    EXPECT_TRUE(fs::is_directory(home)) << home;
     EXPECT_EQ(platform::app_data_base(), home);
   }
 }

@@ -72,6 +72,20 @@ class ScriptedDialogs : public tk::Dialogs {
 
 // Gives each test a fresh root and scripted dialogs; destroys the root
 // afterwards.
+// Destroys the current root window, if any, so the next test can make
+// its own.
+inline void destroy_root() {
+  if (tk::has_interp()) {
+    if (auto r = tk::widget_for_path(".")) r->destroy();
+  }
+}
+
+// Processes pending events a few times, so map and configure events
+// that follow one another are all delivered.
+inline void settle() {
+  for (int i = 0; i < 5; ++i) tk::update();
+}
+
 class TkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,16 +99,7 @@ class TkTest : public ::testing::Test {
     tk::set_dialogs(std::move(previous_));
     destroy_root();
   }
-  static void destroy_root() {
-    if (tk::has_interp()) {
-      if (auto r = tk::widget_for_path(".")) r->destroy();
-    }
-  }
-  // Processes pending events a few times, so map and configure events
-  // that follow one another are all delivered.
-  static void settle() {
-    for (int i = 0; i < 5; ++i) tk::update();
-  }
+  static void settle() { qvtest::settle(); }
 
   tk::Widget root_;
   ScriptedDialogs* dialogs_ = nullptr;

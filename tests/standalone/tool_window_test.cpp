@@ -1,0 +1,95 @@
+// The tool window: title, sizes, packing order, render and the icon.
+#include <gtest/gtest.h>
+
+#include "common/startup.h"
+#include "platform/test_env.h"
+#include "standalone/tool_window.h"
+#include "support/tk_fixture.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+int builds = 0;
+
+struct Probe {
+  static constexpr std::string_view name = "ملاحظات سريعة";
+  static constexpr std::string_view category = "أدوات يومية";
+  QV_TOOL_CLASS(Probe);
+  void build(const tk::Widget& parent) {
+    ++builds;
+    tk::make(parent, "ttk::label", {{"text", "page " + std::to_string(builds)}})
+        .pack();
+  }
+};
+
+class ToolWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qvtest::destroy_root(); }
+  void TearDown() override { qvtest::destroy_root(); }
+  static void settle() { qvtest::settle(); }
+};
+
+TEST_F(ToolWindowTest, BuildsTheStandardWindow) {
+  builds = 0;
+  standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
+  settle();
+  EXPECT_EQ(w.root().wm({"title"}), "ملاحظات سريعة — قورفان");
+  EXPECT_EQ(w.pid(), "Probe");
+  EXPECT_EQ(tk::call({"winfo", "class", "."}), "Probe");
+  EXPECT_EQ(w.root().wm({"minsize"}), "780 540");
+  EXPECT_EQ(w.root().winfo("width"), "1000");
+  EXPECT_EQ(w.root().winfo("height"), "760");
+  EXPECT_EQ(w.content().widget_command(), "ttk::frame");
+  EXPECT_EQ(w.content().cget("padding"), "24");
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(w.content().children().size(), 1u);
+}
+
+TEST_F(ToolWindowTest, ContentGivesWayAtTheMinimumSize) {
+  standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
+  settle();
+  // Packing order: header bar and line, footer bar and line, content.
+  std::vector<std::string> slaves = tk::call_list({"pack", "slaves", "."});
+  ASSERT_EQ(slaves.size(), 5u);
+  EXPECT_EQ(slaves.back(), w.content().path());
+  auto heights = [&] {
+    std::vector<int> h;
+    for (const auto& s : slaves) {
+      h.push_back(std::stoi(tk::call({"winfo", "height", s})));
+    }
+    return h;
+  };
+  std::vector<int> big = heights();
+  w.root().wm({"geometry", "780x540"});
+  settle();
+  std::vector<int> small = heights();
+  for (std::size_t i = 0; i + 1 < slaves.size(); ++i) {
+    EXPECT_EQ(small[i], big[i]) << slaves[i];
+  }
+  EXPECT_LT(small.back(), big.back());
+  // The footer still ends inside the window.
+  int footer_bottom = std::stoi(tk::call({"winfo", "y", slaves[2]})) + small[2];
+  EXPECT_LE(footer_bottom, 540);
+}
+
+TEST_F(ToolWindowTest, RenderStartsThePageAfresh) {
+  builds = 0;
+  standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
+  Probe* first = &w.tool<Probe>();
+  EXPECT_NE(first, nullptr);
+  tk::Widget old = w.content().children().at(0);
+  w.render();
+  EXPECT_FALSE(old.exists());
+  EXPECT_EQ(builds, 2);
+  ASSERT_EQ(w.content().children().size(), 1u);
+  EXPECT_EQ(w.content().children()[0].cget("text"), "page 2");
+}
+
+TEST_F(ToolWindowTest, StartsWithoutTheIconFile) {
+  qv_test::TempDir empty;
+  common::set_bundle_dir(empty.path());
+  EXPECT_NO_THROW(standalone::ToolWindow(standalone::ToolSpec::of<Probe>()));
+  common::set_bundle_dir({});
+}
+
+}  // namespace
