@@ -1,8 +1,8 @@
 // A save killed at every system call it makes, one after the other, must
 // leave the old or the new file whole. Random kill points rarely land in
 // the short stretch between creating a file and finishing its write; here
-// the child runs under ptrace and is killed at the n-th system call stop
-// for every n, so each stretch is hit exactly.
+// the child runs under ptrace and is killed at its n-th system call stop
+// for every n, so every stretch between two system calls gets its turn.
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -99,8 +99,6 @@ TEST(CrashSaveTest, KilledAtEverySystemCallLeavesTheOldOrTheNewFileWhole) {
   ASSERT_GT(*total, 0);
   ASSERT_TRUE(helpers::load_json(kName, nullptr) == new_value);
 
-  // Before some stop the file is the old one, from it on the new one; at no
-  // stop is it anything else.
   // Names what is on disk without printing thousands of lines.
   auto on_disk = [&] {
     const Json loaded = helpers::load_json(kName, nullptr);
@@ -108,18 +106,23 @@ TEST(CrashSaveTest, KilledAtEverySystemCallLeavesTheOldOrTheNewFileWhole) {
     if (loaded == new_value) return std::string("new");
     return "something else: " + loaded.dump().substr(0, 80);
   };
-  std::string previous = "old";
-  for (long kill_at = 1; kill_at <= *total; ++kill_at) {
+  // Allocation can make one run take a few more or fewer system calls than
+  // another, so stop n is only roughly the same point each time; what
+  // must hold at every stop is that the file is one of the two.
+  // Going a little past the measured count lets the last runs finish.
+  int seen_old = 0, seen_new = 0;
+  for (long kill_at = 1; kill_at <= *total + 16; ++kill_at) {
     helpers::save_json(kName, old_value);
     save_until_stop(new_value, kill_at);
     const std::string found = on_disk();
-    if (found != previous) {
-      ASSERT_EQ(previous + " then " + found, "old then new")
-          << "killed at stop " << kill_at;
-    }
-    previous = found;
+    ASSERT_TRUE(found == "old" || found == "new")
+        << "killed at stop " << kill_at << ": " << found;
+    ++(found == "old" ? seen_old : seen_new);
   }
-  EXPECT_EQ(previous, "new");
+  // The first stop comes before the save touches anything; the last runs
+  // finish.
+  EXPECT_GT(seen_old, 0);
+  EXPECT_GT(seen_new, 0);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for the Windows build: the
+# MinGW-w64 cross compiler (posix threads, for std::thread), Wine to run
+# what it builds, a virtual display and the tools the smoke test uses.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+packages=(
+  cmake ninja-build make
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  googletest nlohmann-json3-dev
+  # Wine, 64-bit only; the libraries its X11 driver loads at run time
+  # and fonts for its own dialogs and for the programs' text.
+  wine wine64 libxrender1 libxrandr2 libxcursor1 libxi6 libxcomposite1
+  libxinerama1 libxfixes3 libxxf86vm1 libgnutls30
+  fonts-wine fonts-liberation fonts-dejavu-core
+  xvfb xauth x11-utils xdotool imagemagick
+)
+qv_win_install "${packages[@]}"

@@ -1,0 +1,373 @@
+// StickyNotes through real Tk: the page, note windows, typing, deletion,
+// colours and notes.json, with dialogs answered by the test.
+#include "tools_daily/sticky_notes.h"
+
+#include <gtest/gtest.h>
+
+#include "helpers/json_store.h"
+#include "platform/test_env.h"
+#include "support/tk_fixture.h"
+
+namespace {
+
+using helpers::Json;
+using tools_daily::StickyNotes;
+
+class StickyNotesTest : public qvtest::TkTest {
+ protected:
+  void SetUp() override {
+    qvtest::TkTest::SetUp();
+    page_ = tk::make(root_, "frame");
+    page_.pack({{"fill", "both"}, {"expand", true}});
+  }
+
+  // Builds a fresh tool on the page, as a program start does.
+  StickyNotes& start() {
+    // The old page goes first: its callbacks point at the old tool.
+    for (const tk::Widget& child : page_.children()) child.destroy();
+    tool_ = std::make_unique<StickyNotes>();
+    tool_->build(page_);
+    settle();
+    return *tool_;
+  }
+
+  std::filesystem::path file() const {
+    return dir_.path() / "Velmora" / "data" / "notes.json";
+  }
+  Json stored() const {
+    auto bytes = qv_test::read_file(file());
+    return bytes ? Json::parse(*bytes) : Json();
+  }
+  std::vector<std::string> note_windows() const {
+    std::vector<std::string> tops;
+    for (const auto& c : tk::call_list({"winfo", "children", tool_->lb})) {
+      if (tk::call({"winfo", "class", c}) == "Toplevel") tops.push_back(c);
+    }
+    return tops;
+  }
+  void select_row(int i) const {
+    tool_->lb.selection_clear();
+    tool_->lb.selection_set(i);
+  }
+  // Presses and releases a key in the note's text area, as a user does.
+  void type(const tk::Text& text, const std::string& keysym) const {
+    tk::call({"focus", "-force", text});
+    settle();
+    text.event_generate("<KeyPress>", {{"keysym", keysym}});
+    text.event_generate("<KeyRelease>", {{"keysym", keysym}});
+  }
+
+  qv_test::TempDir dir_;
+  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  tk::Widget page_;
+  std::unique_ptr<StickyNotes> tool_;
+};
+
+TEST_F(StickyNotesTest, EmptyPageAsksNothingAndDoesNothing) {
+  StickyNotes& t = start();
+  EXPECT_EQ(t.lb.size(), 0);
+  t.open_sel();
+  t.open_all();
+  t.delete_();
+  EXPECT_TRUE(dialogs_->asked.empty());
+  EXPECT_TRUE(note_windows().empty());
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(StickyNotesTest, ColoursCycleAndFollowTheCountAfterADeletion) {
+  StickyNotes& t = start();
+  for (int i = 0; i < 6; ++i) t.new_();
+  std::vector<std::string> colors;
+  for (const Json& n : stored()) colors.push_back(n["color"]);
+  EXPECT_EQ(colors, (std::vector<std::string>{"#fef08a", "#bbf7d0", "#bfdbfe",
+                                              "#fecaca", "#e9d5ff",
+                                              "#fef08a"}));
+  for (const Json& n : stored()) {
+    EXPECT_EQ(n["id"].get<std::string>().size(), 8u);
+    EXPECT_EQ(n["geo"], "260x220");
+    EXPECT_EQ(n.begin().key(), "id");  // keys in record order
+  }
+  // Leave two notes: the next one is blue, although a blue note was made.
+  for (int i = 0; i < 4; ++i) {
+    select_row(0);
+    dialogs_->yes_no.push_back(true);
+    t.delete_();
+  }
+  ASSERT_EQ(t.notes.size(), 2u);
+  t.new_();
+  EXPECT_EQ(t.notes.back()["color"], "#bfdbfe");
+  EXPECT_EQ(dialogs_->asked.front(), "تأكيد|نمسح الملاحظة؟");
+}
+
+TEST_F(StickyNotesTest, RowsShowFirstLinesOnTheNoteColours) {
+  StickyNotes& t = start();
+  t.new_();
+  t.new_();
+  t.notes[0]["text"] = "\n\n  أول سطر  \nتاني سطر";
+  t.notes[1]["color"] = "#123456";
+  t.save();
+  // The whole text is trimmed, then cut at its first line break.
+  EXPECT_EQ(t.lb.get(0), "أول سطر  ");
+  EXPECT_EQ(t.lb.get(1), "(فاضية)");
+  EXPECT_EQ(t.lb.itemcget(0, "background"), "#fef08a");
+  EXPECT_EQ(t.lb.itemcget(1, "background"), "#123456");
+}
+
+TEST(StickyNotesRowText, Rules) {
+  const std::string a60(60, 'a');
+  std::string ar61;
+  for (int i = 0; i < 61; ++i) ar61 += "ب";
+  const struct {
+    std::string text, row;
+  } cases[] = {
+      {"", "(فاضية)"},
+      {" \n\t\n  ", "(فاضية)"},
+      {"\n\n  second\nthird", "second"},
+      {a60 + "b", a60},
+      {a60, a60},
+      {ar61, ar61.substr(0, 120)},
+      {"📌 " + a60, "📌 " + a60.substr(0, 58)},
+      {"x\r\ny", "x\r"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StickyNotes::row_text(c.text), c.row) << c.text;
+  }
+}
+
+TEST_F(StickyNotesTest, OpeningAnOpenNoteNeverMakesASecondWindow) {
+  StickyNotes& t = start();
+  t.new_();
+  settle();
+  ASSERT_EQ(note_windows().size(), 1u);
+  std::string id = t.notes[0]["id"];
+  tk::Widget first = t.wins.at(id).top;
+  select_row(0);
+  t.open_sel();
+  t.open_all();
+  EXPECT_EQ(note_windows().size(), 1u);
+  EXPECT_TRUE(first.exists());
+  EXPECT_EQ(first.wm({"title"}), "ملاحظة");
+  EXPECT_EQ(first.wm({"attributes", "-topmost"}), "1");
+  EXPECT_EQ(first.cget("background"), "#fef08a");
+  EXPECT_TRUE(first.raw_colors());
+
+  // Closed from its title bar, it opens again as a new window on top.
+  std::string close = first.wm({"protocol", "WM_DELETE_WINDOW"});
+  tk::call({close});
+  EXPECT_FALSE(first.exists());
+  t.open(id);
+  settle();
+  EXPECT_EQ(note_windows().size(), 1u);
+  EXPECT_EQ(t.wins.at(id).top.wm({"attributes", "-topmost"}), "1");
+}
+
+TEST_F(StickyNotesTest, PinStartsOnAndToggles) {
+  // Without a window manager (as under Xvfb) X11 never confirms a change
+  // of the always-on-top state, so only the request is checked here.
+  StickyNotes& t = start();
+  t.new_();
+  auto& w = t.wins.begin()->second;
+  EXPECT_EQ(w.pin.cget("text"), "📌 فوق");
+  EXPECT_TRUE(w.pinned.get());
+  w.pin.call({"invoke"});
+  EXPECT_FALSE(w.pinned.get());
+  w.pin.call({"invoke"});
+  EXPECT_TRUE(w.pinned.get());
+}
+
+TEST_F(StickyNotesTest, TypingStoresTextWithoutTrailingBreaksAndGeometry) {
+  StickyNotes& t = start();
+  t.new_();
+  t.new_();
+  select_row(1);
+  auto& w = t.wins.at(t.notes[0]["id"]);
+  for (const char* key : {"h", "i", "Return", "Return"}) type(w.text, key);
+  Json n = stored()[0];
+  EXPECT_EQ(n["text"], "hi");
+  EXPECT_EQ(n["geo"], w.top.wm({"geometry"}));
+  EXPECT_EQ(t.lb.get(0), "hi");
+  // Typing rebuilt the list, which clears its selection.
+  EXPECT_TRUE(t.lb.curselection().empty());
+  // Newly typed text is right-justified too.
+  auto tags = w.text.tag_names("1.0");
+  EXPECT_NE(std::find(tags.begin(), tags.end(), "r"), tags.end());
+
+  // Text put in by other means, Arabic and emoji included, is stored by
+  // the next key release, even one that changes nothing.
+  w.text.insert("end", "\nملاحظة 📌\n\n");
+  type(w.text, "Shift_L");
+  EXPECT_EQ(stored()[0]["text"], "hi\n\n\nملاحظة 📌");
+}
+
+TEST_F(StickyNotesTest, MovesAreKeptInMemoryUntilTheNextStore) {
+  StickyNotes& t = start();
+  t.new_();
+  auto& w = t.wins.begin()->second;
+  w.top.wm({"geometry", "300x250+40+50"});
+  settle();
+  EXPECT_EQ(t.notes[0]["geo"].get<std::string>().substr(0, 7), "300x250");
+  EXPECT_EQ(stored()[0]["geo"], "260x220");
+  type(w.text, "a");
+  EXPECT_EQ(stored()[0]["geo"].get<std::string>().substr(0, 7), "300x250");
+}
+
+TEST_F(StickyNotesTest, DeletingANoteWithAnOpenWindowClosesItUnstored) {
+  StickyNotes& t = start();
+  t.new_();
+  t.new_();
+  std::string gone = t.notes[1]["id"];
+  tk::Widget top = t.wins.at(gone).top;
+  t.wins.at(gone).text.insert("1.0", "never stored");
+  select_row(1);
+  dialogs_->yes_no.push_back(false);
+  t.delete_();
+  EXPECT_TRUE(top.exists());
+  EXPECT_EQ(stored().size(), 2u);
+
+  select_row(1);
+  dialogs_->yes_no.push_back(true);
+  t.delete_();
+  EXPECT_FALSE(top.exists());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_NE(stored()[0]["id"], gone);
+  EXPECT_EQ(t.lb.size(), 1);
+}
+
+TEST_F(StickyNotesTest, RecolourChangesTheWholeWindowAndCancelNothing) {
+  StickyNotes& t = start();
+  t.new_();
+  std::string id = t.notes[0]["id"];
+  auto& w = t.wins.at(id);
+  dialogs_->colors.push_back(std::nullopt);
+  t.recolor(id);
+  EXPECT_EQ(t.notes[0]["color"], "#fef08a");
+  dialogs_->colors.push_back("#a1b2c3");
+  t.recolor(id);
+  EXPECT_EQ(stored()[0]["color"], "#a1b2c3");
+  for (const tk::Widget& part : {w.top, w.bar, w.pin, w.paint,
+                                 static_cast<tk::Widget>(w.text)}) {
+    EXPECT_EQ(part.cget("background"), "#a1b2c3") << part.path();
+  }
+  EXPECT_EQ(t.lb.itemcget(0, "background"), "#a1b2c3");
+  EXPECT_EQ(dialogs_->asked.back(), "color|#fef08a");
+}
+
+TEST_F(StickyNotesTest, NotesComeBackAfterARestart) {
+  {
+    StickyNotes& t = start();
+    for (int i = 0; i < 3; ++i) t.new_();
+    auto& w = t.wins.at(t.notes[1]["id"]);
+    w.text.insert("1.0", "سطر أول 🍅\nسطر تاني");
+    w.top.wm({"geometry", "310x230"});
+    settle();
+    type(w.text, "Shift_L");
+  }
+  qvtest::destroy_root();
+  root_ = tk::create_root({"QvTest"});
+  page_ = tk::make(root_, "frame");
+  StickyNotes& t = start();
+  ASSERT_EQ(t.notes.size(), 3u);
+  EXPECT_EQ(t.notes[1]["text"], "سطر أول 🍅\nسطر تاني");
+  EXPECT_EQ(t.notes[1]["color"], "#bbf7d0");
+  EXPECT_EQ(t.notes[1]["geo"].get<std::string>().substr(0, 7), "310x230");
+  EXPECT_EQ(t.lb.get(1), "سطر أول 🍅");
+  t.open(t.notes[1]["id"]);
+  settle();
+  EXPECT_EQ(t.wins.begin()->second.text.get("1.0", "end-1c"),
+            "سطر أول 🍅\nسطر تاني");
+}
+
+TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
+  StickyNotes& t = start();
+  t.new_();
+  t.open_sel();
+  std::string before = *qv_test::read_file(file());
+  // The temporary file's name is taken by a folder: the save must fail.
+  std::filesystem::create_directories(file().string() + ".tmp/x");
+  EXPECT_ANY_THROW(t.new_());
+  EXPECT_EQ(t.notes.size(), 2u);
+  EXPECT_EQ(t.lb.size(), 1);  // not rebuilt
+  EXPECT_EQ(*qv_test::read_file(file()), before);
+}
+
+struct BadFile {
+  const char* what;
+  std::string bytes;
+  std::size_t notes;
+};
+
+TEST_F(StickyNotesTest, UnreadableOrMisshapenFilesAreKeptAside) {
+  const BadFile cases[] = {
+      {"not JSON", "[{\"id\": \"ab\", \"text\": \"x\"", 0},
+      {"not a list", "{\"id\": \"ab\"}", 0},
+      {"one record not an object", "[1, {\"id\": \"aa\", \"text\": \"t\", "
+                                   "\"color\": \"#bbf7d0\"}]", 1},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file().parent_path());
+    std::filesystem::create_directories(file().parent_path());
+    qv_test::write_file(file(), c.bytes);
+    // An earlier copy is never overwritten.
+    qv_test::write_file(file().string() + ".bad", "older copy");
+    StickyNotes& t = start();
+    EXPECT_EQ(t.notes.size(), c.notes);
+    EXPECT_EQ(*qv_test::read_file(file()), c.bytes);  // untouched by loading
+    t.new_();
+    EXPECT_EQ(*qv_test::read_file(file().string() + ".bad.1"), c.bytes);
+    EXPECT_EQ(*qv_test::read_file(file().string() + ".bad"), "older copy");
+    EXPECT_EQ(stored().size(), c.notes + 1);
+    // Only the first save keeps a copy.
+    t.new_();
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".bad.2"));
+  }
+}
+
+TEST_F(StickyNotesTest, RecordsOfTheWrongShapeAreRepaired) {
+  std::filesystem::create_directories(file().parent_path());
+  qv_test::write_file(
+      file(),
+      R"([{"text": "no id", "color": "#bbf7d0"},)"
+      R"( {"id": "bb", "text": 42, "color": "red", "geo": "300x200+5+5"},)"
+      R"( {"id": "cc", "color": "#BFDBFE", "geo": 7, "extra": true}])");
+  StickyNotes& t = start();
+  ASSERT_EQ(t.notes.size(), 3u);
+  EXPECT_EQ(t.notes[0]["id"].get<std::string>().size(), 8u);
+  EXPECT_EQ(t.notes[1]["text"], "42");
+  EXPECT_EQ(t.notes[1]["color"], "#bbf7d0");  // colour for its position
+  EXPECT_EQ(t.notes[1]["geo"], "300x200+5+5");
+  EXPECT_EQ(t.notes[2]["text"], "");
+  EXPECT_EQ(t.notes[2]["color"], "#BFDBFE");
+  EXPECT_EQ(t.notes[2]["geo"], "260x220");
+  EXPECT_EQ(t.notes[2]["extra"], true);  // unknown members kept
+  EXPECT_EQ(t.lb.get(1), "42");
+  t.save();
+  EXPECT_TRUE(std::filesystem::exists(file().string() + ".bad"));
+}
+
+TEST(StickyNotesGeometry, WindowsWhollyOffScreenComeBack) {
+  const std::vector<platform::ScreenRect> one = {{0, 0, 1920, 1080}};
+  const std::vector<platform::ScreenRect> two = {{0, 0, 1920, 1080},
+                                                 {-1280, 0, 1280, 1024}};
+  const struct {
+    std::string geo;
+    const std::vector<platform::ScreenRect>& screens;
+    std::string want;
+  } cases[] = {
+      {"260x220", one, "260x220"},
+      {"260x220+100+100", one, "260x220+100+100"},
+      {"260x220+1900+100", one, "260x220+1900+100"},  // partly visible
+      {"260x220+2000+100", one, "260x220"},
+      {"260x220+-500+100", one, "260x220"},
+      {"260x220+-500+100", two, "260x220+-500+100"},
+      {"260x220-300+100", one, "260x220"},
+      {"260x220+100+1200", one, "260x220"},
+      {"260x220+100+-219", one, "260x220+100+-219"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StickyNotes::visible_geometry(c.geo, c.screens), c.want)
+        << c.geo;
+  }
+}
+
+}  // namespace
