@@ -12,8 +12,7 @@ namespace {
 // A UTF-8 name as a path; std::string would be taken as the ANSI code page
 // on Windows.
 std::filesystem::path utf8_path(std::string_view name) {
-  return std::filesystem::path(
-      std::u8string(name.begin(), name.end()));
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 // The whole file as bytes, or false when it cannot be read completely.

@@ -60,16 +60,16 @@ class Handle {
 // Writes, flushes and closes `tmp`. Leaves nothing open on failure.
 void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
   // No sharing: nobody should read a half-written temporary file.
-  Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr,
-                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw_last_error("cannot create", tmp);
 
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     // WriteFile counts in DWORD; large buffers go in pieces.
-    DWORD chunk = static_cast<DWORD>(
-        std::min<std::size_t>(left, std::size_t{1} << 30));
+    DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
     DWORD written = 0;
     if (!WriteFile(file.get(), p, chunk, &written, nullptr)) {
       throw_last_error("cannot write", tmp);

@@ -17,8 +17,7 @@ std::optional<std::string> env(const std::string& name) {
   return std::string(value);
 }
 
-void set_env(const std::string& name,
-             const std::optional<std::string>& value) {
+void set_env(const std::string& name, const std::optional<std::string>& value) {
   int rc = value ? ::setenv(name.c_str(), value->c_str(), 1)
                  : ::unsetenv(name.c_str());
   if (rc != 0) {
@@ -37,8 +36,8 @@ std::filesystem::path password_home() {
   while (true) {
     passwd entry{};
     passwd* found = nullptr;
-    int rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(),
-                          &found);
+    int rc =
+        ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
     if (rc == ERANGE && buffer.size() < (1u << 20)) {
       buffer.resize(buffer.size() * 2);
       continue;

@@ -37,8 +37,8 @@ std::wstring widen(std::string_view text) {
                             "text too long");
   }
   int size = static_cast<int>(text.size());
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                              size, nullptr, 0);
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
+                              nullptr, 0);
   if (n == 0) throw_last_error("invalid UTF-8");
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
@@ -99,8 +99,7 @@ std::optional<std::string> env(const std::string& name) {
   return narrow(*value);
 }
 
-void set_env(const std::string& name,
-             const std::optional<std::string>& value) {
+void set_env(const std::string& name, const std::optional<std::string>& value) {
   std::wstring wide_name = widen(name);
   std::wstring wide_value = value ? widen(*value) : std::wstring();
   // _wputenv_s keeps the C runtime's copy (read by getenv in libraries

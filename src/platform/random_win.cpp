@@ -25,8 +25,8 @@ void random_bytes(std::span<unsigned char> out) {
     // BCryptGenRandom counts in ULONG; large spans go in pieces.
     ULONG chunk =
         static_cast<ULONG>(std::min<std::size_t>(left, std::size_t{1} << 30));
-    NTSTATUS status = BCryptGenRandom(nullptr, p, chunk,
-                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    NTSTATUS status =
+        BCryptGenRandom(nullptr, p, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (!BCRYPT_SUCCESS(status)) {
       // An NTSTATUS is not a Win32 error code; keep it in the message.
       char code[16];

@@ -100,9 +100,9 @@ namespace detail {
 
 Widget default_create(const Widget& master, const std::string& command,
                       const Options& opts, const std::vector<Value>& extra) {
-  std::string name = "w" + std::to_string(++g_counter);
-  std::string path =
-      master.path() == "." ? "." + name : master.path() + "." + name;
+  std::string path = master.path() == "." ? std::string() : master.path();
+  path += ".w";
+  path += std::to_string(++g_counter);
   Widget w(new_record(path, master.record(), command));
   try {
     std::vector<Value> words{Value(command), Value(path)};

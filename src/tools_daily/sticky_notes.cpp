@@ -186,9 +186,14 @@ helpers::Json* StickyNotes::find(const std::string& id) {
 
 void StickyNotes::refresh() {
   lb.clear();
+  // One insert for all rows: with thousands of notes the per-row calls
+  // are what a keystroke waits for.
+  std::vector<std::string> rows;
+  rows.reserve(notes.size());
+  for (const Json& n : notes) rows.push_back(row_text(n["text"].get<std::string>()));
+  lb.insert("end", rows);
   int i = 0;
   for (const Json& n : notes) {
-    lb.append(row_text(n["text"].get<std::string>()));
     lb.itemconfigure(i++, {{"background", n["color"].get<std::string>()}});
   }
 }

@@ -3,12 +3,11 @@
 // the short stretch between creating a file and finishing its write; here
 // the child runs under ptrace and is killed at its n-th system call stop
 // for every n, so every stretch between two system calls gets its turn.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <optional>

@@ -2,12 +2,11 @@
 // whole. A child process saves in a loop and is killed with SIGKILL at
 // varied points; the parent then checks what is on disk.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>

@@ -86,8 +86,10 @@ TEST(DumpJsonTest, WritesTheStoredLayoutByteForByte) {
        Json::array({"😀", "日本", "ע"}),
        "[\r\n \"😀\",\r\n \"日本\",\r\n \"ע\"\r\n]"},
       {"invalid UTF-8 becomes U+FFFD",
-       Json::object({{"k\xff", std::string("a\xC0\xAF" "b")}}),
-       "{\r\n \"k\xEF\xBF\xBD\": \"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\"\r\n}"},
+       Json::object({{"k\xff", std::string("a\xC0\xAF"
+                                           "b")}}),
+       "{\r\n \"k\xEF\xBF\xBD\": \"a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b\"\r\n}"},
       {"scalars", Json::array({-3, 0.25, false, ""}),
        "[\r\n -3,\r\n 0.25,\r\n false,\r\n \"\"\r\n]"},
   };

@@ -27,8 +27,8 @@ TEST(EnvTest, SetReadAndRemove) {
 
   // An empty value is set, not missing; Arabic text survives the trip
   // through the system's own encoding.
-  const std::optional<std::string> values[] = {
-      "plain", "مجلد البيانات", "", "after empty", std::nullopt};
+  const std::optional<std::string> values[] = {"plain", "مجلد البيانات", "",
+                                               "after empty", std::nullopt};
   for (const auto& value : values) {
     platform::set_env(name, value);
     EXPECT_EQ(platform::env(name), value) << value.value_or("(unset)");
@@ -185,8 +185,9 @@ TEST_F(AtomicWriteTest, ReadOnlyFolderThrowsAndKeepsTheOldFile) {
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec,
                   fs::perm_options::replace);
 
-  EXPECT_THROW(platform::atomic_write(dir / "a.json", dir / "a.json.tmp", "new"),
-               std::system_error);
+  EXPECT_THROW(
+      platform::atomic_write(dir / "a.json", dir / "a.json.tmp", "new"),
+      std::system_error);
 
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(read_file(dir / "a.json"), "old");
@@ -196,15 +197,15 @@ TEST(RandomBytesTest, FillsEveryByteWithFreshValues) {
   // Starting from all-zero and all-one buffers, an aligned 8-byte run still
   // equal to the fill after the call means it was skipped (or, once in
   // 2^64, bad luck).
-  for (std::size_t size : {std::size_t{8}, std::size_t{4096},
-                           std::size_t{(1 << 20) + 8}}) {
+  for (std::size_t size :
+       {std::size_t{8}, std::size_t{4096}, std::size_t{(1 << 20) + 8}}) {
     for (unsigned char fill : {0x00, 0xFF}) {
       std::vector<unsigned char> buffer(size, fill);
       platform::random_bytes(buffer);
       const std::vector<unsigned char> untouched(8, fill);
       for (std::size_t at = 0; at < size; at += 8) {
-        ASSERT_FALSE(std::equal(untouched.begin(), untouched.end(),
-                                buffer.begin() + at))
+        ASSERT_FALSE(
+            std::equal(untouched.begin(), untouched.end(), buffer.begin() + at))
             << "size " << size << " offset " << at;
       }
     }

@@ -106,9 +106,10 @@ class ScopedEnv {
 inline bool ignores_write_protection(const fs::path& scratch) {
   fs::path probe_dir = scratch / "write-probe";
   fs::create_directories(probe_dir);
-  fs::permissions(probe_dir, fs::perms::owner_write | fs::perms::group_write |
-                                 fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(
+      probe_dir,
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
   bool wrote = false;
   {
     std::ofstream probe(probe_dir / "probe");
