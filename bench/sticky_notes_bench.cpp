@@ -18,8 +18,8 @@ using tools_daily::StickyNotes;
 
 // A 200-character note: Arabic words, a Latin word, an emoji, two lines.
 std::string note_text(int i) {
-  std::string line = "ملاحظة رقم " + std::to_string(i) +
-                     " عن شغل النهارده 📌 meeting at 10";
+  std::string line =
+      "ملاحظة رقم " + std::to_string(i) + " عن شغل النهارده 📌 meeting at 10";
   std::string text;
   while (text.size() < 300) text += line + "\n";
   return text;
@@ -55,9 +55,7 @@ struct Fixture {
     tool->open(id);
     tk::update();
   }
-  ~Fixture() {
-    root.destroy();
-  }
+  ~Fixture() { root.destroy(); }
 };
 
 void BM_StoreOneKeystroke(benchmark::State& state) {
@@ -81,16 +79,33 @@ void BM_RefreshOnly(benchmark::State& state) {
 
 void BM_DumpOnly(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(helpers::dump_json(f.tool->notes));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(helpers::dump_json(f.tool->notes));
 }
 
-BENCHMARK(BM_StoreOneKeystroke)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(BM_StoreOneKeystroke)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(BM_SaveOnly)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(BM_RefreshOnly)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DumpOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(BM_DumpOnly)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

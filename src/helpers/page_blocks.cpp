@@ -40,15 +40,14 @@ tk::Widget labeled(const tk::Widget& parent, const std::string& label,
 }
 
 tk::Text result_box(const tk::Widget& parent, int height) {
-  auto t = tk::make<tk::Text>(
-      parent, "text",
-      {{"height", height},
-       {"font", Value(std::vector<Value>{FONT, 10})},
-       {"wrap", "word"},
-       {"relief", "flat"},
-       {"background", "#f6f7f9"},
-       {"padx", 10},
-       {"pady", 8}});
+  auto t = tk::make<tk::Text>(parent, "text",
+                              {{"height", height},
+                               {"font", Value(std::vector<Value>{FONT, 10})},
+                               {"wrap", "word"},
+                               {"relief", "flat"},
+                               {"background", "#f6f7f9"},
+                               {"padx", 10},
+                               {"pady", 8}});
   t.tag_configure("r", {{"justify", "right"}});
   t.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
   return t;

@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/desktop.h"
 
@@ -33,7 +33,8 @@ std::vector<ScreenRect> monitor_rects() {
       nullptr, nullptr,
       [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
         auto* out = reinterpret_cast<std::vector<ScreenRect>*>(data);
-        out->push_back({r->left, r->top, r->right - r->left, r->bottom - r->top});
+        out->push_back(
+            {r->left, r->top, r->right - r->left, r->bottom - r->top});
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&rects));

@@ -18,8 +18,7 @@
 #include "toolkit/widget.h"
 
 // Gives a tool class its own name as text, for product_id.
-#define QV_TOOL_CLASS(Name) \
-  static constexpr std::string_view class_name = #Name
+#define QV_TOOL_CLASS(Name) static constexpr std::string_view class_name = #Name
 
 namespace standalone {
 
@@ -32,10 +31,13 @@ concept ToolClass = requires(T t, const tk::Widget& parent) {
 };
 
 template <class T>
-concept HasBackground = requires { T::background(); };
+concept HasBackground = requires {
+  T::background();
+};
 template <class T>
-concept HasHeadless =
-    requires(const std::vector<std::string>& a) { T::headless(a); };
+concept HasHeadless = requires(const std::vector<std::string>& a) {
+  T::headless(a);
+};
 template <class T>
 concept HasEarly = requires(const std::vector<std::string>& a) {
   { T::early(a) } -> std::convertible_to<bool>;
@@ -70,8 +72,7 @@ struct ToolSpec {
       void* get() override { return &tool; }
     };
     return ToolSpec{std::string(T::name), std::string(T::category),
-                    product_id<T>(),
-                    [] { return std::make_unique<Holder>(); }};
+                    product_id<T>(), [] { return std::make_unique<Holder>(); }};
   }
 };
 

@@ -71,17 +71,19 @@ std::optional<std::string> TkDialogs::choose_color(const Widget& parent,
 std::optional<std::string> TkDialogs::open_file(
     const Widget& parent, const std::string& title,
     const std::vector<FileType>& types) {
-  return nonempty(run_dialog(
-      "tk_getOpenFile", parent,
-      {{"parent", parent}, {"title", title}, {"filetypes", file_types(types)}}));
+  return nonempty(run_dialog("tk_getOpenFile", parent,
+                             {{"parent", parent},
+                              {"title", title},
+                              {"filetypes", file_types(types)}}));
 }
 
 std::optional<std::string> TkDialogs::save_file(
     const Widget& parent, const std::string& title,
     const std::vector<FileType>& types) {
-  return nonempty(run_dialog(
-      "tk_getSaveFile", parent,
-      {{"parent", parent}, {"title", title}, {"filetypes", file_types(types)}}));
+  return nonempty(run_dialog("tk_getSaveFile", parent,
+                             {{"parent", parent},
+                              {"title", title},
+                              {"filetypes", file_types(types)}}));
 }
 
 std::optional<std::string> TkDialogs::choose_directory(

@@ -32,9 +32,9 @@ class Dialogs {
                             const std::string& title,
                             const std::string& message) = 0;
   // The chosen colour as "#rrggbb".
-  virtual std::optional<std::string> choose_color(
-      const Widget& parent, const std::string& initial,
-      const std::string& title) = 0;
+  virtual std::optional<std::string> choose_color(const Widget& parent,
+                                                  const std::string& initial,
+                                                  const std::string& title) = 0;
   virtual std::optional<std::string> open_file(
       const Widget& parent, const std::string& title,
       const std::vector<FileType>& types) = 0;

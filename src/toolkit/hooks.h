@@ -14,10 +14,9 @@
 
 namespace tk::hooks {
 
-using CreateFn = std::function<Widget(const Widget& master,
-                                      const std::string& command,
-                                      const Options& opts,
-                                      const std::vector<Value>& extra)>;
+using CreateFn =
+    std::function<Widget(const Widget& master, const std::string& command,
+                         const Options& opts, const std::vector<Value>& extra)>;
 using CreateRootFn = std::function<Widget(const RootArgs& args)>;
 using OptionListFn =
     std::function<OptionList(const Widget& w, const Options& opts)>;

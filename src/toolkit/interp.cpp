@@ -44,7 +44,8 @@ Tcl_Obj* new_text_obj(std::string_view s) {
   }
   Tcl_DString ds;
   Tcl_ExternalToUtfDString(g_utf8, s.data(), static_cast<int>(s.size()), &ds);
-  Tcl_Obj* obj = Tcl_NewStringObj(Tcl_DStringValue(&ds), Tcl_DStringLength(&ds));
+  Tcl_Obj* obj =
+      Tcl_NewStringObj(Tcl_DStringValue(&ds), Tcl_DStringLength(&ds));
   Tcl_DStringFree(&ds);
   return obj;
 }
@@ -60,10 +61,12 @@ std::string text_of(Tcl_Obj* obj) {
       break;
     }
   }
-  if (plain || g_utf8 == nullptr) return std::string(p, static_cast<size_t>(len));
+  if (plain || g_utf8 == nullptr)
+    return std::string(p, static_cast<size_t>(len));
   Tcl_DString ds;
   Tcl_UtfToExternalDString(g_utf8, p, len, &ds);
-  std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+  std::string out(Tcl_DStringValue(&ds),
+                  static_cast<size_t>(Tcl_DStringLength(&ds)));
   Tcl_DStringFree(&ds);
   return out;
 }
@@ -95,9 +98,7 @@ Tcl_Obj* to_obj(const Value& v) {
   throw std::logic_error("a callback must be registered before it is passed");
 }
 
-std::string error_text(Tcl_Interp* ip) {
-  return text_of(Tcl_GetObjResult(ip));
-}
+std::string error_text(Tcl_Interp* ip) { return text_of(Tcl_GetObjResult(ip)); }
 
 // The box behind a registered command. The command proc copies the
 // shared pointer before calling, so deleting the command from inside its
@@ -121,7 +122,8 @@ constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
 
 Event parse_event(int objc, Tcl_Obj* const objv[]) {
   std::vector<std::string> f(kFieldCount);
-  for (int i = 1; i < objc && i <= kFieldCount; ++i) f[i - 1] = text_of(objv[i]);
+  for (int i = 1; i < objc && i <= kFieldCount; ++i)
+    f[i - 1] = text_of(objv[i]);
   Event e;
   e.widget = f[0];
   e.type = f[1];
@@ -168,8 +170,8 @@ void command_deleted(ClientData cd) { delete static_cast<BoxPtr*>(cd); }
 std::string register_box(BoxPtr box) {
   Tcl_Interp* ip = interp();
   std::string name = "_qv_cb" + std::to_string(++g_next_id);
-  Tcl_CreateObjCommand(ip, name.c_str(), command_proc, new BoxPtr(std::move(box)),
-                       command_deleted);
+  Tcl_CreateObjCommand(ip, name.c_str(), command_proc,
+                       new BoxPtr(std::move(box)), command_deleted);
   return name;
 }
 
@@ -457,8 +459,7 @@ void untrace(const std::string& name, std::uint64_t id) {
   if (g_interp != nullptr && !Tcl_InterpDeleted(g_interp)) {
     check_thread();
     Tcl_UntraceVar2(g_interp, name.c_str(), nullptr,
-                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc,
-                    it->second);
+                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc, it->second);
   }
   delete it->second;
   g_traces.erase(it);

@@ -22,15 +22,15 @@ namespace tk {
 struct Event {
   std::string widget;  // %W: path of the window that received the event
   std::string type;    // %T as a number in text, e.g. "3" for KeyRelease
-  int x = 0, y = 0;              // %x %y
-  int x_root = 0, y_root = 0;    // %X %Y
-  std::string keysym;            // %K
-  int keycode = 0;               // %k
-  std::string char_;             // %A
-  unsigned state = 0;            // %s
-  int width = 0, height = 0;     // %w %h
-  int num = 0;                   // %b
-  int delta = 0;                 // %D
+  int x = 0, y = 0;    // %x %y
+  int x_root = 0, y_root = 0;  // %X %Y
+  std::string keysym;          // %K
+  int keycode = 0;             // %k
+  std::string char_;           // %A
+  unsigned state = 0;          // %s
+  int width = 0, height = 0;   // %w %h
+  int num = 0;                 // %b
+  int delta = 0;               // %D
   bool stop = false;
 };
 

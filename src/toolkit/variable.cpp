@@ -32,7 +32,9 @@ void Variable::trace_write(std::function<void()> fn) const {
 
 std::string Variable::raw_get() const { return detail::get_var(state_->name); }
 
-void Variable::raw_set(const Value& v) const { detail::set_var(state_->name, v); }
+void Variable::raw_set(const Value& v) const {
+  detail::set_var(state_->name, v);
+}
 
 bool BoolVar::get() const { return detail::get_bool_var(name()); }
 

@@ -146,8 +146,8 @@ std::string default_tree_tag_configure(const Widget& tree,
                                        const std::string& tag,
                                        const std::optional<std::string>& query,
                                        const Options& opts) {
-  std::vector<Value> words{Value(tree.path()), Value("tag"),
-                           Value("configure"), Value(tag)};
+  std::vector<Value> words{Value(tree.path()), Value("tag"), Value("configure"),
+                           Value(tag)};
   if (query) words.emplace_back("-" + *query);
   for (const auto& [name, value] : opts) {
     if (value.is_none()) continue;
@@ -215,6 +215,22 @@ void Widget::grid(const Options& opts) const { manage(*this, "grid", opts); }
 void Widget::place(const Options& opts) const { manage(*this, "place", opts); }
 void Widget::pack_forget() const { tk::call({"pack", "forget", path()}); }
 
+void Widget::grid_rowconfigure(int index, const Options& opts) const {
+  std::vector<Value> words{Value("grid"), Value("rowconfigure"), Value(path()),
+                           Value(index)};
+  OptionList ol = option_list(*this, opts);
+  words.insert(words.end(), ol.begin(), ol.end());
+  tk::call(std::span<const Value>(words));
+}
+
+void Widget::grid_columnconfigure(int index, const Options& opts) const {
+  std::vector<Value> words{Value("grid"), Value("columnconfigure"),
+                           Value(path()), Value(index)};
+  OptionList ol = option_list(*this, opts);
+  words.insert(words.end(), ol.begin(), ol.end());
+  tk::call(std::span<const Value>(words));
+}
+
 void Widget::destroy() const {
   if (!rec_ || !rec_->alive || !has_interp()) return;
   tk::call({"destroy", rec_->path});
@@ -253,9 +269,8 @@ void Widget::bind(const std::string& sequence, EventHandler handler,
 }
 
 std::string Widget::register_callback(Command fn) const {
-  std::string cmd =
-      register_command(std::make_shared<ArgsCommand>(
-          [fn = std::move(fn)](const std::vector<std::string>&) { fn(); }));
+  std::string cmd = register_command(std::make_shared<ArgsCommand>(
+      [fn = std::move(fn)](const std::vector<std::string>&) { fn(); }));
   rec_->commands.push_back(cmd);
   return cmd;
 }

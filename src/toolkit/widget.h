@@ -31,9 +31,9 @@ struct WidgetRecord {
   bool raw_colors = false;  // exempts this window and its children from
                             // colour translation
   bool alive = true;
-  bool dark_done = false;   // title bar darkened after the first map
-  std::uint64_t generation = 0;           // interpreter it belongs to
-  std::vector<std::string> commands;      // released when the window dies
+  bool dark_done = false;             // title bar darkened after the first map
+  std::uint64_t generation = 0;       // interpreter it belongs to
+  std::vector<std::string> commands;  // released when the window dies
   std::map<std::string, std::vector<std::string>> bindings;  // per sequence
 };
 
@@ -69,6 +69,9 @@ class Widget {
   void grid(const Options& opts = {}) const;
   void place(const Options& opts = {}) const;
   void pack_forget() const;
+  // grid rowconfigure / columnconfigure of this widget as a container.
+  void grid_rowconfigure(int index, const Options& opts) const;
+  void grid_columnconfigure(int index, const Options& opts) const;
   void destroy() const;
   std::vector<Widget> children() const;  // in Tk's order
 

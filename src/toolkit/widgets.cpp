@@ -91,6 +91,20 @@ void Text::window_create(const std::string& idx, const Options& opts) const {
   call(with_opts(*this, {"window", "create", idx}, opts));
 }
 
+void Text::image_configure(const std::string& idx, const Options& opts) const {
+  call(with_opts(*this, {"image", "configure", idx}, opts));
+}
+void Text::window_configure(const std::string& idx, const Options& opts) const {
+  call(with_opts(*this, {"window", "configure", idx}, opts));
+}
+
+void PanedWindow::add(const Widget& pane, const Options& opts) const {
+  call(with_opts(*this, {"add", pane}, opts));
+}
+void PanedWindow::paneconfigure(const Widget& pane, const Options& opts) const {
+  call(with_opts(*this, {"paneconfigure", pane}, opts));
+}
+
 int Canvas::create_item(const std::string& kind,
                         const std::vector<double>& coords,
                         const Options& opts) const {
@@ -215,6 +229,17 @@ std::string clipboard_get() {
   Widget r = root();
   return tk::call(std::span<const Value>(
       with_opts(r, {"clipboard", "get"}, {{"displayof", r}})));
+}
+
+std::string selection_get() {
+  Widget r = root();
+  return tk::call(std::span<const Value>(
+      with_opts(r, {"selection", "get"}, {{"displayof", r}})));
+}
+void selection_clear() {
+  Widget r = root();
+  tk::call(std::span<const Value>(
+      with_opts(r, {"selection", "clear"}, {{"displayof", r}})));
 }
 
 }  // namespace tk

@@ -24,7 +24,8 @@ W make(const Widget& master, const std::string& command,
 class Listbox : public Widget {
  public:
   using Widget::Widget;
-  void insert(const std::string& index, const std::vector<std::string>& items) const;
+  void insert(const std::string& index,
+              const std::vector<std::string>& items) const;
   void append(const std::string& item) const { insert("end", {item}); }
   void delete_range(const std::string& first, const std::string& last) const;
   void clear() const { delete_range("0", "end"); }
@@ -57,6 +58,16 @@ class Text : public Widget {
   void see(const std::string& index) const;
   void image_create(const std::string& index, const Options& opts) const;
   void window_create(const std::string& index, const Options& opts) const;
+  void image_configure(const std::string& index, const Options& opts) const;
+  void window_configure(const std::string& index, const Options& opts) const;
+};
+
+// The classic paned window.
+class PanedWindow : public Widget {
+ public:
+  using Widget::Widget;
+  void add(const Widget& pane, const Options& opts = {}) const;
+  void paneconfigure(const Widget& pane, const Options& opts) const;
 };
 
 class Canvas : public Widget {
@@ -81,7 +92,8 @@ class Menu : public Widget {
   void insert(const std::string& index, const std::string& kind,
               const Options& opts = {}) const;
   void entryconfigure(const std::string& index, const Options& opts) const;
-  std::string entrycget(const std::string& index, const std::string& option) const;
+  std::string entrycget(const std::string& index,
+                        const std::string& option) const;
   void delete_range(const std::string& first, const std::string& last) const;
   void post(int x, int y) const;
   void unpost() const;
@@ -116,13 +128,17 @@ class Treeview : public Widget {
   std::string set(const std::string& id, const std::string& column) const;
   // Tag options go through the tree-tag hook.
   void tag_configure(const std::string& tag, const Options& opts) const;
-  std::string tag_query(const std::string& tag, const std::string& option) const;
+  std::string tag_query(const std::string& tag,
+                        const std::string& option) const;
 };
 
 // Clipboard of the display (through the root window).
 void clipboard_clear();
 void clipboard_append(const std::string& text);
 std::string clipboard_get();  // throws TclError when empty
+// The PRIMARY selection's text; throws TclError when there is none.
+std::string selection_get();
+void selection_clear();
 
 }  // namespace tk
 

@@ -99,8 +99,8 @@ std::string StickyNotes::visible_geometry(
 std::vector<platform::ScreenRect> StickyNotes::screens() const {
   std::vector<platform::ScreenRect> rects = platform::monitor_rects();
   if (rects.empty()) {
-    rects.push_back({0, 0, lb.winfo_int("screenwidth"),
-                     lb.winfo_int("screenheight")});
+    rects.push_back(
+        {0, 0, lb.winfo_int("screenwidth"), lb.winfo_int("screenheight")});
   }
   return rects;
 }
@@ -118,9 +118,9 @@ void StickyNotes::build(const tk::Widget& parent) {
            {{"text", "افتح المحددة"},
             {"command", tk::Command([this] { open_sel(); })}})
       .pack({{"side", "right"}, {"padx", 6}});
-  tk::make(buttons, "ttk::button",
-           {{"text", "افتح الكل"},
-            {"command", tk::Command([this] { open_all(); })}})
+  tk::make(
+      buttons, "ttk::button",
+      {{"text", "افتح الكل"}, {"command", tk::Command([this] { open_all(); })}})
       .pack({{"side", "right"}});
   tk::make(buttons, "ttk::button",
            {{"text", "امسح المحددة"},
@@ -190,7 +190,8 @@ void StickyNotes::refresh() {
   // are what a keystroke waits for.
   std::vector<std::string> rows;
   rows.reserve(notes.size());
-  for (const Json& n : notes) rows.push_back(row_text(n["text"].get<std::string>()));
+  for (const Json& n : notes)
+    rows.push_back(row_text(n["text"].get<std::string>()));
   lb.insert("end", rows);
   int i = 0;
   for (const Json& n : notes) {

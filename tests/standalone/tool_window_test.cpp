@@ -1,9 +1,10 @@
 // The tool window: title, sizes, packing order, render and the icon.
+#include "standalone/tool_window.h"
+
 #include <gtest/gtest.h>
 
 #include "common/startup.h"
 #include "platform/test_env.h"
-#include "standalone/tool_window.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"
 

@@ -54,8 +54,8 @@ class ScriptedDialogs : public tk::Dialogs {
     asked.push_back("save|" + title);
     return next(files);
   }
-  std::optional<std::string> choose_directory(const tk::Widget&,
-                                              const std::string& title) override {
+  std::optional<std::string> choose_directory(
+      const tk::Widget&, const std::string& title) override {
     asked.push_back("dir|" + title);
     return next(files);
   }

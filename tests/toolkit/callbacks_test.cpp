@@ -20,10 +20,12 @@ TEST_F(CallbacksTest, CommandsOfDestroyedWindowsAreReleased) {
   for (int i = 0; i < 1000; ++i) {
     auto top = tk::make(root_, "toplevel");
     auto frame = tk::make(top, "frame");
-    auto button = tk::make(frame, "button",
-                           {{"text", "x"}, {"command", tk::Command([&] { ++pressed; })}});
+    auto button =
+        tk::make(frame, "button",
+                 {{"text", "x"}, {"command", tk::Command([&] { ++pressed; })}});
     button.bind("<Enter>", [](tk::Event&) {});
-    top.bind("<Configure>", [](tk::Event&) {}, true);
+    top.bind(
+        "<Configure>", [](tk::Event&) {}, true);
     std::string close = top.register_callback([] {});
     top.wm({"protocol", "WM_DELETE_WINDOW", tk::Ref{close}});
     if (i % 2 == 0) {
@@ -43,9 +45,9 @@ TEST_F(CallbacksTest, ACallbackMayDestroyItsOwnWindow) {
   auto top = tk::make(root_, "toplevel");
   bool ran = false;
   auto button = tk::make(top, "button", {{"command", tk::Command([&] {
-                                             top.destroy();
-                                             ran = true;
-                                           })}});
+                                            top.destroy();
+                                            ran = true;
+                                          })}});
   button.call({"invoke"});
   EXPECT_TRUE(ran);
   EXPECT_FALSE(top.exists());
@@ -53,9 +55,9 @@ TEST_F(CallbacksTest, ACallbackMayDestroyItsOwnWindow) {
 
 TEST_F(CallbacksTest, ExceptionsAreReportedAndTheProgramGoesOn) {
   int after_error = 0;
-  auto b1 = tk::make(root_, "button", {{"command", tk::Command([] {
-                                          throw std::runtime_error("boom 42");
-                                        })}});
+  auto b1 = tk::make(
+      root_, "button",
+      {{"command", tk::Command([] { throw std::runtime_error("boom 42"); })}});
   auto b2 = tk::make(root_, "button",
                      {{"command", tk::Command([&] { ++after_error; })}});
   testing::internal::CaptureStderr();
@@ -66,9 +68,9 @@ TEST_F(CallbacksTest, ExceptionsAreReportedAndTheProgramGoesOn) {
   EXPECT_EQ(after_error, 1);
 
   // A Tcl error raised inside a callback is reported the same way.
-  auto b3 = tk::make(root_, "button", {{"command", tk::Command([&] {
-                                          tk::call({"no_such_command_x"});
-                                        })}});
+  auto b3 = tk::make(
+      root_, "button",
+      {{"command", tk::Command([&] { tk::call({"no_such_command_x"}); })}});
   testing::internal::CaptureStderr();
   b3.call({"invoke"});
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no_such_command_x"),
@@ -102,7 +104,8 @@ TEST_F(CallbacksTest, BindAddsOrReplaces) {
   settle();
   std::vector<std::string> order;
   f.bind("<<Ping>>", [&](tk::Event&) { order.push_back("a"); });
-  f.bind("<<Ping>>", [&](tk::Event&) { order.push_back("b"); }, true);
+  f.bind(
+      "<<Ping>>", [&](tk::Event&) { order.push_back("b"); }, true);
   f.event_generate("<<Ping>>");
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
 

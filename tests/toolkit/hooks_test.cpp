@@ -1,9 +1,10 @@
 // The hook points: every widget creation, root creation, option list and
 // tree tag configuration can be fronted, and hooks stack.
+#include "toolkit/hooks.h"
+
 #include <gtest/gtest.h>
 
 #include "support/tk_fixture.h"
-#include "toolkit/hooks.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -14,8 +15,8 @@ using qvtest::TkTest;
 // switched on by the test that needs it.
 struct Recorder {
   bool active = false;
-  std::vector<std::string> created;   // "master command"
-  std::vector<std::string> listed;    // "widget: -key value ..."
+  std::vector<std::string> created;  // "master command"
+  std::vector<std::string> listed;   // "widget: -key value ..."
   std::vector<std::string> roots;
   std::vector<std::string> tags;
 };
@@ -151,9 +152,10 @@ TEST_F(HooksTest, OptionListsPassTheHookWithTheirWidget) {
 
 TEST_F(HooksTest, CallablesAndListsAreConvertedBeforeTheHook) {
   int pressed = 0;
-  auto b = tk::make(root_, "button",
-                    {{"command", tk::Command([&] { ++pressed; })},
-                     {"font", tk::Value(std::vector<tk::Value>{"Segoe UI", 11})}});
+  auto b =
+      tk::make(root_, "button",
+               {{"command", tk::Command([&] { ++pressed; })},
+                {"font", tk::Value(std::vector<tk::Value>{"Segoe UI", 11})}});
   b.call({"invoke"});
   EXPECT_EQ(pressed, 1);
   const std::string& line = rec().listed.back();

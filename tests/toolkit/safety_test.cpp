@@ -66,8 +66,8 @@ TEST_F(SafetyTest, HostileTextRoundTripsEverywhere) {
 }
 
 TEST_F(SafetyTest, UnicodeOutsideTheBasicPlaneIsByteIdentical) {
-  const std::vector<std::string> samples = {
-      "📌 فوق", "🎨", "ملاحظة 🍅 (25 دقيقة)", "𝟘𝟙 math", "a\0b"};
+  const std::vector<std::string> samples = {"📌 فوق", "🎨", "ملاحظة 🍅 (25 دقيقة)",
+                                            "𝟘𝟙 math", "a\0b"};
   auto text = tk::make<tk::Text>(root_, "text");
   for (const std::string& s : samples) {
     SCOPED_TRACE(s);
@@ -85,8 +85,7 @@ TEST_F(SafetyTest, UnicodeOutsideTheBasicPlaneIsByteIdentical) {
 }
 
 TEST_F(SafetyTest, TclErrorsBecomeExceptionsWithTclsMessage) {
-  EXPECT_THROW(tk::make(root_, "label", {{"no-such-option", 1}}),
-               tk::TclError);
+  EXPECT_THROW(tk::make(root_, "label", {{"no-such-option", 1}}), tk::TclError);
   try {
     tk::make(root_, "label", {{"background", "not a colour"}});
     FAIL();

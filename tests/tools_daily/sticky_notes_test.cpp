@@ -79,9 +79,9 @@ TEST_F(StickyNotesTest, ColoursCycleAndFollowTheCountAfterADeletion) {
   for (int i = 0; i < 6; ++i) t.new_();
   std::vector<std::string> colors;
   for (const Json& n : stored()) colors.push_back(n["color"]);
-  EXPECT_EQ(colors, (std::vector<std::string>{"#fef08a", "#bbf7d0", "#bfdbfe",
-                                              "#fecaca", "#e9d5ff",
-                                              "#fef08a"}));
+  EXPECT_EQ(colors,
+            (std::vector<std::string>{"#fef08a", "#bbf7d0", "#bfdbfe",
+                                      "#fecaca", "#e9d5ff", "#fef08a"}));
   for (const Json& n : stored()) {
     EXPECT_EQ(n["id"].get<std::string>().size(), 8u);
     EXPECT_EQ(n["geo"], "260x220");
@@ -244,8 +244,8 @@ TEST_F(StickyNotesTest, RecolourChangesTheWholeWindowAndCancelNothing) {
   dialogs_->colors.push_back("#a1b2c3");
   t.recolor(id);
   EXPECT_EQ(stored()[0]["color"], "#a1b2c3");
-  for (const tk::Widget& part : {w.top, w.bar, w.pin, w.paint,
-                                 static_cast<tk::Widget>(w.text)}) {
+  for (const tk::Widget& part :
+       {w.top, w.bar, w.pin, w.paint, static_cast<tk::Widget>(w.text)}) {
     EXPECT_EQ(part.cget("background"), "#a1b2c3") << part.path();
   }
   EXPECT_EQ(t.lb.itemcget(0, "background"), "#a1b2c3");
@@ -300,8 +300,10 @@ TEST_F(StickyNotesTest, UnreadableOrMisshapenFilesAreKeptAside) {
   const BadFile cases[] = {
       {"not JSON", "[{\"id\": \"ab\", \"text\": \"x\"", 0},
       {"not a list", "{\"id\": \"ab\"}", 0},
-      {"one record not an object", "[1, {\"id\": \"aa\", \"text\": \"t\", "
-                                   "\"color\": \"#bbf7d0\"}]", 1},
+      {"one record not an object",
+       "[1, {\"id\": \"aa\", \"text\": \"t\", "
+       "\"color\": \"#bbf7d0\"}]",
+       1},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,8 +367,7 @@ TEST(StickyNotesGeometry, WindowsWhollyOffScreenComeBack) {
       {"260x220+100+-219", one, "260x220+100+-219"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StickyNotes::visible_geometry(c.geo, c.screens), c.want)
-        << c.geo;
+    EXPECT_EQ(StickyNotes::visible_geometry(c.geo, c.screens), c.want) << c.geo;
   }
 }
 
