@@ -125,6 +125,29 @@ endif()
 ")
 set(nlohmann_json_DIR ${_qv_json_dir} CACHE PATH "" FORCE)
 
+# --- Libraries through pkg-config --------------------------------------------
+
+# pkg-config would answer with the Linux system's libraries and headers;
+# here it sees only the .pc files of libraries built for Windows into the
+# cache (scripts/windows/fribidi.sh), and find_library accepts their
+# folders.
+if(NOT QV_WIN_FRIBIDI_DIR)
+  _qv_win_newest(_qv_fribidi "fribidi-*-x86_64")
+  set(QV_WIN_FRIBIDI_DIR "${_qv_fribidi}" CACHE PATH
+      "FriBidi for Windows, from scripts/windows/fribidi.sh" FORCE)
+endif()
+set(_qv_pc_dirs)
+foreach(dir IN ITEMS ${QV_WIN_FRIBIDI_DIR})
+  list(APPEND _qv_pc_dirs ${dir}/lib/pkgconfig)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${dir})
+endforeach()
+if(NOT _qv_pc_dirs)
+  set(_qv_pc_dirs ${CMAKE_BINARY_DIR}/qv-windows/no-pkgconfig)
+endif()
+string(REPLACE ";" ":" _qv_pc_dirs "${_qv_pc_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${_qv_pc_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+
 # --- GoogleTest ---------------------------------------------------------------
 
 if(QV_BUILD_TESTS AND NOT GTest_DIR)

@@ -7,9 +7,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
-          fonts-dejavu-core)
+          libfribidi-dev fonts-dejavu-core fonts-noto-color-emoji)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils)
+  packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+             x11-xkb-utils xdotool imagemagick)
 fi
 
 missing=()

@@ -37,36 +37,93 @@ qv_win_upstream_version() {
     head -n 1
 }
 
-# A Wine prefix of our own for this run. The user who runs wine must own
-# the prefix, and the Mono/Gecko installers would only ask questions.
-qv_win_start_wine() {
-  export WINEDEBUG=${WINEDEBUG:--all}
-  export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
-  export WINEARCH=win64
-  if [[ -z "${QV_WIN_OWN_PREFIX:-}" ]]; then
-    mkdir -p "$QV_WIN_CACHE"
-    WINEPREFIX=$(mktemp -d "$QV_WIN_CACHE/wineprefix.XXXXXX")
-    export WINEPREFIX
-    QV_WIN_OWN_PREFIX=$WINEPREFIX
-    echo "Creating Wine prefix $WINEPREFIX"
-    wine wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-      echo "wineboot did not create a Wine prefix" >&2
-      return 1
-    fi
+# qv_win_fetch_sources DEST PACKAGE...: downloads Debian source packages
+# (.dsc, orig and debian tarballs) into DEST, with a private apt set-up:
+# the machine's own Debian entries, turned into deb-src, in a folder of ours.
+# Nothing under /etc/apt changes and the system's package lists stay as
+# they are, so other apt users are not disturbed.
+qv_win_fetch_sources() {
+  local dest=$1
+  shift
+  local apt_dir
+  apt_dir=$(mktemp -d "${TMPDIR:-/tmp}/qv-apt.XXXXXX")
+  mkdir -p "$apt_dir"/{sources.d,lists/partial,cache/archives/partial} "$dest"
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$f" ]] || continue
+    # deb822 stanzas: keep those that hold "deb" and are not disabled.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      { n = split($0, line, "\n"); deb = 0; out = ""
+        for (i = 1; i <= n; i++) {
+          if (line[i] ~ /^Types:/) {
+            if (line[i] ~ /[ \t]deb([ \t]|$)/) deb = 1
+            line[i] = "Types: deb-src"
+          }
+          if (line[i] ~ /^Enabled:[ \t]*[Nn]o/) deb = 0
+          out = out line[i] "\n"
+        }
+        if (deb) printf "%s", out "\n" }' "$f" \
+      >"$apt_dir/sources.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f "$f" ]] || continue
+    sed -n 's/^[ \t]*deb[ \t]/deb-src /p' "$f" \
+      >"$apt_dir/sources.d/$(basename "$f" .list).list"
+  done
+  local opts=(-q -o Dir::Etc::SourceList=/dev/null
+              -o Dir::Etc::SourceParts="$apt_dir/sources.d"
+              -o Dir::State::Lists="$apt_dir/lists"
+              -o Dir::Cache="$apt_dir/cache")
+  # As root apt would drop to _apt, which cannot enter our folder.
+  [[ $(id -u) -eq 0 ]] && opts+=(-o APT::Sandbox::User=root)
+  local status=0
+  apt-get "${opts[@]}" update >"$apt_dir/update.log" 2>&1 ||
+    { cat "$apt_dir/update.log" >&2; status=1; }
+  if [[ $status -eq 0 ]]; then
+    (cd "$dest" && apt-get "${opts[@]}" source --download-only "$@") ||
+      status=1
   fi
-  # A persistent server saves its start-up on each of the many short runs
-  # ctest makes; qv_win_stop_wine ends it.
-  wineserver -p
+  rm -rf "$apt_dir"
+  return "$status"
 }
 
-# Ends this run's Wine processes and removes the prefix. Call before the
-# virtual display goes away, so nothing in Wine loses its display.
+# Starts Wine for this run: a prefix of our own (the user who runs wine
+# must own it; it is about 700 MB, so it lives in the temporary folder and
+# goes at the end) and a persistent wineserver.
+qv_win_start_wine() {
+  export WINEDEBUG=${WINEDEBUG:--all}
+  # The Mono and Gecko installers would only ask questions.
+  export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+  export WINEARCH=win64
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine.XXXXXX")
+  export WINEPREFIX
+  QV_WIN_WINE_STARTED=1
+  echo "Creating the Wine prefix $WINEPREFIX"
+  wine wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "wineboot did not create a Wine prefix" >&2
+    return 1
+  fi
+  # Saves the server's start on each of the many short runs ctest makes.
+  wineserver -p 2>/dev/null || true
+}
+
+# Ends the Wine processes of this run and removes the prefix it made. Call
+# before the virtual display goes away, so nothing in Wine loses it.
 qv_win_stop_wine() {
-  [[ -n "${QV_WIN_OWN_PREFIX:-}" ]] || return 0
-  WINEPREFIX=$QV_WIN_OWN_PREFIX wineserver -k 2>/dev/null || true
-  WINEPREFIX=$QV_WIN_OWN_PREFIX wineserver -w 2>/dev/null || true
-  rm -rf "$QV_WIN_OWN_PREFIX"
-  QV_WIN_OWN_PREFIX=
+  [[ -n "${QV_WIN_WINE_STARTED:-}" ]] || return 0
+  QV_WIN_WINE_STARTED=
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+
+# Starts the virtual display (scripts/xvfb.sh) and Wine, and stops both,
+# Wine first, when the calling script exits.
+qv_win_start_session() {
+  source "$QV_WIN_REPO/scripts/xvfb.sh"
+  qv_start_xvfb
+  trap 'qv_win_stop_wine; [[ -z "${QV_XVFB_PID:-}" ]] || kill "$QV_XVFB_PID" 2>/dev/null || true' EXIT
+  qv_win_start_wine
 }

@@ -3,7 +3,7 @@
 # sources that Debian ships in its tcl8.6 and tk8.6 source packages, into
 #   ~/.cache/qorvane-win/tcltk-<version>-x86_64/{bin,lib,include}
 # and prints that folder. A finished build is reused: it is keyed by the
-# version and by this script's contents, so a change here rebuilds it.
+# version and by the recipe number below.
 #   bash scripts/windows/tcltk.sh           # build when not cached
 #   bash scripts/windows/tcltk.sh --force   # build again
 set -euo pipefail
@@ -13,7 +13,8 @@ force=0
 [[ "${1:-}" == "--force" ]] && force=1
 mkdir -p "$QV_WIN_CACHE"
 
-recipe=$(sha256sum "$0" | cut -c1-16)
+# Bump when the build below changes, so caches everywhere are rebuilt.
+recipe=1
 
 prefix_for() { echo "$QV_WIN_CACHE/tcltk-$1-$QV_WIN_ARCH"; }
 is_built() { [[ -f "$1/.qv-recipe" && "$(cat "$1/.qv-recipe")" == "$recipe" ]]; }
@@ -36,49 +37,8 @@ fi
 work=$(mktemp -d "$QV_WIN_CACHE/tcltk-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Fetches the source packages with a private apt configuration: the
-# machine's own Debian entries, turned into deb-src, in a folder of ours.
-# Nothing under /etc/apt changes and the system's package lists stay as
-# they are, so other apt users are not disturbed.
-fetch_sources() {
-  local apt_dir=$work/apt
-  mkdir -p "$apt_dir"/{sources.d,lists/partial,cache/archives/partial} \
-    "$work/src"
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    # deb822 stanzas: keep those that hold "deb" and are not disabled.
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-      { n = split($0, line, "\n"); deb = 0; out = ""
-        for (i = 1; i <= n; i++) {
-          if (line[i] ~ /^Types:/) {
-            if (line[i] ~ /[ \t]deb([ \t]|$)/) deb = 1
-            line[i] = "Types: deb-src"
-          }
-          if (line[i] ~ /^Enabled:[ \t]*[Nn]o/) deb = 0
-          out = out line[i] "\n"
-        }
-        if (deb) printf "%s", out "\n" }' "$f" \
-      >"$apt_dir/sources.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f "$f" ]] || continue
-    sed -n 's/^[ \t]*deb[ \t]/deb-src /p' "$f" \
-      >"$apt_dir/sources.d/$(basename "$f" .list).list"
-  done
-  local opts=(-q -o Dir::Etc::SourceList=/dev/null
-              -o Dir::Etc::SourceParts="$apt_dir/sources.d"
-              -o Dir::State::Lists="$apt_dir/lists"
-              -o Dir::Cache="$apt_dir/cache")
-  # As root apt would drop to _apt, which cannot enter our folder.
-  [[ $(id -u) -eq 0 ]] && opts+=(-o APT::Sandbox::User=root)
-  apt-get "${opts[@]}" update >"$work/apt-update.log" 2>&1 ||
-    { cat "$work/apt-update.log" >&2; return 1; }
-  (cd "$work/src" && apt-get "${opts[@]}" source --download-only tcl8.6 tk8.6)
-}
-
 echo "Fetching the Tcl/Tk sources" >&2
-fetch_sources >&2
+qv_win_fetch_sources "$work/src" tcl8.6 tk8.6 >&2
 tcl_tar=$(ls "$work"/src/tcl8.6_*.orig.tar.*)
 tk_tar=$(ls "$work"/src/tk8.6_*.orig.tar.*)
 version=$(basename "$tcl_tar" | sed 's/^tcl8\.6_\([0-9.]*[0-9]\).*/\1/')

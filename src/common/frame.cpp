@@ -1,45 +1,249 @@
 #include "common/frame.h"
 
+#include <atomic>
+#include <exception>
+#include <memory>
+
 #include "common/identity.h"
+#include "common/links.h"
+#include "common/settings.h"
+#include "common/startup.h"
+#include "platform/browser.h"
 #include "toolkit/widgets.h"
 
 namespace common {
+namespace {
 
 using tk::Value;
 
+constexpr int kCheckEveryMs = 500;
+constexpr int kLastCheck = 20;  // checks 0 to 20
+
+Value font(const char* family, int size) {
+  return Value(std::vector<Value>{family, size});
+}
+
+Value pad(int before, int after) { return Value(std::vector<Value>{before, after}); }
+
+UrlOpener& url_opener() {
+  static UrlOpener* opener = new UrlOpener;
+  return *opener;
+}
+
+const Rights& rights() {
+  static const Rights* r = new Rights(_rights(SETTINGS()));
+  return *r;
+}
+
+// Destroys the links box's children and makes a label for each current
+// link, the first one leftmost.
+void draw_links(const tk::Widget& box) {
+  if (!box.exists()) return;
+  for (const tk::Widget& child : box.children()) child.destroy();
+  for (const Link& link : current_links().links) {
+    _link(box, link.name, link.url).pack({{"side", "left"}, {"padx", 6}});
+  }
+}
+
+void schedule_check(const tk::Widget& bar, const tk::Widget& box,
+                    std::shared_ptr<std::atomic<bool>> fresh, int n) {
+  tk::after(kCheckEveryMs, [bar, box, fresh, n] {
+    if (fresh->exchange(false, std::memory_order_acq_rel)) {
+      draw_links(box);
+      return;
+    }
+    if (n < kLastCheck && bar.exists()) schedule_check(bar, box, fresh, n + 1);
+  });
+}
+
+}  // namespace
+
+void open_url(const std::string& url) {
+  if (!url.starts_with("https://")) return;
+  try {
+    if (url_opener()) {
+      url_opener()(url);
+    } else {
+      platform::open_in_browser(url);
+    }
+  } catch (const std::exception&) {
+    // A browser that cannot be started is not reported.
+  }
+}
+
+UrlOpener set_url_opener(UrlOpener opener) {
+  UrlOpener previous = std::move(url_opener());
+  url_opener() = std::move(opener);
+  return previous;
+}
+
+Rights _rights(const helpers::Json& settings) {
+  auto text = [&settings](const char* key, const char* fallback) {
+    auto it = settings.find(key);
+    if (it != settings.end() && it->is_string() &&
+        !it->get_ref<const std::string&>().empty()) {
+      return it->get<std::string>();
+    }
+    return std::string(fallback);
+  };
+  Rights r;
+  r.owner_en = text("owner_en", BRAND_EN);
+  r.owner_ar = text("owner_ar", BRAND);
+  r.ar = std::string("© ") + COPYRIGHT_YEAR + " " + r.owner_ar +
+         " — كل الحقوق محفوظة";
+  r.en = std::string("© ") + COPYRIGHT_YEAR + " " + r.owner_en +
+         ". All rights reserved.";
+  return r;
+}
+
+const std::string& COPYRIGHT_OWNER() { return rights().owner_en; }
+const std::string& RIGHTS_AR() { return rights().ar; }
+const std::string& RIGHTS_EN() { return rights().en; }
+
+int _logo_size(double scale) {
+  const double want = 34.0 * scale;
+  int best = 34;
+  for (int size : {51, 68}) {
+    // Strictly closer only: a tie keeps the smaller size.
+    if (std::abs(size - want) < std::abs(best - want)) best = size;
+  }
+  return best;
+}
+
+std::optional<tk::PhotoImage> brand_image(const tk::Widget& window,
+                                          const std::string& kind) {
+  try {
+    double per_inch = std::stod(tk::call({"winfo", "fpixels", window, "1i"}));
+    std::string file =
+        kind + "_" + std::to_string(_logo_size(per_inch / 96.0)) + ".png";
+    return tk::PhotoImage::from_file(resource({"brand", file}));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+tk::Widget _link(const tk::Widget& parent, const std::string& text,
+                 const std::string& url, const std::string& color,
+                 const Value& font) {
+  tk::Widget label = tk::make(parent, "label",
+                              {{"text", text},
+                               {"background", parent.cget("background")},
+                               {"foreground", color},
+                               {"font", font},
+                               {"cursor", "hand2"}});
+  label.bind("<Enter>", [label](tk::Event&) {
+    label.configure({{"foreground", theme::ACCENT}});
+  });
+  label.bind("<Leave>", [label, color](tk::Event&) {
+    label.configure({{"foreground", color}});
+  });
+  label.bind("<Button-1>", [url](tk::Event&) { open_url(url); });
+  return label;
+}
+
 tk::Widget brand_header(const tk::Widget& root, const std::string& title,
                         const std::string& subtitle) {
-  tk::Widget bar = tk::make(root, "frame", {{"height", 64}});
+  using theme::SIDE;
+  tk::Widget bar = tk::make(root, "frame", {{"background", SIDE}});
   bar.pack({{"side", "top"}, {"fill", "x"}});
-  tk::make(root, "frame", {{"height", 1}, {"background", "#e5e7eb"}})
+  tk::make(root, "frame", {{"height", 1}, {"background", theme::LINE}})
       .pack({{"side", "top"}, {"fill", "x"}});
-  tk::Widget names = tk::make(bar, "frame");
-  names.pack({{"side", "right"}, {"padx", 16}, {"pady", 10}});
+
+  tk::Widget logo;
+  if (std::optional<tk::PhotoImage> image = brand_image(root, "logo")) {
+    logo = tk::make(bar, "label",
+                    {{"image", *image},
+                     {"background", SIDE},
+                     {"borderwidth", 0},
+                     {"cursor", "hand2"}});
+    // The label keeps its image: Tk deletes a photo with its last handle.
+    logo.register_callback([image] {});
+    logo.bind("<Button-1>", [](tk::Event&) { open_url(site_url()); });
+  } else {
+    logo = tk::make(bar, "label",
+                    {{"text", BRAND},
+                     {"foreground", theme::ACCENT},
+                     {"background", SIDE},
+                     {"font", font("Segoe UI Semibold", 15)}});
+  }
+  logo.pack({{"side", "right"}, {"padx", pad(10, 16)}, {"pady", 10}});
+
+  tk::make(bar, "frame", {{"width", 1}, {"background", theme::LINE}})
+      .pack({{"side", "right"}, {"fill", "y"}, {"pady", 14}});
+
+  tk::Widget names = tk::make(bar, "frame", {{"background", SIDE}});
+  names.pack({{"side", "right"}, {"padx", 14}});
   tk::make(names, "label",
            {{"text", title},
-            {"font", Value(std::vector<Value>{"Segoe UI Semibold", 14})}})
+            {"foreground", theme::TEXT},
+            {"background", SIDE},
+            {"font", font("Segoe UI Semibold", 14)}})
       .pack({{"anchor", "e"}});
-  tk::make(names, "label",
-           {{"text", subtitle},
-            {"foreground", "#6b7280"},
-            {"font", Value(std::vector<Value>{"Segoe UI", 9})}})
-      .pack({{"anchor", "e"}});
-  tk::Widget left = tk::make(bar, "frame");
-  left.pack({{"side", "left"}, {"padx", 16}});
+  if (!subtitle.empty()) {
+    tk::make(names, "label",
+             {{"text", subtitle},
+              {"foreground", theme::MUTED},
+              {"background", SIDE},
+              {"font", font("Segoe UI", 9)}})
+        .pack({{"anchor", "e"}});
+  }
+
+  tk::Widget left = tk::make(bar, "frame", {{"background", SIDE}});
+  left.pack({{"side", "left"}, {"padx", 12}});
+  CurrentLinks links = current_links();
+  if (!links.donate_url.empty()) {
+    // The address is looked up again at each press: a refresh may have
+    // changed it since the header was built.
+    tk::make(left, "ttk::button",
+             {{"text", links.donate_label},
+              {"style", "Accent.TButton"},
+              {"command",
+               tk::Command([] { open_url(current_links().donate_url); })}})
+        .pack({{"side", "left"}, {"padx", pad(0, 8)}});
+  }
   return left;
 }
 
 tk::Widget footer(const tk::Widget& root) {
-  tk::Widget bar = tk::make(root, "frame");
+  using theme::MUTED;
+  using theme::SIDE;
+  tk::Widget bar = tk::make(root, "frame", {{"background", SIDE}});
   bar.pack({{"side", "bottom"}, {"fill", "x"}});
-  tk::make(root, "frame", {{"height", 1}, {"background", "#e5e7eb"}})
+  tk::make(root, "frame", {{"height", 1}, {"background", theme::LINE}})
       .pack({{"side", "bottom"}, {"fill", "x"}});
+
+  tk::make(bar, "label",
+           {{"text", RIGHTS_AR()},
+            {"foreground", MUTED},
+            {"background", SIDE},
+            {"font", font("Segoe UI", 9)}})
+      .pack({{"side", "right"}, {"padx", pad(0, 14)}, {"pady", 6}});
+  tk::make(bar, "label",
+           {{"text", RIGHTS_EN()},
+            {"foreground", MUTED},
+            {"background", SIDE},
+            {"font", font("Segoe UI", 9)}})
+      .pack({{"side", "right"}, {"padx", 4}});
   tk::make(bar, "label",
            {{"text", std::string("v") + VERSION},
-            {"foreground", "#6b7280"},
-            {"font", Value(std::vector<Value>{"Segoe UI", 9})}})
-      .pack({{"side", "right"}, {"padx", 16}, {"pady", 6}});
+            {"foreground", MUTED},
+            {"background", SIDE},
+            {"font", font("Segoe UI", 8)}})
+      .pack({{"side", "right"}, {"padx", 8}});
+
+  tk::Widget box = tk::make(bar, "frame", {{"background", SIDE}});
+  box.pack({{"side", "left"}, {"padx", 10}});
+  draw_links(box);
+
+  // Set on the refresh thread after the cache is written; read and
+  // cleared by the checks on this thread, which then read the cache.
+  auto fresh = std::make_shared<std::atomic<bool>>(false);
+  refresh_links_online(
+      [fresh] { fresh->store(true, std::memory_order_release); });
+  schedule_check(bar, box, fresh, 0);
   return bar;
 }
+
+tk::Widget rights_bar(const tk::Widget& root) { return footer(root); }
 
 }  // namespace common

@@ -5,6 +5,8 @@
 
 #include "platform/desktop.h"
 #include "platform/platform.h"
+#include "theme/hooks.h"
+#include "theme/style.h"
 #include "toolkit/image.h"
 
 #ifndef QV_INSTALL_DATA_DIR
@@ -33,6 +35,8 @@ std::filesystem::path find_bundle_dir() {
 }
 
 }  // namespace
+
+void init() { theme::install(); }
 
 const std::filesystem::path& bundle_dir() {
   if (bundle_override()) return *bundle_override();
@@ -78,9 +82,6 @@ void set_window_icon(const tk::Widget& root) {
   }
 }
 
-void apply_style(const tk::Widget& root) {
-  // The dark style sheet is not there yet: keep Tk's own look.
-  (void)root;
-}
+void apply_style(const tk::Widget& root) { theme::style(root); }
 
 }  // namespace common

@@ -13,6 +13,11 @@
 
 namespace common {
 
+// What loading the frame module does, once, before any window exists:
+// installs the theme's hooks in the toolkit layer. The runner calls it
+// first; later calls do nothing.
+void init();
+
 // The folder of the packed resources: the executable's folder when they
 // sit beside it (the build tree and the Windows program folder), else the
 // data folder of the installation. Computed once.

@@ -15,6 +15,12 @@ namespace platform {
 // -default` on X11, which cannot read .ico files.
 const char* window_icon_file();
 
+// True when this system's Tk shapes Arabic and orders right-to-left text
+// itself when it draws (Windows, through the system's text drawing). X11
+// Tk draws stored order with unjoined letters, so the toolkit layer then
+// transforms texts for display.
+bool tk_shapes_arabic();
+
 // True when the icon above is an .ico file for `wm iconbitmap`.
 bool window_icon_is_ico();
 

@@ -15,6 +15,8 @@ std::string narrow(const wchar_t* w) {
 }  // namespace
 
 const char* window_icon_file() { return "app.ico"; }
+bool tk_shapes_arabic() { return true; }
+
 bool window_icon_is_ico() { return true; }
 
 std::vector<std::string> command_line(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/startup.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
 #include "standalone/tool_window.h"
@@ -41,6 +42,8 @@ bool run_modes(const std::vector<std::string>& command_line) {
 // Runs the program for tool class T and gives its exit status.
 template <ToolClass T>
 int run(int argc, char** argv) {
+  // The theme must be in place before the first window of any mode.
+  common::init();
   if (run_modes<T>(platform::command_line(argc, argv))) return 0;
   ToolWindow window(ToolSpec::of<T>());
   tk::mainloop();

@@ -3,11 +3,13 @@
 #include "common/frame.h"
 #include "common/identity.h"
 #include "common/startup.h"
+#include "common/update_notice.h"
 #include "toolkit/widgets.h"
 
 namespace standalone {
 
 ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
+  common::init();
   // DPI first, so every size Tk measures follows the real scaling.
   common::dpi_aware();
   root_ = tk::create_root({spec_.pid});
@@ -18,8 +20,10 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   common::set_window_icon(root_);
   // Header and footer are packed before the content frame so they keep
   // their height when the window shrinks.
-  common::brand_header(root_, spec_.name, spec_.category);
+  tk::Widget buttons = common::brand_header(root_, spec_.name, spec_.category);
   common::footer(root_);
+  // Its button goes into the header's button frame, so after the header.
+  common::update_button(buttons, spec_.pid);
   content_ = tk::make(root_, "ttk::frame", {{"padding", 24}});
   content_.pack({{"fill", "both"}, {"expand", true}});
   render();

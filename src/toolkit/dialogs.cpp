@@ -1,5 +1,7 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/display_text.h"
+
 namespace tk {
 namespace {
 
@@ -44,7 +46,7 @@ bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
   return run_dialog("tk_messageBox", parent,
                     {{"parent", parent},
                      {"title", title},
-                     {"message", message},
+                     {"message", to_visual(message)},
                      {"icon", "question"},
                      {"type", "yesno"}}) == "yes";
 }
@@ -55,7 +57,7 @@ void TkDialogs::show_message(const Widget& parent, const std::string& kind,
   run_dialog("tk_messageBox", parent,
              {{"parent", parent},
               {"title", title},
-              {"message", message},
+              {"message", to_visual(message)},
               {"icon", kind},
               {"type", "ok"}});
 }

@@ -1,7 +1,9 @@
 #include "toolkit/widget.h"
 
+#include <set>
 #include <unordered_map>
 
+#include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
 
 namespace tk {
@@ -48,6 +50,64 @@ std::shared_ptr<WidgetRecord> new_record(std::string path,
 }
 
 }  // namespace
+
+namespace detail {
+Value display_value(const Widget& w, const std::string& name,
+                    const Value& value, const Options& opts);
+}  // namespace detail
+
+// Breaks a wrapped label's logical text into lines by measured width and
+// gives Tk the visual lines: Tk would wrap the visual string from the left
+// and put the lines of a right-to-left paragraph in the wrong order.
+static void rewrap(const Widget& w) {
+  std::optional<std::string> logical = std::move(w.record()->wrap_text);
+  w.record()->wrap_text.reset();
+  if (!logical) return;
+  const std::string& path = w.path();
+  std::string length = w.call({"cget", "-wraplength"});
+  if (length.empty()) return;  // a themed label without wrapping
+  double width = std::stod(tk::call({"winfo", "fpixels", path, length}));
+  if (width <= 0) return;
+  std::string font = w.call({"cget", "-font"});
+  if (font.empty()) {
+    std::string style = w.call({"cget", "-style"});
+    if (style.empty()) style = tk::call({"winfo", "class", path});
+    font = tk::call({"ttk::style", "lookup", style, "-font"});
+    if (font.empty()) font = tk::call({"ttk::style", "lookup", ".", "-font"});
+    if (font.empty()) font = "TkDefaultFont";
+  }
+  auto fits = [&](const std::string& line) {
+    return std::stod(tk::call({"font", "measure", font, "-displayof", path,
+                               to_visual(line)})) <= width;
+  };
+  std::string shown;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = logical->find('\n', start);
+    std::string para = logical->substr(start, end - start);
+    std::string line;
+    std::size_t pos = 0;
+    while (pos <= para.size()) {
+      std::size_t space = para.find(' ', pos);
+      std::string word = para.substr(pos, space - pos);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && !fits(candidate)) {
+        shown += to_visual(line) + "\n";
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (space == std::string::npos) break;
+      pos = space + 1;
+    }
+    shown += to_visual(line);
+    if (end == std::string::npos) break;
+    shown += "\n";
+    start = end + 1;
+  }
+  tk::call({path, "configure", "-text", shown});
+  remember_visual(shown, *logical);
+}
 
 namespace hooks {
 void wrap_create(const std::function<CreateFn(CreateFn)>& wrapper) {
@@ -98,6 +158,60 @@ std::optional<Widget> widget_for_path(const std::string& path) {
 
 namespace detail {
 
+// Widgets whose -text the user never edits: shown in visual order where Tk
+// does not do it (display_text.h).
+bool shows_text(const std::string& command) {
+  static const std::set<std::string> kinds = {
+      "label",          "button",          "checkbutton",
+      "radiobutton",    "labelframe",      "menubutton",
+      "message",        "canvas",          "ttk::label",
+      "ttk::button",    "ttk::checkbutton", "ttk::radiobutton",
+      "ttk::labelframe", "ttk::menubutton", "ttk::notebook",
+      "ttk::treeview"};
+  return kinds.count(command) > 0;
+}
+
+bool wraps_text(const std::string& command) {
+  return command == "label" || command == "ttk::label" || command == "message";
+}
+
+bool readonly_in(const Widget& w, const Options& opts) {
+  for (const auto& [name, value] : opts) {
+    if (name == "state") return value.is_text() && value.text() == "readonly";
+  }
+  if (tk::call({"winfo", "exists", w.path()}) != "1") return false;
+  return w.call({"cget", "-state"}) == "readonly";
+}
+
+Value display_list(const Value& value) {
+  if (value.kind() != Value::Kind::kList) return value;
+  std::vector<Value> out;
+  for (const Value& v : value.list()) {
+    out.push_back(v.is_text() ? Value(to_visual(v.text())) : v);
+  }
+  return Value(std::move(out));
+}
+
+Value display_value(const Widget& w, const std::string& name,
+                    const Value& value, const Options& opts) {
+  if (!display_transform_enabled()) return value;
+  const std::string& cmd = w.widget_command();
+  if (name == "text" && value.is_text() && shows_text(cmd)) {
+    if (wraps_text(cmd) && has_rtl(value.text())) {
+      w.record()->wrap_text = value.text();
+    }
+    return Value(to_visual(value.text()));
+  }
+  if (name == "label" && value.is_text() && cmd == "menu") {
+    return Value(to_visual(value.text()));
+  }
+  if (name == "values" && (cmd == "ttk::treeview" ||
+                           (cmd == "ttk::combobox" && readonly_in(w, opts)))) {
+    return display_list(value);
+  }
+  return value;
+}
+
 Widget default_create(const Widget& master, const std::string& command,
                       const Options& opts, const std::vector<Value>& extra) {
   std::string path = master.path() == "." ? std::string() : master.path();
@@ -115,6 +229,7 @@ Widget default_create(const Widget& master, const std::string& command,
     throw;
   }
   watch(w.record());
+  rewrap(w);
   return w;
 }
 
@@ -136,7 +251,7 @@ OptionList default_option_list(const Widget& w, const Options& opts) {
       w.record()->commands.push_back(cmd);
       out.emplace_back(Ref{cmd});
     } else {
-      out.push_back(value);
+      out.push_back(display_value(w, name, value, opts));
     }
   }
   return out;
@@ -193,10 +308,13 @@ std::string Widget::call_opts(std::initializer_list<Value> words,
 
 void Widget::configure(const Options& opts) const {
   call_opts({"configure"}, opts);
+  rewrap(*this);
 }
 
 std::string Widget::cget(const std::string& option) const {
-  return call({"cget", "-" + option});
+  std::string value = call({"cget", "-" + option});
+  if (option == "text" || option == "label") return to_logical(value);
+  return value;
 }
 
 namespace {
@@ -266,6 +384,15 @@ void Widget::bind(const std::string& sequence, EventHandler handler,
     bound.clear();
   }
   bound.push_back(cmd);
+}
+
+void bind_class(const std::string& tag, const std::string& sequence,
+                EventHandler handler, bool add) {
+  Widget r = root();
+  std::string cmd = register_event_command(std::move(handler));
+  r.record()->commands.push_back(cmd);
+  std::string script = bind_script(cmd);
+  tk::call({"bind", tag, sequence, add ? "+" + script : script});
 }
 
 std::string Widget::register_callback(Command fn) const {

@@ -35,6 +35,9 @@ struct WidgetRecord {
   std::uint64_t generation = 0;       // interpreter it belongs to
   std::vector<std::string> commands;  // released when the window dies
   std::map<std::string, std::vector<std::string>> bindings;  // per sequence
+  // Right-to-left text that must be broken into lines by us before Tk
+  // wraps it (see display_text.h); set by the option-list conversion.
+  std::optional<std::string> wrap_text;
 };
 
 class Widget {
@@ -95,6 +98,13 @@ class Widget {
  private:
   std::shared_ptr<WidgetRecord> rec_;
 };
+
+// Adds `handler` to (or, without add, replaces) the binding of `sequence`
+// on the binding tag `tag` (a class such as "Entry", or "all"). Class
+// bindings hold for every widget of the class in the application; the
+// handler lives as long as the root window.
+void bind_class(const std::string& tag, const std::string& sequence,
+                EventHandler handler, bool add = true);
 
 // The record of the window `path`, if a handle was ever made for it.
 std::optional<Widget> widget_for_path(const std::string& path);

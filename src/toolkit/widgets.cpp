@@ -1,5 +1,7 @@
 #include "toolkit/widgets.h"
 
+#include "toolkit/display_text.h"
+
 namespace tk {
 namespace {
 std::vector<Value> with_opts(const Widget& w, std::vector<Value> words,
@@ -18,14 +20,17 @@ std::vector<int> to_ints(const std::vector<std::string>& items) {
 void Listbox::insert(const std::string& index,
                      const std::vector<std::string>& items) const {
   std::vector<Value> words{"insert", index};
-  for (const auto& s : items) words.emplace_back(s);
+  // Rows are never edited: shown in visual order (display_text.h).
+  for (const auto& s : items) words.emplace_back(to_visual(s));
   call(words);
 }
 void Listbox::delete_range(const std::string& first,
                            const std::string& last) const {
   call({"delete", first, last});
 }
-std::string Listbox::get(int index) const { return call({"get", index}); }
+std::string Listbox::get(int index) const {
+  return to_logical(call({"get", index}));
+}
 int Listbox::size() const { return std::stoi(call({"size"})); }
 std::vector<int> Listbox::curselection() const {
   return to_ints(split_list(call({"curselection"})));
@@ -118,7 +123,7 @@ void Canvas::itemconfigure(const std::string& tag_or_id,
 }
 std::string Canvas::itemcget(const std::string& tag_or_id,
                              const std::string& option) const {
-  return call({"itemcget", tag_or_id, "-" + option});
+  return to_logical(call({"itemcget", tag_or_id, "-" + option}));
 }
 void Canvas::delete_items(const std::string& tag_or_id) const {
   call({"delete", tag_or_id});
@@ -142,7 +147,7 @@ void Menu::entryconfigure(const std::string& index, const Options& opts) const {
 }
 std::string Menu::entrycget(const std::string& index,
                             const std::string& option) const {
-  return call({"entrycget", index, "-" + option});
+  return to_logical(call({"entrycget", index, "-" + option}));
 }
 void Menu::delete_range(const std::string& first,
                         const std::string& last) const {
@@ -156,15 +161,21 @@ int Menu::last_index() const {
   return r == "none" ? -1 : std::stoi(r);
 }
 
-std::string Combobox::get() const { return call({"get"}); }
-void Combobox::set(const std::string& value) const { call({"set", value}); }
+std::string Combobox::get() const { return to_logical(call({"get"})); }
+void Combobox::set(const std::string& value) const {
+  // A read-only combobox shows its text like a label.
+  bool readonly = call({"cget", "-state"}) == "readonly";
+  call({"set", readonly ? to_visual(value) : value});
+}
 int Combobox::current() const { return std::stoi(call({"current"})); }
 void Combobox::current(int index) const { call({"current", index}); }
 void Combobox::set_values(const std::vector<std::string>& values) const {
   configure({{"values", Value(values)}});
 }
 std::vector<std::string> Combobox::values() const {
-  return split_list(cget("values"));
+  std::vector<std::string> out = split_list(cget("values"));
+  for (auto& v : out) v = to_logical(v);
+  return out;
 }
 
 std::string Treeview::insert(const std::string& parent,
@@ -201,7 +212,7 @@ void Treeview::column(const std::string& column, const Options& opts) const {
 }
 std::string Treeview::set(const std::string& id,
                           const std::string& column) const {
-  return call({"set", id, column});
+  return to_logical(call({"set", id, column}));
 }
 void Treeview::tag_configure(const std::string& tag,
                              const Options& opts) const {

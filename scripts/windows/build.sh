@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The whole Windows part: installs what is missing, builds Tcl/Tk, FriBidi
+# and GoogleTest for Windows (once per machine, cached under
+# ~/.cache/qorvane-win), cross-builds every program and test with
+# MinGW-w64, runs the tests under Wine on a virtual display, lays out the
+# program folder, zips it and runs the smoke test on the zip.
+#   bash scripts/windows/build.sh [BUILD_DIR] [--no-tests] [--no-smoke]
+# BUILD_DIR defaults to /work/build-win. Results in BUILD_DIR/artifacts/:
+# Qorvane-Windows.zip and the smoke test's screenshot.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+build=/work/build-win
+run_tests=1
+run_smoke=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-tests) run_tests=0 ;;
+    --no-smoke) run_smoke=0 ;;
+    -*) echo "unknown option $arg" >&2; exit 2 ;;
+    *) build=$arg ;;
+  esac
+done
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+artifacts=$build/artifacts
+
+step() { printf '\n== %s (%ss)\n' "$1" "$SECONDS"; }
+
+step "Packages"
+bash "$QV_WIN_REPO/scripts/windows/deps.sh"
+
+step "Tcl/Tk for Windows"
+tcltk=$(bash "$QV_WIN_REPO/scripts/windows/tcltk.sh")
+echo "$tcltk"
+step "FriBidi for Windows"
+fribidi=$(bash "$QV_WIN_REPO/scripts/windows/fribidi.sh")
+echo "$fribidi"
+cmake_args=(-DQV_WIN_TCLTK_DIR="$tcltk" -DQV_WIN_FRIBIDI_DIR="$fribidi"
+            -DQV_BUILD_BENCH=OFF)
+if [[ $run_tests -eq 1 ]]; then
+  step "GoogleTest for Windows"
+  gtest=$(bash "$QV_WIN_REPO/scripts/windows/googletest.sh")
+  echo "$gtest"
+  cmake_args+=(-DQV_BUILD_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest")
+else
+  cmake_args+=(-DQV_BUILD_TESTS=OFF)
+fi
+
+# A build folder made from another clone cannot be configured from this
+# one; it only holds what this script made, so it starts again.
+cache=$build/CMakeCache.txt
+if [[ -f "$cache" ]] &&
+   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$QV_WIN_REPO" "$cache"; then
+  echo "$build was made from another source folder: starting it afresh"
+  rm -rf "${build:?}"/* "$build"/.ninja_*
+fi
+
+step "Configure"
+cmake -S "$QV_WIN_REPO" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$QV_WIN_REPO/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE="${QV_WIN_BUILD_TYPE:-Release}" \
+  "${cmake_args[@]}" >/dev/null
+
+step "Build"
+cmake --build "$build"
+
+if [[ $run_tests -eq 1 ]]; then
+  step "Tests under Wine"
+  qv_win_start_session
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  # The smoke test starts from a fresh prefix, as on a new machine; the
+  # display stays for it.
+  qv_win_stop_wine
+fi
+
+step "Program folder"
+package=$build/package
+rm -rf "$package"
+cmake --install "$build" --prefix "$package/Qorvane" --strip >/dev/null
+mkdir -p "$artifacts"
+rm -f "$artifacts/Qorvane-Windows.zip"
+(cd "$package" &&
+  cmake -E tar cf "$artifacts/Qorvane-Windows.zip" --format=zip Qorvane)
+echo "$artifacts/Qorvane-Windows.zip ($(du -h "$artifacts/Qorvane-Windows.zip" | cut -f1))"
+
+if [[ $run_smoke -eq 1 ]]; then
+  step "Smoke test"
+  bash "$QV_WIN_REPO/scripts/windows/smoke.sh" "$artifacts/Qorvane-Windows.zip"
+fi
+step "Done"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows program folder: unpacks the zip as a user
+# would, checks that the exe is a windowed program with its icon and
+# manifest, starts StickyNotes.exe under Wine on a virtual display, waits for
+# its window, takes a screenshot, closes the window as a user does
+# (Alt+F4) and checks that the program ends with exit code 0.
+#   bash scripts/windows/smoke.sh [ZIP]
+# ZIP defaults to /work/build-win/artifacts/Qorvane-Windows.zip; the
+# screenshot goes beside it as StickyNotes-wine.png.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+zip=$(realpath "${1:-/work/build-win/artifacts/Qorvane-Windows.zip}")
+shot=$(dirname "$zip")/StickyNotes-wine.png
+program=StickyNotes
+start_bound=120  # seconds; a first start in a fresh prefix is slow
+close_bound=30
+
+fail() { echo "smoke test FAILED: $*" >&2; exit 1; }
+
+bash "$QV_WIN_REPO/scripts/windows/deps.sh"
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/qv-smoke.XXXXXX")
+(cd "$unpacked" && cmake -E tar xf "$zip")
+folder=$unpacked/Qorvane
+for f in "bin/$program.exe" bin/tcl86.dll bin/tk86.dll bin/zlib1.dll \
+         bin/links.json bin/app.ico lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
+  [[ -f "$folder/$f" ]] || fail "the program folder lacks $f"
+done
+
+# A windowed program (no console) carrying its icon group (resource type
+# 14) and its manifest (24).
+headers=$("$QV_WIN_TRIPLE-objdump" -p "$folder/bin/$program.exe")
+grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" ||
+  fail "$program.exe is not a windowed (GUI subsystem) program"
+for type in 00000e 000018; do
+  grep -qE "^[0-9a-f]+   Entry: ID: 0x$type," <<<"$headers" ||
+    fail "$program.exe lacks its icon or manifest (resource type 0x$type)"
+done
+
+qv_win_start_session
+trap 'qv_win_stop_wine; rm -rf "$unpacked"; [[ -z "${QV_XVFB_PID:-}" ]] || kill "$QV_XVFB_PID" 2>/dev/null || true' EXIT
+
+# Tcl must find its scripts from the folder alone, and the program must
+# not depend on the folder it is started from.
+unset TCL_LIBRARY TK_LIBRARY
+log=$unpacked/$program.log
+(cd "$unpacked" && exec wine "$folder/bin/$program.exe" >"$log" 2>&1) &
+pid=$!
+started=$SECONDS
+
+# The program's own top-level windows: Wine names their X class after the
+# exe; its helper windows have fixed names.
+program_windows() {
+  local w name
+  for w in $(xdotool search --onlyvisible --classname \
+               "^${program,,}\\.exe\$" 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    case "$name" in ""|"Default IME"|TtkMonitorWindow) continue ;; esac
+    echo "$w"
+  done
+}
+
+window=
+deadline=$((SECONDS + start_bound))
+while [[ $SECONDS -lt $deadline ]]; do
+  kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$program ended before its window showed"; }
+  window=$(program_windows | head -n 1)
+  [[ -n "$window" ]] && break
+  sleep 0.2
+done
+[[ -n "$window" ]] || fail "no $program window within ${start_bound}s"
+echo "Window after $((SECONDS - started))s: $(xdotool getwindowname "$window")"
+
+# Let Tk finish drawing before the picture.
+sleep 3
+import -window root "$shot"
+echo "Screenshot: $shot"
+
+count=$(program_windows | wc -l)
+[[ $count -eq 1 ]] || fail "expected one $program window, found $count (an error dialog?)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ $WIDTH -ge 400 && $HEIGHT -ge 300 ]] || fail "window is only ${WIDTH}x${HEIGHT}"
+echo "Window size: ${WIDTH}x${HEIGHT}"
+
+# Alt+F4 to the focused window: Wine turns it into WM_CLOSE, the same
+# message the close button sends.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+F4
+deadline=$((SECONDS + close_bound))
+while kill -0 "$pid" 2>/dev/null && [[ $SECONDS -lt $deadline ]]; do
+  sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "$program still running ${close_bound}s after Alt+F4"
+fi
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || { cat "$log" >&2; fail "$program exited with $status"; }
+echo "smoke test passed: window shown, closed, exit code 0"

@@ -1,0 +1,114 @@
+// The footer links and the donate address: the packed settings
+// (links.json in the bundle folder), the links cache (links_cache.json in
+// the app folder) and the online refresh that reads the links page of the
+// maker's site and rewrites the cache.
+//
+// Threading: SETTINGS, current_links and the pure functions may be called
+// from any thread. refresh_links_online returns at once; its work and its
+// callback run on a new detached (daemon) thread that touches no widget.
+// The cache is written in place, without a lock: a reader that meets a
+// half-written file fails to parse it and uses the packed values for that
+// one call.
+//
+// Failure: nothing here throws or reports. A missing or broken settings
+// file gives the fallback record, a missing or broken cache the packed
+// values, and a failed refresh leaves the cache as it was.
+#ifndef QV_COMMON_LINKS_H_
+#define QV_COMMON_LINKS_H_
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helpers/json_store.h"
+
+namespace common {
+
+struct Link {
+  std::string name;
+  std::string url;
+  bool operator==(const Link&) const = default;
+};
+using Links = std::vector<Link>;
+
+// What the footer and the header show.
+struct CurrentLinks {
+  Links links;             // at most 10, all passed _safe
+  std::string donate_url;  // may be empty
+  std::string donate_label;
+};
+
+// What a links page gave.
+struct PageLinks {
+  Links links;
+  std::string donate_url;
+};
+
+inline constexpr const char* DEFAULT_DONATE_LABEL = "ادعمنا 💛";
+// A page line whose name, in lower case, holds one of these is the donate
+// line. (The document's _DONATE_WORDS: a leading underscore and a capital
+// would make a reserved name in C++.)
+inline constexpr std::array<std::string_view, 4> _donate_words = {
+    "ادعمنا", "دونيشن", "تبرع", "donate"};
+
+// The app folder (%APPDATA%\Velmora, or the home folder's Velmora),
+// created with its parents when missing. Throws
+// std::filesystem::filesystem_error when it cannot be created.
+std::filesystem::path _data_dir();
+
+// The packed settings record read from links.json, or the fallback record
+// {"owner_ar": BRAND, "owner_en": BRAND_EN, "links": []} when the file
+// cannot be read or is not a JSON object. Reads the file on every call.
+helpers::Json _load_builtin();
+
+// _load_builtin() of the first call, fixed for the process.
+const helpers::Json& SETTINGS();
+
+// The path of the links cache in the app folder, fixed on the first call,
+// which creates the app folder (when that fails the path is still given;
+// writes to it then fail silently).
+const std::filesystem::path& _cache_file();
+
+// The site's links page in its page API: the site base URL and
+// "/wp-json/wp/v2/pages?slug=app-links&_fields=content".
+std::string LINKS_PAGE_API();
+
+// The links of `candidates` (a JSON array of [name, address] pairs) that
+// have a name (trimmed, cut to 24 code points) and an https address
+// (trimmed) shorter than 300 code points; the first 10 of them. Anything
+// that is not an array gives none; items that are not two-element arrays
+// are skipped.
+Links _safe(const helpers::Json& candidates);
+
+// The links to show now, from SETTINGS and the cache (read anew).
+CurrentLinks current_links();
+// The same from the given settings record and cache file.
+CurrentLinks _current_links(const helpers::Json& settings,
+                            const std::filesystem::path& cache);
+
+// The links and the donate address of the links page's HTML.
+PageLinks _parse_page(std::string_view html);
+
+// The cache file's content for `page`: one line of JSON, keys "links"
+// and "donate_url", ", " and ": " as separators, non-ASCII as itself.
+std::string _cache_text(const PageLinks& page);
+
+// Starts the refresh on a detached thread and returns at once: reads
+// LINKS_PAGE_API() (User-Agent "Qorvane/1.1", 3 s), and when the page
+// gives a link or a donate address, writes the cache and then calls
+// `done` on that thread. Otherwise nothing is written and `done` is not
+// called.
+void refresh_links_online(std::function<void()> done = {});
+
+// The refresh's body, run on the calling thread: `page_api` read, `cache`
+// written. True when the cache was written (and `done` called).
+bool _refresh_links(const std::string& page_api,
+                    const std::filesystem::path& cache,
+                    const std::function<void()>& done);
+
+}  // namespace common
+
+#endif  // QV_COMMON_LINKS_H_

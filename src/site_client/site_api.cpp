@@ -1,0 +1,259 @@
+#include "site_client/site_api.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "common/settings.h"
+#include "helpers/text.h"
+#include "platform/https.h"
+
+namespace site_client {
+namespace {
+
+// The zero of every run of decimal digits (general category Nd) in
+// Unicode 14.0, as Python's unicodedata lists them; each run holds 0 to 9
+// at consecutive code points. Made with:
+//   [c for c in range(0x110000) if unicodedata.category(chr(c)) == "Nd"
+//    and unicodedata.decimal(chr(c)) == 0]
+constexpr std::array<long, 66> kDigitZeros = {
+    0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,
+    0x0B66,  0x0BE6,  0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,
+    0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,  0x19D0,  0x1A80,
+    0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,
+    0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066,
+    0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0,
+    0x11730, 0x118E0, 0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x16A60, 0x16AC0,
+    0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0,
+    0x1E950, 0x1FBF0,
+};
+static_assert(std::is_sorted(kDigitZeros.begin(), kDigitZeros.end()));
+
+// 0-9 for a decimal digit of any script, else -1.
+int digit_value(long cp) {
+  auto after = std::upper_bound(kDigitZeros.begin(), kDigitZeros.end(), cp);
+  if (after == kDigitZeros.begin()) return -1;
+  long offset = cp - *(after - 1);
+  return offset < 10 ? static_cast<int>(offset) : -1;
+}
+
+// One piece of a version: blanks, an optional sign, digits, blanks.
+std::optional<Whole> read_whole(std::string_view piece) {
+  piece = helpers::trim(piece);
+  Whole w;
+  if (!piece.empty() && (piece[0] == '+' || piece[0] == '-')) {
+    w.negative = piece[0] == '-';
+    piece.remove_prefix(1);
+  }
+  if (piece.empty()) return std::nullopt;
+  std::string digits;
+  for (std::size_t i = 0; i < piece.size();) {
+    int d = digit_value(helpers::decode_utf8(piece, i));
+    if (d < 0) return std::nullopt;
+    if (digits.empty() && d == 0) continue;  // leading zeros
+    digits.push_back(static_cast<char>('0' + d));
+  }
+  if (digits.empty()) {
+    digits = "0";
+    w.negative = false;
+  }
+  w.digits = std::move(digits);
+  return w;
+}
+
+bool truthy(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+      return false;
+    case Json::value_t::boolean:
+      return v.get<bool>();
+    case Json::value_t::number_integer:
+      return v.get<long long>() != 0;
+    case Json::value_t::number_unsigned:
+      return v.get<unsigned long long>() != 0;
+    case Json::value_t::number_float:
+      return v.get<double>() != 0.0;
+    case Json::value_t::string:
+      return !v.get_ref<const std::string&>().empty();
+    default:  // array, object, binary
+      return !v.empty();
+  }
+}
+
+Json offline_reply() {
+  Json r = Json::object();
+  r["ok"] = false;
+  r["offline"] = true;
+  r["message"] = MSG_OFFLINE;
+  return r;
+}
+
+Json site_down_reply() {
+  Json r = Json::object();
+  r["ok"] = false;
+  r["message"] = MSG_SITE_DOWN;
+  return r;
+}
+
+bool keeps(unsigned char c, std::string_view safe) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-' ||
+         c == '~' || safe.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string quote_plus(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out += url_quote(std::string_view(&ch, 1), "");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::strong_ordering Whole::operator<=>(const Whole& o) const {
+  if (negative != o.negative) {
+    return negative ? std::strong_ordering::less
+                    : std::strong_ordering::greater;
+  }
+  std::strong_ordering magnitude =
+      digits.size() != o.digits.size() ? digits.size() <=> o.digits.size()
+                                       : digits.compare(o.digits) <=> 0;
+  return negative ? 0 <=> magnitude : magnitude;
+}
+
+std::string API_BASE() { return common::site_url() + "/wp-json/qorvane/v1"; }
+
+std::string text_form(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string url_quote(std::string_view text, std::string_view safe) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (keeps(c, safe)) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string form_encode(const Params& params) {
+  std::string out;
+  for (const auto& [name, value] : params) {
+    if (!out.empty()) out.push_back('&');
+    out += quote_plus(name);
+    out.push_back('=');
+    out += quote_plus(value);
+  }
+  return out;
+}
+
+Json _api(const std::string& method, const std::string& path,
+          const Params& params, double timeout_seconds) {
+  try {
+    platform::HttpsRequest request;
+    request.method = method;
+    std::string query = form_encode(params);
+    if (method == "POST") {
+      request.url = API_BASE() + path;
+      request.form_body = std::move(query);
+    } else {
+      request.url = API_BASE() + path + "?" + query;
+    }
+    request.headers = {{"User-Agent", API_USER_AGENT}};
+    request.timeout = std::chrono::milliseconds(
+        std::llround(std::max(0.0, timeout_seconds) * 1000.0));
+    request.ca_file = common::ca_file();
+    platform::HttpsReply reply = platform::https_request(request);
+    if (reply.error != platform::HttpsError::kNone) return offline_reply();
+    Json value;
+    bool is_json = helpers::parse_json(reply.body, value);
+    if (reply.status >= 200 && reply.status < 300) {
+      return is_json ? value : offline_reply();
+    }
+    // The site's own error record reaches the caller.
+    return is_json ? value : site_down_reply();
+  } catch (...) {
+    return offline_reply();
+  }
+}
+
+VersionTuple _vtuple(const Json& v) {
+  const VersionTuple zero = {Whole{}};
+  const std::string form = text_form(v);
+  std::string_view text = form;
+  text = helpers::trim(text);
+  VersionTuple out;
+  std::size_t start = 0;
+  while (out.size() < 4) {
+    std::size_t dot = text.find('.', start);
+    std::optional<Whole> w = read_whole(text.substr(start, dot - start));
+    if (!w) return zero;
+    out.push_back(std::move(*w));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return out;
+}
+
+std::string to_string(const VersionTuple& t) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i > 0) out += ", ";
+    if (t[i].negative) out += "-";
+    out += t[i].digits;
+  }
+  return out + ")";
+}
+
+std::string download_url(const std::string& product) {
+  return common::site_url() + "/?qv_get=" + url_quote(product);
+}
+
+std::optional<UpdateRecord> _update_from_reply(const Json& reply,
+                                               const std::string& current) {
+  if (!reply.is_object()) return std::nullopt;
+  auto ok = reply.find("ok");
+  if (ok == reply.end() || !truthy(*ok)) return std::nullopt;
+  auto found = reply.find("version");
+  Json version = found != reply.end() ? *found : Json("0");
+  if (!(_vtuple(version) > _vtuple(Json(current)))) return std::nullopt;
+  UpdateRecord record;
+  record.version =
+      std::string(helpers::first_code_points(text_form(version), 20));
+  auto notes = reply.find("notes");
+  if (notes != reply.end() && truthy(*notes)) {
+    record.notes =
+        std::string(helpers::first_code_points(text_form(*notes), 400));
+  }
+  return record;
+}
+
+std::optional<UpdateRecord> check_update(const std::string& product,
+                                         const std::string& current) {
+  try {
+    Json reply = _api("GET", "/version", {{"product", product}, {"v", current}},
+                      8);
+    return _update_from_reply(reply, current);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace site_client

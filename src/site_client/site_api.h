@@ -1,0 +1,99 @@
+// The client of the maker's site API (the site base URL followed by
+// "/wp-json/qorvane/v1") and the version check built on it.
+//
+// Any thread may call every function here; _api and check_update block
+// on the network (up to their time-out) and so belong on a worker
+// thread. Nothing here touches Tk. Failures never escape: _api turns
+// every one into a failure reply and check_update into "no update".
+#ifndef QV_SITE_CLIENT_SITE_API_H_
+#define QV_SITE_CLIENT_SITE_API_H_
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "helpers/json_store.h"
+
+namespace site_client {
+
+using Json = helpers::Json;
+// Request parameters, sent in this order.
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+// Sent with every request of the site API.
+inline constexpr const char* API_USER_AGENT = "Qorvane-App";
+
+// The failure replies' messages: the site answered with an error status
+// and a body that is not JSON; anything else went wrong (offline).
+inline constexpr const char* MSG_SITE_DOWN =
+    "الموقع مش بيرد دلوقتي — جرّب كمان شوية.";
+inline constexpr const char* MSG_OFFLINE =
+    "مفيش إنترنت — اتصل بالنت وجرّب تاني.";
+
+// The site base URL and "/wp-json/qorvane/v1".
+std::string API_BASE();
+
+// The text form of a JSON value: a string as itself, null as empty text,
+// anything else as its JSON text (numbers in their shortest form).
+std::string text_form(const Json& v);
+
+// Form encoding: name=value pairs joined by "&"; letters, digits and
+// "_.-~" stay, a space becomes "+", every other byte of the UTF-8 text
+// becomes %XX.
+std::string form_encode(const Params& params);
+
+// Percent-encoding for an address: letters, digits, "_.-~" and the bytes
+// of `safe` stay; every other byte becomes %XX.
+std::string url_quote(std::string_view text, std::string_view safe = "/");
+
+// Calls the site API: "GET" sends `params` as the query of API_BASE() +
+// `path`, "POST" as a form body. Gives the reply's JSON value, also for an
+// error status whose body is JSON; otherwise {"ok": false, "message":
+// MSG_SITE_DOWN} for an error status with another body, or {"ok": false,
+// "offline": true, "message": MSG_OFFLINE} for any other failure.
+Json _api(const std::string& method, const std::string& path,
+          const Params& params = {}, double timeout_seconds = 12);
+
+// A whole number of any size, for version tuples.
+struct Whole {
+  bool negative = false;
+  std::string digits = "0";  // ASCII, no leading zeros
+  std::strong_ordering operator<=>(const Whole& o) const;
+  bool operator==(const Whole& o) const = default;
+};
+using VersionTuple = std::vector<Whole>;
+
+// The version tuple of `v`: its text form, trimmed, split at ".", at most
+// four pieces, each a whole decimal number (blanks around it, an optional
+// sign, decimal digits of any script). Any other piece makes the whole
+// result (0). Tuples compare element by element; a tuple that begins
+// another is the smaller.
+VersionTuple _vtuple(const Json& v);
+// "(1, 10)", for messages.
+std::string to_string(const VersionTuple& t);
+
+// The download page of `product`: the site base URL, "/?qv_get=" and the
+// product, percent-encoded.
+std::string download_url(const std::string& product);
+
+struct UpdateRecord {
+  std::string version;  // at most 20 characters
+  std::string notes;    // at most 400 characters; may be empty
+  bool operator==(const UpdateRecord&) const = default;
+};
+
+// Asks the site ("/version", product and v = current, 8 s) whether a newer
+// version than `current` exists. Gives the update record, or nothing when
+// there is none or anything failed.
+std::optional<UpdateRecord> check_update(const std::string& product,
+                                         const std::string& current);
+// The decision of check_update on a reply already received.
+std::optional<UpdateRecord> _update_from_reply(const Json& reply,
+                                               const std::string& current);
+
+}  // namespace site_client
+
+#endif  // QV_SITE_CLIENT_SITE_API_H_

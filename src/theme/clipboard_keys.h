@@ -1,0 +1,70 @@
+// Clipboard shortcuts that work whatever keyboard layout is active, and
+// an Arabic right-click menu for entry-like fields.
+//
+// Tk's own class bindings paste, copy and cut only for the Latin key
+// symbols; with an Arabic layout the symbols are Arabic letters and the
+// shortcuts would do nothing. The handler here works from the key code,
+// which names the physical key in every layout.
+//
+// Main thread only. Handlers report Tk errors through the toolkit's
+// callback error path, except where noted.
+#ifndef QV_THEME_CLIPBOARD_KEYS_H_
+#define QV_THEME_CLIPBOARD_KEYS_H_
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "toolkit/value.h"
+#include "toolkit/widget.h"
+#include "toolkit/widgets.h"
+
+namespace theme {
+
+// Key code of a physical key (platform::clip_key_codes) to the virtual
+// event it stands for: V <<Paste>>, C <<Copy>>, X <<Cut>>.
+extern const std::map<int, std::string> _CLIP;
+// Key code of the physical A key: select all.
+extern const int _A_KEY;
+
+// Binding classes that get the shortcuts, in binding order. All but the
+// last ("Text") also get the right-click menu.
+inline constexpr std::array<const char*, 6> _TEXT_CLASSES = {
+    "Entry", "TEntry", "TCombobox", "Spinbox", "TSpinbox", "Text"};
+
+// Adds _ctrl_key to the <Control-KeyPress> class binding of each of
+// _TEXT_CLASSES and _entry_menu to the <Button-3> binding of the
+// entry-like ones, after Tk's own bindings. Also takes Ctrl+A out of
+// <<LineStart>> (where X11's Tk puts it) so the A key reaches _ctrl_key
+// and selects all, as it does on Windows. Acts once per root window
+// (interpreter); later calls for the same root do nothing.
+void clipboard_keys(const tk::Widget& root);
+
+// <Control-KeyPress> handler. The A key selects all in e.widget; the V, C
+// and X keys generate <<Paste>>, <<Copy>>, <<Cut>> on it unless the key
+// symbol is the Latin letter (then Tk's own bindings do it, and doing it
+// here too would paste twice). Sets e.stop when it acted.
+void _ctrl_key(tk::Event& e);
+
+// Selects the whole content of the widget at `path`: a text widget's text
+// without its final newline (insertion cursor left alone), or an
+// entry-like field's content with the cursor moved to the end. Tk errors
+// (no such widget, a widget that supports neither) are swallowed.
+void _select_all(const std::string& path);
+
+// <Button-3> handler: builds the menu for e.widget, gives the field the
+// keyboard focus and pops the menu up at the pointer. Does not stop the
+// event.
+void _entry_menu(tk::Event& e);
+
+// The right-click menu of the field at `path`, a new classic menu without
+// tear-off: "لصق" and "قص" (only when the field's -state is neither
+// "readonly" nor "disabled"; an unreadable state counts as editable),
+// "نسخ", a separator and "تحديد الكل". The menu is a child of the field
+// when the toolkit knows it (of the root otherwise); the field's previous
+// menu is destroyed first. Throws tk::TclError.
+tk::Menu _build_entry_menu(const std::string& path);
+
+}  // namespace theme
+
+#endif  // QV_THEME_CLIPBOARD_KEYS_H_

@@ -1,0 +1,184 @@
+#include "theme/hooks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "theme/palette.h"
+#include "theme/style.h"
+#include "theme/titlebar.h"
+#include "theme/translate.h"
+#include "toolkit/hooks.h"
+
+namespace theme {
+namespace {
+
+bool _installed = false;
+
+tk::Options row(std::initializer_list<std::pair<const char*, tk::Value>> r) {
+  tk::Options out;
+  for (const auto& [k, v] : r) out.emplace_back(k, v);
+  return out;
+}
+
+const tk::Options* defaults_for(const std::string& command) {
+  for (const auto& [cmd, opts] : DEFAULTS) {
+    if (cmd == command) return &opts;
+  }
+  return nullptr;
+}
+
+// The caller's options with the class defaults the caller left unset put
+// in front, so a caller's value always wins: Tk applies options in order.
+tk::Options with_defaults(const tk::Options& defaults, const tk::Options& opts) {
+  std::set<std::string> given;
+  for (const auto& [name, value] : opts) {
+    given.insert(name);
+    if (name == "background") given.insert("bg");
+    if (name == "foreground") given.insert("fg");
+  }
+  tk::Options out;
+  for (const auto& d : defaults) {
+    if (!given.count(d.first)) out.push_back(d);
+  }
+  if (out.empty()) return opts;
+  out.insert(out.end(), opts.begin(), opts.end());
+  return out;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+}  // namespace
+
+const Defaults DEFAULTS = {
+    {"frame", row({{"bg", BG}})},
+    {"toplevel", row({{"bg", BG}})},
+    {"labelframe", row({{"bg", BG}, {"fg", TEXT}})},
+    {"label", row({{"bg", BG}, {"fg", TEXT}})},
+    {"message", row({{"bg", BG}, {"fg", TEXT}})},
+    {"canvas", row({{"bg", BG}, {"highlightthickness", 0}})},
+    {"text", row({{"bg", PANEL},
+                  {"fg", TEXT},
+                  {"insertbackground", TEXT},
+                  {"selectbackground", ACCENT},
+                  {"selectforeground", ON_ACCENT},
+                  {"highlightthickness", 1},
+                  {"highlightbackground", LINE},
+                  {"highlightcolor", ACCENT},
+                  {"relief", "flat"},
+                  {"bd", 0}})},
+    {"listbox", row({{"bg", PANEL},
+                     {"fg", TEXT},
+                     {"selectbackground", ACCENT},
+                     {"selectforeground", ON_ACCENT},
+                     {"highlightthickness", 1},
+                     {"highlightbackground", LINE},
+                     {"highlightcolor", ACCENT},
+                     {"relief", "flat"},
+                     {"bd", 0}})},
+    {"entry", row({{"bg", PANEL},
+                   {"fg", TEXT},
+                   {"insertbackground", TEXT},
+                   {"selectbackground", ACCENT},
+                   {"selectforeground", ON_ACCENT},
+                   {"relief", "flat"},
+                   {"highlightthickness", 1},
+                   {"highlightbackground", LINE},
+                   {"highlightcolor", ACCENT}})},
+    {"spinbox", row({{"bg", PANEL},
+                     {"fg", TEXT},
+                     {"insertbackground", TEXT},
+                     {"buttonbackground", PANEL2}})},
+    {"checkbutton", row({{"bg", BG},
+                         {"fg", TEXT},
+                         {"selectcolor", PANEL},
+                         {"activebackground", BG},
+                         {"activeforeground", TEXT}})},
+    {"radiobutton", row({{"bg", BG},
+                         {"fg", TEXT},
+                         {"selectcolor", PANEL},
+                         {"activebackground", BG},
+                         {"activeforeground", TEXT}})},
+    {"button", row({{"bg", PANEL2},
+                    {"fg", TEXT},
+                    {"activebackground", LINE},
+                    {"activeforeground", TEXT}})},
+    {"scale", row({{"bg", BG},
+                   {"fg", TEXT},
+                   {"troughcolor", PANEL2},
+                   {"highlightthickness", 0}})},
+};
+
+bool installed() { return _installed; }
+
+void on_map(const tk::Widget& top, const tk::Event& e) {
+  if (e.widget != top.path() || top.record()->dark_done) return;
+  top.record()->dark_done = true;
+  dark_titlebar(top, true);
+}
+
+void install() {
+  if (_installed) return;
+  _installed = true;
+
+  tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
+    return [prev](const tk::Widget& w, const tk::Options& opts) {
+      return _translate(w, prev(w, opts));
+    };
+  });
+
+  tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
+    return [prev](const tk::Widget& master, const std::string& command,
+                  const tk::Options& opts,
+                  const std::vector<tk::Value>& extra) {
+      const tk::Options* defaults = defaults_for(command);
+      tk::Widget w =
+          prev(master, command,
+               defaults != nullptr && !_is_raw(master)
+                   ? with_defaults(*defaults, opts)
+                   : opts,
+               extra);
+      if (command == "toplevel") {
+        // Added to the window's own <Map> bindings, never replacing them.
+        w.bind("<Map>", [w](tk::Event& e) { on_map(w, e); }, true);
+      }
+      return w;
+    };
+  });
+
+  tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {
+    return [prev](const tk::RootArgs& args) {
+      tk::Widget root = prev(args);
+      try {
+        style(root);
+      } catch (const tk::TclError&) {
+        // The root stays usable, styled as far as the sheet got.
+      }
+      return root;
+    };
+  });
+
+  tk::hooks::wrap_tree_tag([](tk::hooks::TreeTagFn prev) {
+    return [prev](const tk::Widget& tree, const std::string& tag,
+                  const std::optional<std::string>& query,
+                  const tk::Options& opts) {
+      if (_is_raw(tree)) return prev(tree, tag, query, opts);
+      tk::Options out = opts;
+      for (auto& [name, value] : out) {
+        const ColorMap* map = name == "background"   ? &BG_MAP
+                              : name == "foreground" ? &FG_MAP
+                                                     : nullptr;
+        if (map == nullptr || !value.is_text()) continue;
+        auto it = map->find(lower(value.text()));
+        if (it != map->end()) value = tk::Value(it->second);
+      }
+      return prev(tree, tag, query, out);
+    };
+  });
+}
+
+}  // namespace theme

@@ -1,0 +1,145 @@
+// The site client against a real local HTTPS server: the request it
+// makes, the replies it turns into records, and the version check.
+#include <gtest/gtest.h>
+
+#include "common/settings.h"
+#include "site_client/site_api.h"
+#include "site_client/test_server.h"
+
+namespace {
+
+using site_client::Json;
+using qvtest::SiteEnvironment;
+
+::testing::Environment* const kSite =
+    ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
+
+qvtest::HttpsTestServer& server() { return SiteEnvironment::get().server(); }
+
+TEST(SiteApi, GetSendsTheQueryAndTheUserAgent) {
+  server().set_handler(qvtest::reply(200, R"({"ok": true, "n": 1})"));
+  Json reply = site_client::_api("GET", "/thing",
+                                 {{"product", "StickyNotes"}, {"q", "a b&ع"}});
+  EXPECT_EQ(reply, Json::parse(R"({"ok": true, "n": 1})"));
+  const std::vector<qvtest::SeenRequest> all = server().seen();
+  ASSERT_EQ(all.size(), 1u);
+  const qvtest::SeenRequest& seen = all[0];
+  EXPECT_EQ(seen.method, "GET");
+  EXPECT_EQ(seen.target,
+            "/wp-json/qorvane/v1/thing?product=StickyNotes&q=a+b%26%D8%B9");
+  EXPECT_EQ(seen.user_agent, "Qorvane-App");
+}
+
+TEST(SiteApi, PostSendsAForm) {
+  server().set_handler(qvtest::reply(200, R"({"ok": true})"));
+  Json reply = site_client::_api("POST", "/feedback",
+                                 {{"text", "حلو جدا"}, {"v", "1.1"}});
+  EXPECT_EQ(reply["ok"], true);
+  const std::vector<qvtest::SeenRequest> all = server().seen();
+  ASSERT_EQ(all.size(), 1u);
+  const qvtest::SeenRequest& seen = all[0];
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.target, "/wp-json/qorvane/v1/feedback");
+  EXPECT_EQ(seen.body, "text=%D8%AD%D9%84%D9%88+%D8%AC%D8%AF%D8%A7&v=1.1");
+  EXPECT_EQ(seen.content_type, "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen.user_agent, "Qorvane-App");
+}
+
+TEST(SiteApi, TurnsRepliesIntoRecords) {
+  const Json offline = {{"ok", false},
+                        {"offline", true},
+                        {"message", site_client::MSG_OFFLINE}};
+  const Json site_down = {{"ok", false},
+                          {"message", site_client::MSG_SITE_DOWN}};
+  struct Case {
+    const char* what;
+    qvtest::Handler handler;
+    Json want;
+  };
+  const Case cases[] = {
+      {"error status, JSON body: the site's own record",
+       qvtest::reply(403, R"({"ok": false, "message": "ممنوع"})"),
+       {{"ok", false}, {"message", "ممنوع"}}},
+      {"error status, HTML body", qvtest::reply(502, "<h1>Bad</h1>", "text/html"),
+       site_down},
+      {"error status, empty body", qvtest::reply(500, "", "text/plain"),
+       site_down},
+      {"success, body not JSON", qvtest::reply(200, "hello", "text/plain"),
+       offline},
+      {"success, body not UTF-8", qvtest::reply(200, "\"\xff\"", "text/plain"),
+       offline},
+      {"success, byte-order mark", qvtest::reply(200, "\xEF\xBB\xBF{}"),
+       offline},
+      {"redirect to http refused",
+       [](const httplib::Request&, httplib::Response& res) {
+         res.set_redirect(SiteEnvironment::get().plain().url() + "/x", 302);
+       },
+       offline},
+      {"success, JSON array", qvtest::reply(200, "[1, 2]"), Json::array({1, 2})},
+  };
+  for (const Case& c : cases) {
+    server().set_handler(c.handler);
+    EXPECT_EQ(site_client::_api("GET", "/version", {{"v", "1"}}), c.want)
+        << c.what;
+  }
+}
+
+TEST(CheckUpdate, AsksTheVersionQuery) {
+  server().set_handler(qvtest::reply(200, R"({"ok": true, "version": "1.1"})"));
+  EXPECT_EQ(site_client::check_update("StickyNotes", "1.1"), std::nullopt);
+  ASSERT_EQ(server().seen().size(), 1u);
+  EXPECT_EQ(server().seen()[0].target,
+            "/wp-json/qorvane/v1/version?product=StickyNotes&v=1.1");
+  EXPECT_EQ(server().seen()[0].user_agent, "Qorvane-App");
+}
+
+TEST(CheckUpdate, VersionTableThroughRealReplies) {
+  using site_client::UpdateRecord;
+  struct Case {
+    const char* what;
+    qvtest::Handler handler;
+    std::optional<UpdateRecord> want;
+  };
+  const Case cases[] = {
+      {"newer, with notes",
+       qvtest::reply(200, R"({"ok": true, "version": "1.2", "notes": "أسرع"})"),
+       UpdateRecord{"1.2", "أسرع"}},
+      {"newer by length",
+       qvtest::reply(200, R"({"ok": true, "version": "1.1.0"})"),
+       UpdateRecord{"1.1.0", ""}},
+      {"1.10 as a JSON number reads 1.1: the same",
+       qvtest::reply(200, R"({"ok": true, "version": 1.10})"), std::nullopt},
+      {"same", qvtest::reply(200, R"({"ok": true, "version": "1.1"})"),
+       std::nullopt},
+      {"letters", qvtest::reply(200, R"({"ok": true, "version": "1.2b"})"),
+       std::nullopt},
+      {"empty version", qvtest::reply(200, R"({"ok": true, "version": ""})"),
+       std::nullopt},
+      {"not ok", qvtest::reply(200, R"({"ok": false, "version": "9"})"),
+       std::nullopt},
+      {"error status with a JSON body",
+       qvtest::reply(500, R"({"ok": false, "version": "9"})"), std::nullopt},
+      {"error status with a JSON body that says ok",
+       qvtest::reply(404, R"({"ok": true, "version": "9"})"),
+       UpdateRecord{"9", ""}},
+      {"body not JSON", qvtest::reply(200, "<html>", "text/html"),
+       std::nullopt},
+      {"JSON but not an object", qvtest::reply(200, R"(["ok", "9"])"),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    server().set_handler(c.handler);
+    EXPECT_EQ(site_client::check_update("StickyNotes", "1.1"), c.want)
+        << c.what;
+  }
+}
+
+TEST(DownloadUrl, EndsInTheProduct) {
+  EXPECT_EQ(site_client::download_url("StickyNotes"),
+            common::site_url() + "/?qv_get=StickyNotes");
+  EXPECT_EQ(site_client::download_url("Quick Launcher/ع"),
+            common::site_url() + "/?qv_get=Quick%20Launcher/%D8%B9");
+  EXPECT_TRUE(common::site_url().starts_with("https://127.0.0.1:"));
+}
+
+}  // namespace

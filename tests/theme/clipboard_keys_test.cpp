@@ -1,0 +1,571 @@
+// Clipboard keys under any keyboard layout and the right-click menu, on
+// real Tk, on an X server of their own where there is one
+// (private_display).
+#include "theme/clipboard_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/titlebar.h"
+#include "support/tk_fixture.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+using qvtest::TkTest;
+
+const platform::ClipKeyCodes kCodes = platform::clip_key_codes();
+
+struct Kind {
+  const char* cls;
+  const char* command;
+};
+const Kind kKinds[] = {{"Entry", "entry"},
+                       {"TEntry", "ttk::entry"},
+                       {"TCombobox", "ttk::combobox"},
+                       {"Spinbox", "spinbox"},
+                       {"TSpinbox", "ttk::spinbox"},
+                       {"Text", "text"}};
+
+bool is_text(const tk::Widget& w) { return w.widget_command() == "text"; }
+
+enum class Action { kPaste, kCopy, kCut, kSelectAll };
+struct Key {
+  Action action;
+  const char* name;
+  int code;
+  const char* arabic;  // the key's symbol in the Arabic layout
+};
+const Key kKeys[] = {
+    {Action::kPaste, "V", kCodes.v, "Arabic_ra"},
+    {Action::kCopy, "C", kCodes.c, "Arabic_hamzaonwaw"},
+    {Action::kCut, "X", kCodes.x, "Arabic_hamza"},
+    {Action::kSelectAll, "A", kCodes.a, "Arabic_sheen"},
+};
+
+int count(const std::string& hay, const std::string& needle) {
+  int n = 0;
+  for (auto at = hay.find(needle); at != std::string::npos;
+       at = hay.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+std::string clipboard() {
+  try {
+    return tk::clipboard_get();
+  } catch (const tk::TclError&) {
+    return "<empty>";
+  }
+}
+
+// A program run without a shell, or nullopt when it is not installed.
+std::optional<std::string> run_tool(std::vector<tk::Value> argv) {
+  if (tk::call({"auto_execok", argv.front()}).empty()) return std::nullopt;
+  argv.insert(argv.begin(), tk::Value("exec"));
+  return tk::call(std::span<const tk::Value>(argv));
+}
+
+bool on_x11() { return tk::call({"tk", "windowingsystem"}) == "x11"; }
+
+// An X server of this test process's own. Started once, when first
+// asked for; Xvfb picks a free display number
+// and reports it when it is ready (-displayfd), and ends by itself when
+// the last client, this process, goes (-terminate). Nullopt when Tk is
+// not on X11 or Xvfb is missing.
+std::optional<std::string> private_display() {
+  static const std::optional<std::string> name =
+      []() -> std::optional<std::string> {
+    if (!on_x11() || tk::call({"auto_execok", "Xvfb"}).empty())
+      return std::nullopt;
+    const tk::Value pipeline(std::vector<tk::Value>{
+        "|Xvfb", "-displayfd", "1", "-terminate", "-nolisten", "tcp", "-screen",
+        "0", "640x480x24", "2>", "/dev/null"});
+    const std::string chan = tk::call({"open", pipeline, "r"});
+    const std::string number = tk::call({"gets", chan});
+    // Non-blocking, so closing the channel along with its interpreter
+    // leaves the server running instead of waiting for it to end.
+    tk::call({"fconfigure", chan, "-blocking", "0"});
+    if (number.empty()) return std::nullopt;
+    return ":" + number;
+  }();
+  return name;
+}
+
+class ClipboardKeysTest : public TkTest {
+ protected:
+  void SetUp() override {
+    TkTest::SetUp();
+    // The clipboard, keyboard map and input focus of an X server are
+    // shared by all its clients: on a server of our own, display tests
+    // running beside these neither disturb them nor are disturbed.
+    on_private_display_ = move_to_private_display();
+    theme::clipboard_keys(root_);
+    tk::clipboard_clear();
+    tk::clipboard_append("XY");
+  }
+
+  void TearDown() override {
+    if (saved_display_) {
+      qvtest::destroy_root();
+      platform::set_env("DISPLAY", *saved_display_);
+    }
+    TkTest::TearDown();
+  }
+
+  // Moves this test to the private display: a new root there. False when
+  // there is no private display; the test stays where it is then.
+  bool move_to_private_display() {
+    const auto name = private_display();
+    if (!name) return false;
+    saved_display_ = platform::env("DISPLAY");
+    qvtest::destroy_root();
+    platform::set_env("DISPLAY", *name);
+    root_ = tk::create_root({"QvTest"});
+    return true;
+  }
+
+  // True when the test runs on the private display; the tests that change
+  // the keyboard layout or type real keys run only there.
+  bool on_private_display_ = false;
+
+  // A packed, focused field holding "hello" with the cursor after "he".
+  tk::Widget field(const Kind& kind) {
+    auto w = tk::make(root_, kind.command);
+    if (is_text(w)) {
+      w.call({"insert", "1.0", "hello"});
+      w.call({"mark", "set", "insert", "1.2"});
+    } else {
+      w.call({"insert", "0", "hello"});
+      w.call({"icursor", "2"});
+    }
+    w.pack();
+    settle();
+    tk::call({"focus", "-force", w});
+    settle();
+    return w;
+  }
+
+  static std::string content(const tk::Widget& w) {
+    return is_text(w) ? w.call({"get", "1.0", "end-1c"}) : w.call({"get"});
+  }
+
+  // Selects "el" for the copy and cut cases.
+  static void select_el(const tk::Widget& w) {
+    if (is_text(w))
+      w.call({"tag", "add", "sel", "1.1", "1.3"});
+    else
+      w.call({"selection", "range", "1", "3"});
+  }
+
+  // The selection and the insertion cursor, as "first last @insert".
+  static std::string selection(const tk::Widget& w) {
+    if (is_text(w))
+      return w.call({"tag", "ranges", "sel"}) + " @" +
+             w.call({"index", "insert"});
+    if (w.call({"selection", "present"}) != "1")
+      return "none @" + w.call({"index", "insert"});
+    return w.call({"index", "sel.first"}) + " " +
+           w.call({"index", "sel.last"}) + " @" + w.call({"index", "insert"});
+  }
+
+  // Prepares `w` for `action`, lets `press` deliver the key, and checks
+  // that the action was done exactly once.
+  template <class Press>
+  void expect_done_once(const tk::Widget& w, Action action, Press press) {
+    if (action == Action::kCopy || action == Action::kCut) select_el(w);
+    press();
+    switch (action) {
+      case Action::kPaste:
+        EXPECT_EQ(content(w), "heXYllo");
+        break;
+      case Action::kCopy:
+        EXPECT_EQ(content(w), "hello");
+        EXPECT_EQ(clipboard(), "el");
+        break;
+      case Action::kCut:
+        EXPECT_EQ(content(w), "hlo");
+        EXPECT_EQ(clipboard(), "el");
+        break;
+      case Action::kSelectAll:
+        EXPECT_EQ(content(w), "hello");
+        // A text widget's final newline stays out; its cursor stays put.
+        EXPECT_EQ(selection(w), is_text(w) ? "1.0 1.5 @1.2" : "0 5 @5");
+        break;
+    }
+  }
+
+  // Makes sure events the server sent before now (input from another
+  // client, a new keyboard map) have reached Tk and been handled.
+  void sync() {
+    tk::call({"winfo", "pointerxy", root_});  // a round trip to the server
+    settle();
+  }
+
+ private:
+  // The shared display's name while the test runs on the private one.
+  std::optional<std::optional<std::string>> saved_display_;
+};
+
+TEST_F(ClipboardKeysTest, KeyCodesAreThoseTkReportsForTheLatinLetters) {
+  // Under a Latin layout the physical keys carry the letters themselves.
+  auto e = tk::make(root_, "entry");
+  e.pack();
+  settle();
+  tk::call({"focus", "-force", e});
+  settle();
+  int seen = 0;
+  e.bind("<KeyPress>", [&](tk::Event& ev) { seen = ev.keycode; });
+  const std::pair<const char*, int> letters[] = {
+      {"v", kCodes.v}, {"c", kCodes.c}, {"x", kCodes.x}, {"a", kCodes.a}};
+  for (const auto& [keysym, code] : letters) {
+    e.event_generate("<KeyPress>", {{"keysym", keysym}});
+    EXPECT_EQ(seen, code) << keysym;
+  }
+  EXPECT_EQ(theme::_CLIP, (std::map<int, std::string>{{kCodes.v, "<<Paste>>"},
+                                                      {kCodes.c, "<<Copy>>"},
+                                                      {kCodes.x, "<<Cut>>"}}));
+  EXPECT_EQ(theme::_A_KEY, kCodes.a);
+}
+
+TEST_F(ClipboardKeysTest, HandlerActsOnPhysicalKeysWithArabicSymbols) {
+  for (const Kind& kind : kKinds) {
+    for (const Key& key : kKeys) {
+      SCOPED_TRACE(std::string(kind.cls) + " Ctrl+" + key.name);
+      tk::clipboard_clear();
+      tk::clipboard_append("XY");
+      auto w = field(kind);
+      tk::Event e;
+      e.widget = w.path();
+      e.keysym = key.arabic;
+      e.keycode = key.code;
+      expect_done_once(w, key.action, [&] { theme::_ctrl_key(e); });
+      EXPECT_TRUE(e.stop);
+      w.destroy();
+    }
+  }
+}
+
+TEST_F(ClipboardKeysTest, HandlerLeavesLatinLettersAndOtherKeysToTk) {
+  struct Case {
+    const char* keysym;
+    int code;
+  };
+  const int other = 9;  // Tab on Windows, Escape on X11: not a clipboard key
+  ASSERT_EQ(theme::_CLIP.count(other), 0u);
+  ASSERT_NE(other, theme::_A_KEY);
+  const Case cases[] = {{"v", kCodes.v},     {"V", kCodes.v}, {"c", kCodes.c},
+                        {"C", kCodes.c},     {"x", kCodes.x}, {"X", kCodes.x},
+                        {"Arabic_ra", other}};
+  for (const Kind& kind : kKinds) {
+    auto w = field(kind);
+    select_el(w);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.cls) + " " + c.keysym);
+      tk::Event e;
+      e.widget = w.path();
+      e.keysym = c.keysym;
+      e.keycode = c.code;
+      theme::_ctrl_key(e);
+      EXPECT_FALSE(e.stop);
+      EXPECT_EQ(content(w), "hello");
+      EXPECT_EQ(clipboard(), "XY");
+    }
+    w.destroy();
+  }
+}
+
+TEST_F(ClipboardKeysTest, TheAKeySelectsAllWhateverItsSymbol) {
+  for (const char* keysym : {"a", "A", "Arabic_sheen"}) {
+    for (const Kind& kind : kKinds) {
+      SCOPED_TRACE(std::string(kind.cls) + " " + keysym);
+      auto w = field(kind);
+      tk::Event e;
+      e.widget = w.path();
+      e.keysym = keysym;
+      e.keycode = kCodes.a;
+      expect_done_once(w, Action::kSelectAll, [&] { theme::_ctrl_key(e); });
+      EXPECT_TRUE(e.stop);
+      w.destroy();
+    }
+  }
+}
+
+TEST_F(ClipboardKeysTest, SelectAllSwallowsTkErrors) {
+  auto frame = tk::make(root_, "frame");
+  EXPECT_NO_THROW(theme::_select_all(frame.path()));
+  EXPECT_NO_THROW(theme::_select_all(".no.such.window"));
+}
+
+TEST_F(ClipboardKeysTest, LatinCtrlVIsPastedOnceByTkItself) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.cls);
+    auto w = field(kind);
+    expect_done_once(w, Action::kPaste, [&] {
+      w.event_generate("<Control-KeyPress>", {{"keysym", "v"}});
+    });
+    w.destroy();
+  }
+}
+
+TEST_F(ClipboardKeysTest, LatinCtrlASelectsAll) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.cls);
+    auto w = field(kind);
+    w.event_generate("<Control-KeyPress>", {{"keysym", "a"}});
+    const std::string sel = selection(w);
+    // On X11 our handler does it; where Tk's own <<SelectAll>> takes
+    // Ctrl+A first, a text selection may include the final newline.
+    EXPECT_EQ(sel.substr(0, is_text(w) ? 4 : 3), is_text(w) ? "1.0 " : "0 5")
+        << sel;
+    w.destroy();
+  }
+}
+
+// Switches the X keyboard layout; the previous settings go back however
+// the test ends, so later tests on the same server find them.
+class XkbLayout {
+ public:
+  explicit XkbLayout(const std::string& layout) {
+    auto query = run_tool({"setxkbmap", "-query"});
+    if (!query) return;
+    for (const std::string& line : split_lines(*query)) {
+      auto colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string key = line.substr(0, colon);
+      std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
+      saved_.push_back(
+          {"-" + (key == "options" ? std::string("option") : key), value});
+    }
+    run_tool({"setxkbmap", "-layout", layout});
+    switched_ = true;
+  }
+  ~XkbLayout() {
+    if (!switched_) return;
+    std::vector<tk::Value> argv{"setxkbmap", "-option", ""};
+    for (const auto& [flag, value] : saved_) {
+      argv.emplace_back(flag);
+      argv.emplace_back(value);
+    }
+    try {
+      run_tool(argv);
+    } catch (const tk::TclError& e) {
+      ADD_FAILURE() << "keyboard layout not restored: " << e.what();
+    }
+  }
+  bool switched() const { return switched_; }
+
+ private:
+  static std::vector<std::string> split_lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= s.size()) {
+      std::size_t nl = s.find('\n', at);
+      if (nl == std::string::npos) nl = s.size();
+      if (nl > at) out.push_back(s.substr(at, nl - at));
+      at = nl + 1;
+    }
+    return out;
+  }
+  std::vector<std::pair<std::string, std::string>> saved_;
+  bool switched_ = false;
+};
+
+TEST_F(ClipboardKeysTest, ArabicLayoutKeysWorkThroughTheClassBindings) {
+  if (!on_private_display_) GTEST_SKIP() << "needs X11 and Xvfb";
+  XkbLayout arabic("ara");
+  if (!arabic.switched()) GTEST_SKIP() << "needs setxkbmap";
+  sync();
+  // Tk now derives the symbol of a key code from the Arabic layout.
+  {
+    auto probe = field(kKinds[0]);
+    std::string keysym;
+    probe.bind("<KeyPress>", [&](tk::Event& e) { keysym = e.keysym; });
+    probe.event_generate("<KeyPress>", {{"keycode", kCodes.v}});
+    ASSERT_EQ(keysym, "Arabic_ra");
+    probe.destroy();
+  }
+  for (const Kind& kind : kKinds) {
+    for (const Key& key : kKeys) {
+      SCOPED_TRACE(std::string(kind.cls) + " Ctrl+" + key.name);
+      tk::clipboard_clear();
+      tk::clipboard_append("XY");
+      auto w = field(kind);
+      expect_done_once(w, key.action, [&] {
+        w.event_generate("<Control-KeyPress>", {{"keycode", key.code}});
+      });
+      w.destroy();
+    }
+  }
+}
+
+TEST_F(ClipboardKeysTest, RealCtrlVUnderArabicLayoutPastesOnce) {
+  if (!on_private_display_) GTEST_SKIP() << "needs X11 and Xvfb";
+  if (tk::call({"auto_execok", "xdotool"}).empty())
+    GTEST_SKIP() << "needs xdotool";
+  XkbLayout arabic("ara");
+  if (!arabic.switched()) GTEST_SKIP() << "needs setxkbmap";
+  sync();
+  auto w = field(kKinds[0]);
+  std::string keysym;
+  w.bind("<KeyPress>", [&](tk::Event& e) { keysym = e.keysym; });
+  expect_done_once(w, Action::kPaste, [&] {
+    // The physical key by its code, so no keysym lookup is involved.
+    run_tool({"xdotool", "key", "--clearmodifiers",
+              "ctrl+" + std::to_string(kCodes.v)});
+    sync();
+  });
+  EXPECT_EQ(keysym, "Arabic_ra");
+}
+
+TEST_F(ClipboardKeysTest, RealLatinCtrlASelectsAll) {
+  if (!on_private_display_) GTEST_SKIP() << "needs X11 and Xvfb";
+  if (tk::call({"auto_execok", "xdotool"}).empty())
+    GTEST_SKIP() << "needs xdotool";
+  for (const Kind& kind : {kKinds[0], kKinds[5]}) {
+    SCOPED_TRACE(kind.cls);
+    auto w = field(kind);
+    expect_done_once(w, Action::kSelectAll, [&] {
+      run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
+      sync();
+    });
+    w.destroy();
+  }
+}
+
+TEST_F(ClipboardKeysTest, BindingsAreAddedOncePerRootAfterTkOwn) {
+  theme::clipboard_keys(root_);
+  auto check = [] {
+    for (const char* cls : theme::_TEXT_CLASSES) {
+      const std::string keys = tk::call({"bind", cls, "<Control-KeyPress>"});
+      EXPECT_EQ(count(keys, "_qv_cb"), 1) << cls;
+      // Tk's own binding is still there in front of ours.
+      EXPECT_EQ(keys.rfind("# nothing", 0), 0u) << cls << ": " << keys;
+      const std::string click = tk::call({"bind", cls, "<Button-3>"});
+      EXPECT_EQ(count(click, "_qv_cb"), std::string(cls) == "Text" ? 0 : 1)
+          << cls;
+    }
+  };
+  check();
+  // A new root (a new interpreter) gets its own bindings, once.
+  root_.destroy();
+  root_ = tk::create_root({"QvTest"});
+  EXPECT_EQ(tk::call({"bind", "Entry", "<Control-KeyPress>"}).find("_qv_cb"),
+            std::string::npos);
+  theme::clipboard_keys(root_);
+  theme::clipboard_keys(root_);
+  check();
+}
+
+struct MenuCase {
+  const char* command;
+  const char* state;
+  bool editable;
+};
+
+std::vector<std::string> items(const tk::Menu& m) {
+  std::vector<std::string> out;
+  for (int i = 0; i <= m.last_index(); ++i) {
+    const std::string type = m.call({"type", i});
+    out.push_back(
+        type == "separator" ? "---" : m.entrycget(std::to_string(i), "label"));
+  }
+  return out;
+}
+
+TEST_F(ClipboardKeysTest, MenuOffersWhatTheFieldsStateAllows) {
+  const std::vector<std::string> editable = {"لصق", "قص", "نسخ", "---",
+                                             "تحديد الكل"};
+  const std::vector<std::string> read_only = {"نسخ", "---", "تحديد الكل"};
+  const MenuCase cases[] = {
+      {"entry", "normal", true},
+      {"entry", "readonly", false},
+      {"entry", "disabled", false},
+      {"ttk::entry", "disabled", false},
+      {"ttk::combobox", "readonly", false},
+      {"ttk::combobox", "normal", true},
+      {"spinbox", "readonly", false},
+      {"ttk::spinbox", "normal", true},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.state);
+    auto w = tk::make(root_, c.command, {{"state", c.state}});
+    tk::Menu m = theme::_build_entry_menu(w.path());
+    EXPECT_EQ(items(m), c.editable ? editable : read_only);
+    EXPECT_EQ(m.cget("tearoff"), "0");
+    EXPECT_EQ(m.cget("font"), "{Segoe UI} 10");
+    EXPECT_EQ(m.master()->path(), w.path());
+    w.destroy();
+  }
+}
+
+TEST_F(ClipboardKeysTest, MenuItemsActOnTheField) {
+  struct Case {
+    const char* label;
+    Action action;
+  } cases[] = {{"لصق", Action::kPaste},
+               {"قص", Action::kCut},
+               {"نسخ", Action::kCopy},
+               {"تحديد الكل", Action::kSelectAll}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tk::clipboard_clear();
+    tk::clipboard_append("XY");
+    auto w = field(kKinds[1]);
+    expect_done_once(w, c.action, [&] {
+      tk::Menu m = theme::_build_entry_menu(w.path());
+      std::vector<std::string> labels = items(m);
+      auto at = std::find(labels.begin(), labels.end(), c.label);
+      ASSERT_NE(at, labels.end());
+      m.invoke(std::to_string(at - labels.begin()));
+    });
+    w.destroy();
+  }
+}
+
+TEST_F(ClipboardKeysTest, ANewMenuReplacesTheFieldsPreviousOne) {
+  auto w = tk::make(root_, "entry");
+  tk::Menu first = theme::_build_entry_menu(w.path());
+  tk::Menu second = theme::_build_entry_menu(w.path());
+  EXPECT_FALSE(first.exists());
+  EXPECT_TRUE(second.exists());
+  EXPECT_EQ(tk::call_list({"winfo", "children", w}).size(), 1u);
+}
+
+TEST_F(ClipboardKeysTest, RightClickFocusesTheFieldAndPostsTheMenu) {
+  // tk_popup waits for the menu on Windows; on X11 it returns at once.
+  if (!on_x11()) GTEST_SKIP() << "tk_popup is modal here";
+  auto other = field(kKinds[0]);
+  auto w = field(kKinds[1]);
+  tk::call({"focus", "-force", other});
+  settle();
+  w.event_generate("<Button-3>",
+                   {{"x", 5}, {"y", 5}, {"rootx", 40}, {"rooty", 40}});
+  auto children = tk::call_list({"winfo", "children", w});
+  ASSERT_EQ(children.size(), 1u);
+  const std::string menu = children[0];
+  EXPECT_EQ(tk::call({"winfo", "class", menu}), "Menu");
+  EXPECT_EQ(tk::call({"winfo", "viewable", menu}), "1");
+  // Closing the menu gives the focus back to the field, so a paste chosen
+  // from it lands there.
+  tk::call({"tk::MenuUnpost", menu});
+  settle();
+  EXPECT_EQ(tk::call({"focus"}), w.path());
+}
+
+TEST_F(ClipboardKeysTest, RightClickOnTextShowsNoMenuOfOurs) {
+  auto t = field(kKinds[5]);
+  t.event_generate("<Button-3>",
+                   {{"x", 5}, {"y", 5}, {"rootx", 40}, {"rooty", 40}});
+  EXPECT_TRUE(tk::call_list({"winfo", "children", t}).empty());
+  EXPECT_TRUE(tk::call({"grab", "current"}).empty());
+}
+
+}  // namespace
