@@ -19,6 +19,27 @@ std::string run_dialog(const char* command, const Widget& parent,
   return call(std::span<const Value>(words));
 }
 
+// Tk's own message box (X11) labels its buttons through msgcat in the
+// process's locale, which is usually English; the interface is Arabic.
+// Windows draws the system's box in the system's language instead.
+void arabic_button_labels() {
+  static std::uint64_t done_for = 0;
+  if (done_for == detail::generation()) return;
+  done_for = detail::generation();
+  const std::pair<const char*, const char*> labels[] = {
+      {"&Yes", "نعم"}, {"&No", "لا"}, {"&OK", "موافق"}, {"&Cancel", "إلغاء"}};
+  try {
+    for (const std::string& locale :
+         call_list({"::msgcat::mcpreferences"})) {
+      for (const auto& [english, arabic] : labels) {
+        call({"::msgcat::mcset", locale, english, to_visual(arabic)});
+      }
+    }
+  } catch (const TclError&) {
+    // No msgcat: the box keeps Tk's labels.
+  }
+}
+
 Value file_types(const std::vector<FileType>& types) {
   std::vector<Value> list;
   for (const auto& t : types) {
@@ -43,6 +64,7 @@ std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
 
 bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
                            const std::string& message) {
+  arabic_button_labels();
   return run_dialog("tk_messageBox", parent,
                     {{"parent", parent},
                      {"title", title},
@@ -54,6 +76,7 @@ bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
 void TkDialogs::show_message(const Widget& parent, const std::string& kind,
                              const std::string& title,
                              const std::string& message) {
+  arabic_button_labels();
   run_dialog("tk_messageBox", parent,
              {{"parent", parent},
               {"title", title},

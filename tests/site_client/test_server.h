@@ -175,6 +175,10 @@ class HttpsTestServer {
     port_ = server_->bind_to_any_port(host_);
     if (port_ <= 0) throw std::runtime_error("cannot bind a test server");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only stops a server that runs already.
+    while (!server_->is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;

@@ -75,11 +75,10 @@ std::optional<std::string> run_tool(std::vector<tk::Value> argv) {
 
 bool on_x11() { return tk::call({"tk", "windowingsystem"}) == "x11"; }
 
-// An X server of this test process's own. Started once, when first
-// asked for; Xvfb picks a free display number
-// and reports it when it is ready (-displayfd), and ends by itself when
-// the last client, this process, goes (-terminate). Nullopt when Tk is
-// not on X11 or Xvfb is missing.
+// An X server of this test process's own, started when first asked for.
+// Xvfb picks a free display number and reports it once it is ready
+// (-displayfd), and ends by itself when its last client, this process,
+// goes (-terminate). Nullopt when Tk is not on X11 or Xvfb is missing.
 std::optional<std::string> private_display() {
   static const std::optional<std::string> name =
       []() -> std::optional<std::string> {
@@ -321,10 +320,13 @@ TEST_F(ClipboardKeysTest, LatinCtrlASelectsAll) {
     auto w = field(kind);
     w.event_generate("<Control-KeyPress>", {{"keysym", "a"}});
     const std::string sel = selection(w);
-    // On X11 our handler does it; where Tk's own <<SelectAll>> takes
-    // Ctrl+A first, a text selection may include the final newline.
-    EXPECT_EQ(sel.substr(0, is_text(w) ? 4 : 3), is_text(w) ? "1.0 " : "0 5")
-        << sel;
+    if (is_text(w)) {
+      // Ours leaves the final newline out; where Tk's own <<SelectAll>>
+      // has Ctrl+A (Windows), it takes it in.
+      EXPECT_TRUE(sel == "1.0 1.5 @1.2" || sel == "1.0 2.0 @1.2") << sel;
+    } else {
+      EXPECT_EQ(sel, "0 5 @5");
+    }
     w.destroy();
   }
 }
@@ -337,10 +339,11 @@ class XkbLayout {
     auto query = run_tool({"setxkbmap", "-query"});
     if (!query) return;
     for (const std::string& line : split_lines(*query)) {
-      auto colon = line.find(':');
-      if (colon == std::string::npos) continue;
-      std::string key = line.substr(0, colon);
-      std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
+      const auto colon = line.find(':');
+      const auto value_at = line.find_first_not_of(' ', colon + 1);
+      if (colon == std::string::npos || value_at == std::string::npos) continue;
+      const std::string key = line.substr(0, colon);
+      const std::string value = line.substr(value_at);
       saved_.push_back(
           {"-" + (key == "options" ? std::string("option") : key), value});
     }
@@ -537,6 +540,16 @@ TEST_F(ClipboardKeysTest, ANewMenuReplacesTheFieldsPreviousOne) {
   EXPECT_FALSE(first.exists());
   EXPECT_TRUE(second.exists());
   EXPECT_EQ(tk::call_list({"winfo", "children", w}).size(), 1u);
+}
+
+TEST_F(ClipboardKeysTest, AFieldMadeOutsideTheToolkitGetsAMenuToo) {
+  // As Tk's own dialogs make theirs: no handle exists to be the master.
+  tk::call({"ttk::entry", ".foreign"});
+  tk::Menu m = theme::_build_entry_menu(".foreign");
+  EXPECT_EQ(items(m).size(), 5u);
+  EXPECT_EQ(m.master()->path(), ".");
+  m.invoke("0");  // paste
+  EXPECT_EQ(tk::call({".foreign", "get"}), "XY");
 }
 
 TEST_F(ClipboardKeysTest, RightClickFocusesTheFieldAndPostsTheMenu) {

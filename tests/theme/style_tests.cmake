@@ -3,8 +3,8 @@
 qv_test(qv_theme_style_test DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/style_test.cpp
   LIBS qv_theme)
-# Switches the X server's keyboard layout and types on it for a moment,
-# which other display tests running at the same time would feel: SERIAL.
-qv_test(qv_theme_clipboard_keys_test DISPLAY SERIAL
+# Runs on an Xvfb of its own where it can (see private_display), so it
+# may switch the keyboard layout and use the clipboard beside other tests.
+qv_test(qv_theme_clipboard_keys_test DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_keys_test.cpp
   LIBS qv_theme)
