@@ -22,6 +22,12 @@ std::unordered_map<std::string, std::string>& shown_to_logical() {
   static std::unordered_map<std::string, std::string> map;
   return map;
 }
+// Logical text to its visual form: list rows are transformed again on
+// every rebuild, mostly unchanged.
+std::unordered_map<std::string, std::string>& logical_to_shown() {
+  static std::unordered_map<std::string, std::string> map;
+  return map;
+}
 constexpr std::size_t kRememberMax = 20000;
 
 std::u32string decode(const std::string& s) {
@@ -98,7 +104,10 @@ void remember_visual(const std::string& shown, const std::string& logical) {
 }
 
 std::string to_visual(const std::string& logical) {
-  if (!display_transform_enabled() || !has_rtl(logical)) return logical;
+  if (!display_transform_enabled()) return logical;
+  auto& cache = logical_to_shown();
+  if (auto it = cache.find(logical); it != cache.end()) return it->second;
+  if (!has_rtl(logical)) return logical;
   std::string out;
   std::size_t start = 0;
   while (true) {
@@ -109,6 +118,8 @@ std::string to_visual(const std::string& logical) {
     start = end + 1;
   }
   remember_visual(out, logical);
+  if (cache.size() >= kRememberMax) cache.clear();
+  cache.emplace(logical, out);
   return out;
 }
 
