@@ -30,7 +30,8 @@ const tk::Options* defaults_for(const std::string& command) {
 
 // The caller's options with the class defaults the caller left unset put
 // in front, so a caller's value always wins: Tk applies options in order.
-tk::Options with_defaults(const tk::Options& defaults, const tk::Options& opts) {
+tk::Options with_defaults(const tk::Options& defaults,
+                          const tk::Options& opts) {
   std::set<std::string> given;
   for (const auto& [name, value] : opts) {
     given.insert(name);
@@ -132,22 +133,22 @@ void install() {
   });
 
   tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
-    return [prev](const tk::Widget& master, const std::string& command,
-                  const tk::Options& opts,
-                  const std::vector<tk::Value>& extra) {
-      const tk::Options* defaults = defaults_for(command);
-      tk::Widget w =
-          prev(master, command,
-               defaults != nullptr && !_is_raw(master)
-                   ? with_defaults(*defaults, opts)
-                   : opts,
-               extra);
-      if (command == "toplevel") {
-        // Added to the window's own <Map> bindings, never replacing them.
-        w.bind("<Map>", [w](tk::Event& e) { on_map(w, e); }, true);
-      }
-      return w;
-    };
+    return
+        [prev](const tk::Widget& master, const std::string& command,
+               const tk::Options& opts, const std::vector<tk::Value>& extra) {
+          const tk::Options* defaults = defaults_for(command);
+          tk::Widget w = prev(master, command,
+                              defaults != nullptr && !_is_raw(master)
+                                  ? with_defaults(*defaults, opts)
+                                  : opts,
+                              extra);
+          if (command == "toplevel") {
+            // Added to the window's own <Map> bindings, never replacing them.
+            w.bind(
+                "<Map>", [w](tk::Event& e) { on_map(w, e); }, true);
+          }
+          return w;
+        };
   });
 
   tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {

@@ -21,7 +21,8 @@ ColorMap item_map() {
   ColorMap map;
   for (const auto& [source, target] : FG_MAP) {
     bool black = source == "#000000" || source == "#000" || source == "black";
-    if ((target == TEXT || target == MUTED) && !black) map.emplace(source, target);
+    if ((target == TEXT || target == MUTED) && !black)
+      map.emplace(source, target);
   }
   return map;
 }

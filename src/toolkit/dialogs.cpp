@@ -29,8 +29,7 @@ void arabic_button_labels() {
   const std::pair<const char*, const char*> labels[] = {
       {"&Yes", "نعم"}, {"&No", "لا"}, {"&OK", "موافق"}, {"&Cancel", "إلغاء"}};
   try {
-    for (const std::string& locale :
-         call_list({"::msgcat::mcpreferences"})) {
+    for (const std::string& locale : call_list({"::msgcat::mcpreferences"})) {
       for (const auto& [english, arabic] : labels) {
         call({"::msgcat::mcset", locale, english, to_visual(arabic)});
       }

@@ -1,12 +1,11 @@
 #include "toolkit/display_text.h"
 
-#include <fribidi.h>
-
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/desktop.h"
+#include "toolkit/bidi.h"
 
 namespace tk {
 namespace {
@@ -30,52 +29,6 @@ std::unordered_map<std::string, std::string>& logical_to_shown() {
 }
 constexpr std::size_t kRememberMax = 20000;
 
-std::u32string decode(const std::string& s) {
-  std::u32string out(s.size() + 1, U'\0');
-  FriBidiStrIndex n = fribidi_charset_to_unicode(
-      FRIBIDI_CHAR_SET_UTF8, s.data(), static_cast<FriBidiStrIndex>(s.size()),
-      reinterpret_cast<FriBidiChar*>(out.data()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::string encode(const std::u32string& s) {
-  std::string out(s.size() * 4 + 1, '\0');
-  FriBidiStrIndex n = fribidi_unicode_to_charset(
-      FRIBIDI_CHAR_SET_UTF8, reinterpret_cast<const FriBidiChar*>(s.data()),
-      static_cast<FriBidiStrIndex>(s.size()), out.data());
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-bool rtl_char(char32_t c) {
-  FriBidiCharType t = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
-  return FRIBIDI_IS_RTL(t) && FRIBIDI_IS_LETTER(t);
-}
-
-std::string visual_line(const std::string& line) {
-  std::u32string logical = decode(line);
-  bool any = false;
-  for (char32_t c : logical) any = any || rtl_char(c);
-  if (!any) return line;
-  std::u32string visual(logical.size() + 1, U'\0');
-  FriBidiParType base = FRIBIDI_PAR_ON;
-  FriBidiLevel ok = fribidi_log2vis(
-      reinterpret_cast<const FriBidiChar*>(logical.data()),
-      static_cast<FriBidiStrIndex>(logical.size()), &base,
-      reinterpret_cast<FriBidiChar*>(visual.data()), nullptr, nullptr,
-      nullptr);
-  if (ok == 0) return line;
-  visual.resize(logical.size());
-  // A ligature leaves a filler where its second letter was.
-  std::u32string out;
-  out.reserve(visual.size());
-  for (char32_t c : visual) {
-    if (c != 0xFEFF) out.push_back(c);
-  }
-  return encode(out);
-}
-
 }  // namespace
 
 bool display_transform_enabled() {
@@ -87,13 +40,10 @@ bool display_transform_enabled() {
 void set_display_transform(bool on) { forced() = on; }
 
 bool has_rtl(const std::string& text) {
+  // Right-to-left scripts start at U+0590: a lead byte of 0xD6 or more.
   bool maybe = false;
   for (unsigned char c : text) maybe = maybe || c >= 0xD6;
-  if (!maybe) return false;
-  for (char32_t c : decode(text)) {
-    if (rtl_char(c)) return true;
-  }
-  return false;
+  return maybe && detail::bidi_has_rtl(text);
 }
 
 void remember_visual(const std::string& shown, const std::string& logical) {
@@ -112,7 +62,7 @@ std::string to_visual(const std::string& logical) {
   std::size_t start = 0;
   while (true) {
     std::size_t end = logical.find('\n', start);
-    out += visual_line(logical.substr(start, end - start));
+    out += detail::bidi_visual_line(logical.substr(start, end - start));
     if (end == std::string::npos) break;
     out += '\n';
     start = end + 1;

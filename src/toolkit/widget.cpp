@@ -162,11 +162,11 @@ namespace detail {
 // does not do it (display_text.h).
 bool shows_text(const std::string& command) {
   static const std::set<std::string> kinds = {
-      "label",          "button",          "checkbutton",
-      "radiobutton",    "labelframe",      "menubutton",
-      "message",        "canvas",          "ttk::label",
-      "ttk::button",    "ttk::checkbutton", "ttk::radiobutton",
-      "ttk::labelframe", "ttk::menubutton", "ttk::notebook",
+      "label",           "button",           "checkbutton",
+      "radiobutton",     "labelframe",       "menubutton",
+      "message",         "canvas",           "ttk::label",
+      "ttk::button",     "ttk::checkbutton", "ttk::radiobutton",
+      "ttk::labelframe", "ttk::menubutton",  "ttk::notebook",
       "ttk::treeview"};
   return kinds.count(command) > 0;
 }

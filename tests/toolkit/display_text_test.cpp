@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tk_fixture.h"
+#include "toolkit/bidi.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/widgets.h"
 
@@ -24,18 +25,25 @@ std::u32string cps(const std::string& s) {
   return out;
 }
 
+// Builds where Tk shapes by itself carry no transform to test.
+#define SKIP_WITHOUT_BIDI() \
+  if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here"
+
 class DisplayTextTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
+    if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here";
     tk::set_display_transform(true);
     qvtest::TkTest::SetUp();
   }
 };
 
 TEST(DisplayTransform, ShapesAndOrdersRightToLeftTextOnly) {
+  SKIP_WITHOUT_BIDI();
   tk::set_display_transform(true);
   // "بيت": beh initial, yeh medial, teh final, shown right to left.
-  EXPECT_EQ(cps(tk::to_visual("بيت")), (std::u32string{0xFE96, 0xFEF4, 0xFE91}));
+  EXPECT_EQ(cps(tk::to_visual("بيت")),
+            (std::u32string{0xFE96, 0xFEF4, 0xFE91}));
   // Lam-alef becomes one ligature, with no filler left behind.
   EXPECT_EQ(cps(tk::to_visual("لا")), (std::u32string{0xFEFB}));
   // Inside a right-to-left line each Latin word and number keeps its own
@@ -78,7 +86,8 @@ TEST_F(DisplayTextTest, ReadBackGivesTheLogicalText) {
   EXPECT_EQ(lb.get(0), t);
   EXPECT_EQ(lb.call({"get", 0}), tk::to_visual(t));
 
-  auto combo = tk::make<tk::Combobox>(root_, "ttk::combobox", {{"state", "readonly"}});
+  auto combo =
+      tk::make<tk::Combobox>(root_, "ttk::combobox", {{"state", "readonly"}});
   combo.set_values({"متر — m", "قدم — ft"});
   combo.current(1);
   EXPECT_EQ(combo.get(), "قدم — ft");
@@ -106,8 +115,9 @@ TEST_F(DisplayTextTest, WrappedLabelsKeepReadingOrder) {
   const std::string logical =
       "ملاحظات صغيرة تفضل فوق الشاشة وإنت شغال، وبتتحفظ لوحدها. "
       "اكتب اللي عايزه وهي تفضل قدامك طول الوقت.";
-  auto label = tk::make(root_, "ttk::label",
-                        {{"text", logical}, {"wraplength", 180}, {"justify", "right"}});
+  auto label =
+      tk::make(root_, "ttk::label",
+               {{"text", logical}, {"wraplength", 180}, {"justify", "right"}});
   std::vector<std::string> lines;
   std::string shown = label.call({"cget", "-text"});
   for (std::size_t start = 0;;) {
@@ -124,7 +134,8 @@ TEST_F(DisplayTextTest, WrappedLabelsKeepReadingOrder) {
     std::string words = tk::to_logical(line);
     EXPECT_EQ(tk::to_visual(words), line);
     rebuilt += (rebuilt.empty() ? "" : " ") + words;
-    double width = std::stod(tk::call({"font", "measure", "TkDefaultFont", line}));
+    double width =
+        std::stod(tk::call({"font", "measure", "TkDefaultFont", line}));
     EXPECT_LE(width, 180 + 1) << words;
   }
   EXPECT_EQ(rebuilt, logical);

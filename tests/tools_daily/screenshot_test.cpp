@@ -15,13 +15,15 @@
 namespace {
 
 std::filesystem::path artifacts() {
-  auto dir = platform::executable_path().parent_path().parent_path() /
-             "artifacts";
+  auto dir =
+      platform::executable_path().parent_path().parent_path() / "artifacts";
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-bool have_import() { return std::system("command -v import >/dev/null 2>&1") == 0; }
+bool have_import() {
+  return std::system("command -v import >/dev/null 2>&1") == 0;
+}
 
 // Captures the whole screen into artifacts/<name>.png.
 void shoot(const std::string& name) {
