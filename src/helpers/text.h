@@ -13,6 +13,10 @@ namespace helpers {
 // one byte) for a malformed sequence.
 long decode_utf8(std::string_view s, std::size_t& i);
 
+// The value 0-9 of a decimal digit of any script (general category Nd),
+// or -1.
+int decimal_digit(long cp);
+
 // True for Unicode white space (the White_Space property).
 bool is_space(long cp);
 
