@@ -7,10 +7,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
-          libfribidi-dev fonts-dejavu-core fonts-noto-color-emoji)
+          libfribidi-dev libcurl4-openssl-dev libssl-dev fonts-dejavu-core
+          fonts-noto-color-emoji)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
-             x11-xkb-utils xdotool imagemagick)
+             x11-xkb-utils xdotool imagemagick libcpp-httplib-dev)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #include "common/frame.h"
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -23,7 +24,9 @@ Value font(const char* family, int size) {
   return Value(std::vector<Value>{family, size});
 }
 
-Value pad(int before, int after) { return Value(std::vector<Value>{before, after}); }
+Value pad(int before, int after) {
+  return Value(std::vector<Value>{before, after});
+}
 
 UrlOpener& url_opener() {
   static UrlOpener* opener = new UrlOpener;

@@ -59,9 +59,10 @@ std::optional<tk::PhotoImage> brand_image(const tk::Widget& window,
 // with the hand cursor: the text turns ACCENT while the pointer is over
 // it, and a click opens `url` with open_url.
 tk::Widget _link(const tk::Widget& parent, const std::string& text,
-                 const std::string& url, const std::string& color = theme::MUTED,
-                 const tk::Value& font = tk::Value(
-                     std::vector<tk::Value>{"Segoe UI", 9}));
+                 const std::string& url,
+                 const std::string& color = theme::MUTED,
+                 const tk::Value& font = tk::Value(std::vector<tk::Value>{
+                     "Segoe UI", 9}));
 
 // Packs the header bar and its 1-pixel line against the top edge of
 // `root`: the logo (a click opens the site) or the brand name, the title

@@ -1,5 +1,6 @@
 #include "common/links.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -200,8 +201,8 @@ Links _safe(const Json& candidates) {
     if (!item.is_array() || item.size() != 2) continue;
     std::string name_text = text_form(item[0]);
     std::string url_text = text_form(item[1]);
-    std::string name(helpers::first_code_points(helpers::trim(name_text),
-                                                kMaxNameChars));
+    std::string name(
+        helpers::first_code_points(helpers::trim(name_text), kMaxNameChars));
     std::string url(helpers::trim(url_text));
     if (name.empty() || !url.starts_with("https://") ||
         code_points(url) >= kUrlCharLimit) {
@@ -249,7 +250,9 @@ CurrentLinks _current_links(const Json& settings,
   return out;
 }
 
-CurrentLinks current_links() { return _current_links(SETTINGS(), _cache_file()); }
+CurrentLinks current_links() {
+  return _current_links(SETTINGS(), _cache_file());
+}
 
 PageLinks _parse_page(std::string_view html) {
   std::string text = decode_html_references(strip_tags(html));
@@ -334,8 +337,10 @@ bool _refresh_links(const std::string& page_api,
 
 void refresh_links_online(std::function<void()> done) {
   try {
-    // Read here, on the caller's thread, and handed over by value.
+    // Read here, on the caller's thread, and handed over by value (or,
+    // for the CA file, fixed before the worker reads it).
     std::string page_api = LINKS_PAGE_API();
+    (void)ca_file();
     std::filesystem::path cache = _cache_file();
     std::thread([page_api = std::move(page_api), cache = std::move(cache),
                  done = std::move(done)] {

@@ -49,8 +49,8 @@ struct PageLinks {
 
 inline constexpr const char* DEFAULT_DONATE_LABEL = "ادعمنا 💛";
 // A page line whose name, in lower case, holds one of these is the donate
-// line. (The document's _DONATE_WORDS: a leading underscore and a capital
-// would make a reserved name in C++.)
+// line. (Lower case, since an underscore and a capital begin a reserved
+// name in C++; likewise _cache_file below.)
 inline constexpr std::array<std::string_view, 4> _donate_words = {
     "ادعمنا", "دونيشن", "تبرع", "donate"};
 

@@ -27,8 +27,7 @@ const std::string& rates_url() {
 const std::filesystem::path& ca_file() {
   static const std::filesystem::path* file = [] {
     std::string text = platform::env(CA_FILE_ENV).value_or("");
-    return new std::filesystem::path(
-        std::u8string(text.begin(), text.end()));
+    return new std::filesystem::path(std::u8string(text.begin(), text.end()));
   }();
   return *file;
 }

@@ -27,8 +27,7 @@ void ask(const tk::Widget& parent, const std::string& product,
          const UpdateRecord& record) {
   tk::Widget owner = parent;
   if (auto top = tk::widget_for_path(parent.winfo("toplevel"))) owner = *top;
-  std::string message =
-      _update_message(record) + "\n\n" + UPDATE_QUESTION;
+  std::string message = _update_message(record) + "\n\n" + UPDATE_QUESTION;
   if (tk::dialogs().ask_yes_no(owner, UPDATE_TITLE, message)) {
     open_url(site_client::download_url(product));
   }
@@ -99,8 +98,9 @@ void update_button(const tk::Widget& parent, const std::string& product) {
   // them.
   (void)site_url();
   (void)ca_file();
-  _update_button(parent, product,
-                 [product] { return site_client::check_update(product, VERSION); });
+  _update_button(parent, product, [product] {
+    return site_client::check_update(product, VERSION);
+  });
 }
 
 }  // namespace common

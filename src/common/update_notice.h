@@ -37,8 +37,7 @@ struct NoticeTiming {
   int every_ms = 500;
   int polls = 31;
 };
-using UpdateCheck =
-    std::function<std::optional<site_client::UpdateRecord>()>;
+using UpdateCheck = std::function<std::optional<site_client::UpdateRecord>()>;
 
 // update_button with the check and the timing given: `check` runs on the
 // worker thread.

@@ -1,5 +1,8 @@
+// clang-format off
+// windows.h first: shellapi.h builds on it.
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <system_error>
 

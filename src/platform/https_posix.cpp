@@ -154,8 +154,8 @@ HttpsReply https_request(const HttpsRequest& request) {
   long redirects = 0;
   curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
   if (code != CURLE_OK || sink.too_large) {
-    std::string message = error_text[0] != 0 ? error_text
-                                              : curl_easy_strerror(code);
+    std::string message =
+        error_text[0] != 0 ? error_text : curl_easy_strerror(code);
     return failure(classify(code, sink.too_large, redirects), message);
   }
   long status = 0;

@@ -1,9 +1,12 @@
 // WinHTTP in synchronous mode. WinHTTP follows redirects itself; the
 // session forbids https-to-http redirects, and a redirect reply that is
 // left over at the end (refused or one too many) counts as kRedirect.
+// clang-format off
+// windows.h first: the other two build on it.
 #include <windows.h>
 #include <wincrypt.h>
 #include <winhttp.h>
+// clang-format on
 
 #include <fstream>
 #include <iterator>
@@ -36,6 +39,7 @@ HttpsReply failure(HttpsError error, std::string message) {
 HttpsError classify(DWORD code) {
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:  // what Wine's WinHTTP gives for the same
       return HttpsError::kTimeout;
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
     case ERROR_WINHTTP_CANNOT_CONNECT:
@@ -117,10 +121,10 @@ class ExtraTrust {
   }
 
   // True when the server certificate of `request` chains up to one of the
-  // loaded authorities and is valid for the request's host now.
+  // loaded authorities. Host name and dates stay WinHTTP's own checks
+  // (only the unknown-root verdict is switched off), and are checked
+  // again here for the certificate's purpose.
   bool verify(HINTERNET request) const {
-    std::wstring host = current_host(request);
-    if (host.empty()) return false;
     PCCERT_CONTEXT cert = nullptr;
     DWORD size = sizeof(cert);
     if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert,
@@ -135,12 +139,20 @@ class ExtraTrust {
     para.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
     para.RequestedUsage.Usage.cUsageIdentifier = 1;
     para.RequestedUsage.Usage.rgpszUsageIdentifier = usage;
+    // The chain may be built from what the server sent and from our
+    // authorities.
+    HCERTSTORE both =
+        CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (CertGetCertificateChain(nullptr, cert, nullptr, cert->hCertStore,
-                                &para, 0, nullptr, &chain)) {
-      ok = chain_ends_here(chain) && policy_holds(chain, host);
+    if (both != nullptr &&
+        CertAddStoreToCollection(both, cert->hCertStore, 0, 0) &&
+        CertAddStoreToCollection(both, store_, 0, 0) &&
+        CertGetCertificateChain(nullptr, cert, nullptr, both, &para, 0, nullptr,
+                                &chain)) {
+      ok = chain_ends_here(chain) && policy_holds(chain);
       CertFreeCertificateChain(chain);
     }
+    if (both != nullptr) CertCloseStore(both, 0);
     CertFreeCertificateContext(cert);
     return ok;
   }
@@ -148,22 +160,6 @@ class ExtraTrust {
   bool rejected = false;
 
  private:
-  static std::wstring current_host(HINTERNET request) {
-    DWORD bytes = 0;
-    WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &bytes);
-    if (bytes == 0) return {};
-    std::wstring url(bytes / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, url.data(), &bytes)) {
-      return {};
-    }
-    url.resize(wcsnlen(url.c_str(), url.size()));
-    URL_COMPONENTS parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwHostNameLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) return {};
-    return std::wstring(parts.lpszHostName, parts.dwHostNameLength);
-  }
-
   // The chain is complete and its root is one of ours; an untrusted root
   // is the one fault allowed, since ours are not in the system's store.
   bool chain_ends_here(PCCERT_CHAIN_CONTEXT chain) const {
@@ -181,14 +177,12 @@ class ExtraTrust {
     return true;
   }
 
-  // Host name, validity dates and usage, with the unknown root accepted.
-  static bool policy_holds(PCCERT_CHAIN_CONTEXT chain,
-                           const std::wstring& host) {
+  // Validity dates and usage for a server, the unknown root accepted.
+  static bool policy_holds(PCCERT_CHAIN_CONTEXT chain) {
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl = {};
     ssl.cbSize = sizeof(ssl);
     ssl.dwAuthType = AUTHTYPE_SERVER;
     ssl.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
     CERT_CHAIN_POLICY_PARA policy = {};
     policy.cbSize = sizeof(policy);
     policy.pvExtraPolicyPara = &ssl;
@@ -274,7 +268,8 @@ HttpsReply https_request(const HttpsRequest& request) {
   }
 
   Handle session(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                             WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+                             WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                             0));
   if (!session) {
     // Before Windows 8.1 there is no automatic proxy.
     session.reset(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
@@ -291,7 +286,8 @@ HttpsReply https_request(const HttpsRequest& request) {
   WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS,
                    &max_redirects, sizeof(max_redirects));
 
-  Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  Handle connection(
+      WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return last_failure("WinHttpConnect");
 
   std::wstring method = widen(request.method);
@@ -300,6 +296,12 @@ HttpsReply https_request(const HttpsRequest& request) {
       connection.get(), method.c_str(), target.c_str(), nullptr,
       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
   if (req == nullptr) return last_failure("WinHttpOpenRequest");
+  WinHttpSetTimeouts(req, step_ms, step_ms, step_ms, step_ms);
+  // The wait for the reply's head, which WinHttpSetTimeouts does not set
+  // everywhere.
+  DWORD response_ms = static_cast<DWORD>(step_ms);
+  WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms,
+                   sizeof(response_ms));
 
   ExtraTrust trust;
   if (!request.ca_file.empty()) {
@@ -322,14 +324,14 @@ HttpsReply https_request(const HttpsRequest& request) {
     if (!trust.rejected) WinHttpCloseHandle(req);
   };
   const DWORD body_size = static_cast<DWORD>(request.form_body.size());
-  LPVOID body = body_size == 0
-                    ? WINHTTP_NO_REQUEST_DATA
-                    : const_cast<char*>(request.form_body.data());
-  BOOL sent = WinHttpSendRequest(
-      req, extra_headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
-                                 : extra_headers.c_str(),
-      extra_headers.empty() ? 0 : static_cast<DWORD>(-1L), body, body_size,
-      body_size, 0);
+  LPVOID body = body_size == 0 ? WINHTTP_NO_REQUEST_DATA
+                               : const_cast<char*>(request.form_body.data());
+  BOOL sent =
+      WinHttpSendRequest(req,
+                         extra_headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
+                                               : extra_headers.c_str(),
+                         extra_headers.empty() ? 0 : static_cast<DWORD>(-1L),
+                         body, body_size, body_size, 0);
   if (trust.rejected) {
     return failure(HttpsError::kTls, "server certificate not trusted");
   }
@@ -341,9 +343,9 @@ HttpsReply https_request(const HttpsRequest& request) {
 
   DWORD status = 0;
   DWORD size = sizeof(status);
-  WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                      WINHTTP_NO_HEADER_INDEX);
+  WinHttpQueryHeaders(
+      req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
   if (status >= 300 && status < 400 &&
       !header_text(req, WINHTTP_QUERY_LOCATION).empty()) {
     close_request();

@@ -1,7 +1,6 @@
 #include "site_client/site_api.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -11,32 +10,6 @@
 
 namespace site_client {
 namespace {
-
-// The zero of every run of decimal digits (general category Nd) in
-// Unicode 14.0, as Python's unicodedata lists them; each run holds 0 to 9
-// at consecutive code points. Made with:
-//   [c for c in range(0x110000) if unicodedata.category(chr(c)) == "Nd"
-//    and unicodedata.decimal(chr(c)) == 0]
-constexpr std::array<long, 66> kDigitZeros = {
-    0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,
-    0x0B66,  0x0BE6,  0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,
-    0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,  0x19D0,  0x1A80,
-    0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,
-    0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066,
-    0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0,
-    0x11730, 0x118E0, 0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x16A60, 0x16AC0,
-    0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0,
-    0x1E950, 0x1FBF0,
-};
-static_assert(std::is_sorted(kDigitZeros.begin(), kDigitZeros.end()));
-
-// 0-9 for a decimal digit of any script, else -1.
-int digit_value(long cp) {
-  auto after = std::upper_bound(kDigitZeros.begin(), kDigitZeros.end(), cp);
-  if (after == kDigitZeros.begin()) return -1;
-  long offset = cp - *(after - 1);
-  return offset < 10 ? static_cast<int>(offset) : -1;
-}
 
 // One piece of a version: blanks, an optional sign, digits, blanks.
 std::optional<Whole> read_whole(std::string_view piece) {
@@ -49,7 +22,7 @@ std::optional<Whole> read_whole(std::string_view piece) {
   if (piece.empty()) return std::nullopt;
   std::string digits;
   for (std::size_t i = 0; i < piece.size();) {
-    int d = digit_value(helpers::decode_utf8(piece, i));
+    int d = helpers::decimal_digit(helpers::decode_utf8(piece, i));
     if (d < 0) return std::nullopt;
     if (digits.empty() && d == 0) continue;  // leading zeros
     digits.push_back(static_cast<char>('0' + d));
@@ -123,8 +96,8 @@ std::strong_ordering Whole::operator<=>(const Whole& o) const {
     return negative ? std::strong_ordering::less
                     : std::strong_ordering::greater;
   }
-  std::strong_ordering magnitude =
-      digits.size() != o.digits.size() ? digits.size() <=> o.digits.size()
+  std::strong_ordering magnitude = digits.size() != o.digits.size()
+                                       ? digits.size() <=> o.digits.size()
                                        : digits.compare(o.digits) <=> 0;
   return negative ? 0 <=> magnitude : magnitude;
 }
@@ -248,8 +221,8 @@ std::optional<UpdateRecord> _update_from_reply(const Json& reply,
 std::optional<UpdateRecord> check_update(const std::string& product,
                                          const std::string& current) {
   try {
-    Json reply = _api("GET", "/version", {{"product", product}, {"v", current}},
-                      8);
+    Json reply =
+        _api("GET", "/version", {{"product", product}, {"v", current}}, 8);
     return _update_from_reply(reply, current);
   } catch (...) {
     return std::nullopt;

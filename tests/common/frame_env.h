@@ -61,10 +61,10 @@ class FrameEnvironment : public SiteEnvironment {
 };
 
 // Processes Tk events until `done` holds or `limit` has passed (a safety
-// net against hanging, not a speed requirement). Gives `done()`.
-inline bool pump_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit =
-                           std::chrono::seconds(30)) {
+// net against hanging, not a speed limit). Gives `done()`.
+inline bool pump_until(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -150,8 +150,9 @@ TEST_F(FrameTest, DonateButtonOnlyWithAnAddress) {
 }
 
 TEST_F(FrameTest, DonateButtonOpensTheAddressKnownAtThePress) {
-  qv_test::write_file(common::_cache_file(),
-                      R"({"links": [], "donate_url": "https://pay.example/a"})");
+  qv_test::write_file(
+      common::_cache_file(),
+      R"({"links": [], "donate_url": "https://pay.example/a"})");
   tk::Widget left = common::brand_header(root_, "t");
   ASSERT_EQ(left.children().size(), 1u);
   tk::Widget donate = left.children()[0];
@@ -160,8 +161,9 @@ TEST_F(FrameTest, DonateButtonOpensTheAddressKnownAtThePress) {
   EXPECT_EQ(donate.cget("style"), "Accent.TButton");
   EXPECT_NE(tk::call({"pack", "info", donate}).find("-padx {0 8}"),
             std::string::npos);
-  qv_test::write_file(common::_cache_file(),
-                      R"({"links": [], "donate_url": "https://pay.example/b"})");
+  qv_test::write_file(
+      common::_cache_file(),
+      R"({"links": [], "donate_url": "https://pay.example/b"})");
   donate.call({"invoke"});
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://pay.example/b"}));
 }
@@ -170,8 +172,9 @@ TEST_F(FrameTest, LinkLabelsHoverAndOpen) {
   tk::Widget panel = tk::make(root_, "frame", {{"background", "#123456"}});
   panel.pack();
   tk::Widget link = common::_link(panel, "الموقع", "https://site.example/");
-  tk::Widget red = common::_link(panel, "x", "http://plain.example/", "#ff0000",
-                                 tk::Value(std::vector<tk::Value>{"Segoe UI", 12}));
+  tk::Widget red =
+      common::_link(panel, "x", "http://plain.example/", "#ff0000",
+                    tk::Value(std::vector<tk::Value>{"Segoe UI", 12}));
   link.pack();
   red.pack();
   settle();
@@ -240,18 +243,18 @@ TEST_F(FrameTest, FooterShowsRightsVersionAndPackedLinks) {
 }
 
 TEST_F(FrameTest, FooterRedrawsOnceInPlaceWhenTheRefreshFindsLinks) {
-  server().set_handler(qvtest::reply(
-      200, page_reply("<p>جديد | https://new.example/</p>"
-                      "<p>Also | https://also.example/</p>"
-                      "<p>ادعمنا | https://pay.example/</p>")));
+  server().set_handler(
+      qvtest::reply(200, page_reply("<p>جديد | https://new.example/</p>"
+                                    "<p>Also | https://also.example/</p>"
+                                    "<p>ادعمنا | https://pay.example/</p>")));
   tk::Widget left = common::brand_header(root_, "t");
   tk::Widget bar = common::footer(root_);
   const std::vector<std::string> layout = pack_slaves(root_);
   tk::Widget box = widget(pack_slaves(bar).back());
   ASSERT_EQ(texts(box), (std::vector<std::string>{"أول", "Second"}));
 
-  ASSERT_TRUE(qvtest::pump_until([&] { return texts(box).size() == 2 &&
-                                              texts(box)[0] == "جديد"; }));
+  ASSERT_TRUE(qvtest::pump_until(
+      [&] { return texts(box).size() == 2 && texts(box)[0] == "جديد"; }));
   EXPECT_EQ(texts(box), (std::vector<std::string>{"جديد", "Also"}));
   EXPECT_EQ(pack_slaves(root_), layout);  // in place
   EXPECT_EQ(pack_slaves(bar).back(), box.path());
@@ -266,8 +269,8 @@ TEST_F(FrameTest, FooterRedrawsOnceInPlaceWhenTheRefreshFindsLinks) {
 }
 
 TEST_F(FrameTest, ClosingTheWindowEndsTheChecksQuietly) {
-  server().set_handler(qvtest::reply(
-      200, page_reply("<p>جديد | https://new.example/</p>")));
+  server().set_handler(
+      qvtest::reply(200, page_reply("<p>جديد | https://new.example/</p>")));
   testing::internal::CaptureStderr();
   common::footer(root_);
   qvtest::destroy_root();

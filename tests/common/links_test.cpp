@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "common/frame.h"
+#include "common/frame_env.h"
 #include "common/html_refs.h"
 #include "common/settings.h"
-#include "common/frame_env.h"
 #include "platform/test_env.h"
 
 namespace {
@@ -41,8 +41,8 @@ TEST(Safe, FiltersAndCuts) {
   const std::string url300 = url299 + "p";
   Json twelve = Json::array();
   for (int i = 0; i < 12; ++i) {
-    twelve.push_back(
-        Json::array({"n" + std::to_string(i), "https://x.example/" + std::to_string(i)}));
+    twelve.push_back(Json::array(
+        {"n" + std::to_string(i), "https://x.example/" + std::to_string(i)}));
   }
   Json late = Json::array({Json::array({"", "https://x.example/"}),
                            Json::array({"a", "http://x.example/"}),
@@ -59,11 +59,14 @@ TEST(Safe, FiltersAndCuts) {
     Links want;
   };
   const Case cases[] = {
-      {"kept", pairs({{"Site", "https://s.example/"}}),
+      {"kept",
+       pairs({{"Site", "https://s.example/"}}),
        {{"Site", "https://s.example/"}}},
-      {"trimmed", pairs({{"  الموقع \t", "  https://s.example/ \n"}}),
+      {"trimmed",
+       pairs({{"  الموقع \t", "  https://s.example/ \n"}}),
        {{"الموقع", "https://s.example/"}}},
-      {"30 characters give 24", pairs({{"abcdefghijklmnopqrstuvwxyz1234", "https://s/"}}),
+      {"30 characters give 24",
+       pairs({{"abcdefghijklmnopqrstuvwxyz1234", "https://s/"}}),
        {{"abcdefghijklmnopqrstuvwx", "https://s/"}}},
       {"24 code points, not bytes",
        Json::array({Json::array({repeat("ع", 30), "https://s/"})}),
@@ -75,12 +78,14 @@ TEST(Safe, FiltersAndCuts) {
       {"case-sensitive scheme", pairs({{"a", "HTTPS://s.example/"}}), {}},
       {"twelve give ten", twelve, first_ten},
       {"the limit after filtering", late, first_ten},
-      {"three elements", Json::array({Json::array({"a", "https://s/", "x"})}), {}},
+      {"three elements",
+       Json::array({Json::array({"a", "https://s/", "x"})}),
+       {}},
       {"one element", Json::array({Json::array({"a"})}), {}},
       {"plain text for a pair", Json::array({"a | https://s/"}), {}},
-      {"an object for a pair",
-       Json::array({Json{{"a", "https://s/"}}}), {}},
-      {"a number as the name", Json::array({Json::array({7, "https://s/"})}),
+      {"an object for a pair", Json::array({Json{{"a", "https://s/"}}}), {}},
+      {"a number as the name",
+       Json::array({Json::array({7, "https://s/"})}),
        {{"7", "https://s/"}}},
       {"not a list", Json{{"links", 1}}, {}},
       {"nothing", Json(nullptr), {}},
@@ -100,10 +105,10 @@ TEST(HtmlReferences, DecodeAsHtml5) {
       {"Tom &amp; Jerry", "Tom & Jerry"},
       {"&#1575;", "ا"},
       {"&#x627;&#X627;", "اا"},
-      {"&#1575", "ا"},              // numeric without ";"
-      {"&copy 2026", "© 2026"},     // legacy name without ";"
+      {"&#1575", "ا"},           // numeric without ";"
+      {"&copy 2026", "© 2026"},  // legacy name without ";"
       {"&amp", "&"},
-      {"&ampx", "&x"},              // longest legacy prefix
+      {"&ampx", "&x"},  // longest legacy prefix
       {"&notit;", "¬it;"},
       {"&notin;", "∉"},
       {"&lt;b&gt;", "<b>"},
@@ -113,15 +118,15 @@ TEST(HtmlReferences, DecodeAsHtml5) {
       {"&#xDFFF;", "\xEF\xBF\xBD"},
       {"&#x110000;", "\xEF\xBF\xBD"},
       {"&#99999999999999999999;", "\xEF\xBF\xBD"},
-      {"&#150;", "–"},              // Windows-1252 in the C1 range
+      {"&#150;", "–"},  // Windows-1252 in the C1 range
       {"&#x80;", "€"},
-      {"&#x81;", "\xC2\x81"},       // no replacement: itself
+      {"&#x81;", "\xC2\x81"},        // no replacement: itself
       {"&#xFFFF;", "\xEF\xBF\xBF"},  // noncharacter: itself
       {"&#128155;", "💛"},
       {"&unknown; &", "&unknown; &"},
       {"&#; &#x; &#xg;", "&#; &#x; &#xg;"},
       {"a&b", "a&b"},
-      {"&AMP;&Amp;", "&&Amp;"},     // names are case-sensitive
+      {"&AMP;&Amp;", "&&Amp;"},  // names are case-sensitive
   };
   for (const Case& c : cases) {
     EXPECT_EQ(common::decode_html_references(c.in), c.out) << c.in;
@@ -161,13 +166,15 @@ TEST(ParsePage, ReadsLinkLines) {
        "<p>one<br>two | https://s/<br/>three</p>",
        {{"two", "https://s/"}},
        ""},
-      {"img is no inline tag", "<p><img src=x.png>Pic | https://s/</p>",
+      {"img is no inline tag",
+       "<p><img src=x.png>Pic | https://s/</p>",
        {{"Pic", "https://s/"}},
        ""},
-      {"abbr is no a",
-       "<p><abbr>A</abbr> | https://s/</p>", {}, ""},
+      {"abbr is no a", "<p><abbr>A</abbr> | https://s/</p>", {}, ""},
       {"upper-case tags are not inline",
-       "<p><B>Bold</B> | https://s/</p>", {}, ""},
+       "<p><B>Bold</B> | https://s/</p>",
+       {},
+       ""},
       {"text after the address ignored",
        "<p>Docs | https://d.example/ (new) more</p>",
        {{"Docs", "https://d.example/"}},
@@ -194,13 +201,17 @@ TEST(ParsePage, ReadsLinkLines) {
        {{"Donations", "https://d/"}},
        ""},
       {"a donate name written with a reference",
-       "<p>ادعمنا &#128155; | https://pay/</p>", {}, "https://pay/"},
+       "<p>ادعمنا &#128155; | https://pay/</p>",
+       {},
+       "https://pay/"},
       {"http and empty addresses skipped",
        "<p>Old | http://o/</p><p>Empty |</p><p>Two | bars | https://t/</p>",
        {},
        ""},
       {"a donate line with http is skipped",
-       "<p>ادعمنا | http://pay/</p>", {}, ""},
+       "<p>ادعمنا | http://pay/</p>",
+       {},
+       ""},
       {"no bars, nothing", "<p>Site https://s/</p><p>Blog</p>", {}, ""},
       {"twelve give ten", twelve, ten, ""},
       {"a long name is cut",
@@ -220,8 +231,8 @@ TEST(ParsePage, ReadsLinkLines) {
 }
 
 TEST(CacheText, OneLineWithSpaces) {
-  common::PageLinks page{{{"أول", "https://a/"}, {"say \"hi\"\\", "https://b/"}},
-                         "https://pay/"};
+  common::PageLinks page{
+      {{"أول", "https://a/"}, {"say \"hi\"\\", "https://b/"}}, "https://pay/"};
   EXPECT_EQ(common::_cache_text(page),
             "{\"links\": [[\"أول\", \"https://a/\"], [\"say \\\"hi\\\"\\\\\", "
             "\"https://b/\"]], \"donate_url\": \"https://pay/\"}");
@@ -246,9 +257,12 @@ TEST(CurrentLinks, PackedValuesAndTheCache) {
   const Case cases[] = {
       {"no cache", packed, std::nullopt, packed_links, "https://packed-pay/",
        "ساعدنا"},
-      {"cached links replace, never merge", packed,
+      {"cached links replace, never merge",
+       packed,
        R"({"links": [["C", "https://c/"]], "donate_url": ""})",
-       {{"C", "https://c/"}}, "https://packed-pay/", "ساعدنا"},
+       {{"C", "https://c/"}},
+       "https://packed-pay/",
+       "ساعدنا"},
       {"empty cached links keep the packed ones, cached donate wins", packed,
        R"({"links": [], "donate_url": "https://cached-pay/"})", packed_links,
        "https://cached-pay/", "ساعدنا"},
@@ -261,19 +275,31 @@ TEST(CurrentLinks, PackedValuesAndTheCache) {
       {"the label never comes from the cache", packed,
        R"({"links": [], "donate_url": "", "donate_label": "X"})", packed_links,
        "https://packed-pay/", "ساعدنا"},
-      {"a half-written cache", packed, R"({"links": [["C", "https://c/"]], "do)",
-       packed_links, "https://packed-pay/", "ساعدنا"},
+      {"a half-written cache", packed,
+       R"({"links": [["C", "https://c/"]], "do)", packed_links,
+       "https://packed-pay/", "ساعدنا"},
       {"a cache that is not an object", packed, R"([["C", "https://c/"]])",
        packed_links, "https://packed-pay/", "ساعدنا"},
       {"an empty cache file", packed, "", packed_links, "https://packed-pay/",
        "ساعدنا"},
-      {"no packed donate, no label", Json{{"links", Json::array()}},
-       std::nullopt, {}, "", common::DEFAULT_DONATE_LABEL},
-      {"an empty label", Json{{"donate_label", ""}}, std::nullopt, {}, "",
+      {"no packed donate, no label",
+       Json{{"links", Json::array()}},
+       std::nullopt,
+       {},
+       "",
        common::DEFAULT_DONATE_LABEL},
-      {"the fallback record with a cache", common::_load_builtin(),
+      {"an empty label",
+       Json{{"donate_label", ""}},
+       std::nullopt,
+       {},
+       "",
+       common::DEFAULT_DONATE_LABEL},
+      {"the fallback record with a cache",
+       common::_load_builtin(),
        R"({"links": [["C", "https://c/"]], "donate_url": "https://d/"})",
-       {{"C", "https://c/"}}, "https://d/", "ساعدنا"},
+       {{"C", "https://c/"}},
+       "https://d/",
+       "ساعدنا"},
   };
   qv_test::TempDir dir;
   const auto cache = dir.path() / "links_cache.json";
@@ -297,7 +323,8 @@ TEST(CurrentLinks, ReadsTheCacheAnewEachCall) {
   EXPECT_EQ(common::current_links().links, packed);
   EXPECT_EQ(common::current_links().donate_url, "");
   EXPECT_EQ(common::current_links().donate_label, "ساعدنا");
-  qv_test::write_file(cache, R"({"links": [["C", "https://c/"]], "donate_url": "https://d/"})");
+  qv_test::write_file(
+      cache, R"({"links": [["C", "https://c/"]], "donate_url": "https://d/"})");
   EXPECT_EQ(common::current_links().links, (Links{{"C", "https://c/"}}));
   EXPECT_EQ(common::current_links().donate_url, "https://d/");
   std::filesystem::remove(cache);
@@ -305,8 +332,9 @@ TEST(CurrentLinks, ReadsTheCacheAnewEachCall) {
 }
 
 TEST(LoadBuiltin, FallsBackWhenThePackedFileIsUnusable) {
-  const Json fallback = {
-      {"owner_ar", "قورفان"}, {"owner_en", "Qorvane"}, {"links", Json::array()}};
+  const Json fallback = {{"owner_ar", "قورفان"},
+                         {"owner_en", "Qorvane"},
+                         {"links", Json::array()}};
   struct Case {
     const char* what;
     std::optional<std::string> file;
@@ -357,9 +385,9 @@ TEST(Rights, FormedFromTheOwnerNames) {
 }
 
 TEST(LogoSize, ClosestWithTiesToTheSmaller) {
-  const std::pair<double, int> cases[] = {
-      {0.5, 34}, {1.0, 34}, {1.25, 34}, {1.2501, 51}, {1.5, 51},
-      {1.75, 51}, {1.7501, 68}, {2.0, 68}, {3.0, 68}};
+  const std::pair<double, int> cases[] = {{0.5, 34},    {1.0, 34}, {1.25, 34},
+                                          {1.2501, 51}, {1.5, 51}, {1.75, 51},
+                                          {1.7501, 68}, {2.0, 68}, {3.0, 68}};
   for (auto [scale, size] : cases) {
     EXPECT_EQ(common::_logo_size(scale), size) << scale;
   }
@@ -383,25 +411,24 @@ TEST(Settings, HttpsOverridesOnly) {
 
 // The links page as the page API gives it.
 std::string page_reply(const std::string& html) {
-  return Json::array({Json{{"id", 7}, {"content", Json{{"rendered", html},
-                                                      {"protected", false}}}}})
+  return Json::array({Json{{"id", 7},
+                           {"content",
+                            Json{{"rendered", html}, {"protected", false}}}}})
       .dump();
 }
 
 class Refresh : public ::testing::Test {
  protected:
-  qvtest::HttpsTestServer& server() {
-    return FrameEnvironment::get().server();
-  }
+  qvtest::HttpsTestServer& server() { return FrameEnvironment::get().server(); }
   qv_test::TempDir dir_;
   const std::filesystem::path cache_ = dir_.path() / "links_cache.json";
 };
 
 TEST_F(Refresh, CachesWhatThePageGives) {
-  server().set_handler(qvtest::reply(
-      200, page_reply("<p>الموقع | https://a.example/</p>\n"
-                      "<p>ادعمنا 💛 | https://pay.example/</p>\n"
-                      "<p>Old | http://old.example/</p>")));
+  server().set_handler(
+      qvtest::reply(200, page_reply("<p>الموقع | https://a.example/</p>\n"
+                                    "<p>ادعمنا 💛 | https://pay.example/</p>\n"
+                                    "<p>Old | http://old.example/</p>")));
   const std::string want =
       R"({"links": [["الموقع", "https://a.example/"]], "donate_url": "https://pay.example/"})";
   std::optional<std::string> at_callback;
@@ -416,7 +443,8 @@ TEST_F(Refresh, CachesWhatThePageGives) {
   EXPECT_EQ(seen[0].target,
             "/wp-json/wp/v2/pages?slug=app-links&_fields=content");
   EXPECT_EQ(seen[0].user_agent, "Qorvane/1.1");
-  common::CurrentLinks shown = common::_current_links(common::SETTINGS(), cache_);
+  common::CurrentLinks shown =
+      common::_current_links(common::SETTINGS(), cache_);
   EXPECT_EQ(shown.links, (Links{{"الموقع", "https://a.example/"}}));
   EXPECT_EQ(shown.donate_url, "https://pay.example/");
 }
@@ -447,8 +475,10 @@ TEST_F(Refresh, FindingNothingLeavesTheCacheAndCallsNothing) {
       {"not JSON", qvtest::reply(200, "<html>", "text/html")},
       {"no content",
        qvtest::reply(200, R"([{"title": {"rendered": "A | https://a/"}}])")},
-      {"rendered not text", qvtest::reply(200, R"([{"content": {"rendered": 5}}])")},
-      {"an object, not a list", qvtest::reply(200, R"({"content": {"rendered": "A | https://a/"}})")},
+      {"rendered not text",
+       qvtest::reply(200, R"([{"content": {"rendered": 5}}])")},
+      {"an object, not a list",
+       qvtest::reply(200, R"({"content": {"rendered": "A | https://a/"}})")},
       {"a redirect to http",
        [](const httplib::Request&, httplib::Response& res) {
          res.set_redirect(FrameEnvironment::get().plain().url() + "/p", 302);
@@ -458,9 +488,9 @@ TEST_F(Refresh, FindingNothingLeavesTheCacheAndCallsNothing) {
     qv_test::write_file(cache_, old);
     server().set_handler(c.handler);
     bool called = false;
-    EXPECT_FALSE(common::_refresh_links(common::LINKS_PAGE_API(), cache_,
-                                        [&] { called = true; }))
-        << c.what;
+    EXPECT_FALSE(common::_refresh_links(common::LINKS_PAGE_API(), cache_, [&] {
+      called = true;
+    })) << c.what;
     EXPECT_FALSE(called) << c.what;
     EXPECT_EQ(qv_test::read_file(cache_), old) << c.what;
   }
@@ -494,10 +524,12 @@ TEST_F(Refresh, OnlineRefreshRunsOnItsOwnThread) {
     cv.notify_all();
   });
   std::unique_lock<std::mutex> lock(m);
-  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return called; }));
+  ASSERT_TRUE(
+      cv.wait_for(lock, std::chrono::seconds(30), [&] { return called; }));
   EXPECT_NE(caller, std::this_thread::get_id());
-  EXPECT_EQ(at_callback,
-            R"({"links": [["Fresh", "https://fresh.example/"]], "donate_url": ""})");
+  EXPECT_EQ(
+      at_callback,
+      R"({"links": [["Fresh", "https://fresh.example/"]], "donate_url": ""})");
   EXPECT_EQ(common::current_links().links,
             (Links{{"Fresh", "https://fresh.example/"}}));
   std::filesystem::remove(common::_cache_file());

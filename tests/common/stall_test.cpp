@@ -35,8 +35,8 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   tk::Widget left = common::brand_header(root_, "t");
   tk::Widget bar = common::footer(root_);
   common::update_button(left, "StickyNotes");
-  tk::Widget box = *tk::widget_for_path(
-      tk::call_list({"pack", "slaves", bar}).back());
+  tk::Widget box =
+      *tk::widget_for_path(tk::call_list({"pack", "slaves", bar}).back());
   // Both calls came back while their requests are still to be answered.
   EXPECT_LT(stall.closed(), 1);
 

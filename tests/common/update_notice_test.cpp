@@ -84,7 +84,8 @@ class UpdateNoticeTest : public qvtest::TkTest {
 };
 
 TEST_F(UpdateNoticeTest, NewerVersionShowsTheButtonThatOffersTheDownload) {
-  server().set_handler(qvtest::reply(200, R"({"ok": true, "version": "1.1.0"})"));
+  server().set_handler(
+      qvtest::reply(200, R"({"ok": true, "version": "1.1.0"})"));
   const auto start = std::chrono::steady_clock::now();
   common::update_button(parent_, "StickyNotes");
   // Tk timers never fire early: nothing before the first poll at 800 ms.
@@ -132,9 +133,9 @@ TEST_F(UpdateNoticeTest, MessageCarriesTheNotesWhenThereAreSome) {
             "فيه نسخة جديدة من البرنامج (1.2) — إنت عندك 1.1.\n\nالجديد:\n"
             "أسرع\nوأخف\n\n" +
                 kDownloadSentence);
-  EXPECT_EQ(common::_update_message(UpdateRecord{"2", ""}),
-            "فيه نسخة جديدة من البرنامج (2) — إنت عندك 1.1.\n\n" +
-                kDownloadSentence);
+  EXPECT_EQ(
+      common::_update_message(UpdateRecord{"2", ""}),
+      "فيه نسخة جديدة من البرنامج (2) — إنت عندك 1.1.\n\n" + kDownloadSentence);
 }
 
 TEST_F(UpdateNoticeTest, ShowsNothingUnlessTheSiteReportsANewerVersion) {
@@ -147,8 +148,8 @@ TEST_F(UpdateNoticeTest, ShowsNothingUnlessTheSiteReportsANewerVersion) {
       {"newer, with notes (the control)",
        qvtest::reply(200, R"({"ok": true, "version": "1.10", "notes": "x"})"),
        true},
-      {"the running version", qvtest::reply(200, R"({"ok": true, "version": "1.1"})"),
-       false},
+      {"the running version",
+       qvtest::reply(200, R"({"ok": true, "version": "1.1"})"), false},
       {"1.2b", qvtest::reply(200, R"({"ok": true, "version": "1.2b"})"), false},
       {"an empty version", qvtest::reply(200, R"({"ok": true, "version": ""})"),
        false},
@@ -211,15 +212,14 @@ TEST(ToolWindowNotice, TheButtonLinesUpRightOfTheDonateButton) {
   qvtest::destroy_root();
   qv_test::write_file(common::_cache_file(),
                       R"({"links": [], "donate_url": "https://pay.example/"})");
-  FrameEnvironment::get().server().set_handler(
-      [](const httplib::Request& req, httplib::Response& res) {
-        if (req.path.ends_with("/version")) {
-          res.set_content(R"({"ok": true, "version": "1.2"})",
-                          "application/json");
-        } else {
-          res.status = 404;
-        }
-      });
+  FrameEnvironment::get().server().set_handler([](const httplib::Request& req,
+                                                  httplib::Response& res) {
+    if (req.path.ends_with("/version")) {
+      res.set_content(R"({"ok": true, "version": "1.2"})", "application/json");
+    } else {
+      res.status = 404;
+    }
+  });
   {
     standalone::ToolWindow window(standalone::ToolSpec::of<Probe>());
     // The header's bar is the first packed; its left frame the last in it.

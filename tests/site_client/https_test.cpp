@@ -80,14 +80,14 @@ TEST_F(HttpsTest, OnlyHttpsIsEverRequested) {
 
 TEST_F(HttpsTest, FollowsHttpsRedirects) {
   const std::string base = server().url();
-  server().set_handler([base](const httplib::Request& req,
-                              httplib::Response& res) {
-    if (req.path == "/final") {
-      res.set_content("arrived", "text/plain");
-    } else {
-      res.set_redirect(base + "/final", 302);
-    }
-  });
+  server().set_handler(
+      [base](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/final") {
+          res.set_content("arrived", "text/plain");
+        } else {
+          res.set_redirect(base + "/final", 302);
+        }
+      });
   HttpsReply reply = platform::https_request(get(base + "/start"));
   ASSERT_EQ(reply.error, HttpsError::kNone) << reply.message;
   EXPECT_EQ(reply.status, 200);
@@ -173,9 +173,9 @@ TEST_F(HttpsTest, VerifiesTheCertificate) {
   EXPECT_EQ(platform::https_request(get(other.url() + "/")).error,
             HttpsError::kTls);
   EXPECT_TRUE(other.seen().empty());
-  HttpsRequest by_name = get("https://localhost:" +
-                             server().url().substr(server().url().rfind(':') + 1) +
-                             "/");
+  HttpsRequest by_name =
+      get("https://localhost:" +
+          server().url().substr(server().url().rfind(':') + 1) + "/");
   HttpsReply reply = platform::https_request(by_name);
   EXPECT_EQ(reply.error, HttpsError::kNone) << reply.message;
   EXPECT_EQ(reply.body, "secret");

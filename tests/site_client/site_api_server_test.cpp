@@ -8,8 +8,8 @@
 
 namespace {
 
-using site_client::Json;
 using qvtest::SiteEnvironment;
+using site_client::Json;
 
 ::testing::Environment* const kSite =
     ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
@@ -46,9 +46,8 @@ TEST(SiteApi, PostSendsAForm) {
 }
 
 TEST(SiteApi, TurnsRepliesIntoRecords) {
-  const Json offline = {{"ok", false},
-                        {"offline", true},
-                        {"message", site_client::MSG_OFFLINE}};
+  const Json offline = {
+      {"ok", false}, {"offline", true}, {"message", site_client::MSG_OFFLINE}};
   const Json site_down = {{"ok", false},
                           {"message", site_client::MSG_SITE_DOWN}};
   struct Case {
@@ -60,8 +59,8 @@ TEST(SiteApi, TurnsRepliesIntoRecords) {
       {"error status, JSON body: the site's own record",
        qvtest::reply(403, R"({"ok": false, "message": "ممنوع"})"),
        {{"ok", false}, {"message", "ممنوع"}}},
-      {"error status, HTML body", qvtest::reply(502, "<h1>Bad</h1>", "text/html"),
-       site_down},
+      {"error status, HTML body",
+       qvtest::reply(502, "<h1>Bad</h1>", "text/html"), site_down},
       {"error status, empty body", qvtest::reply(500, "", "text/plain"),
        site_down},
       {"success, body not JSON", qvtest::reply(200, "hello", "text/plain"),
@@ -75,7 +74,8 @@ TEST(SiteApi, TurnsRepliesIntoRecords) {
          res.set_redirect(SiteEnvironment::get().plain().url() + "/x", 302);
        },
        offline},
-      {"success, JSON array", qvtest::reply(200, "[1, 2]"), Json::array({1, 2})},
+      {"success, JSON array", qvtest::reply(200, "[1, 2]"),
+       Json::array({1, 2})},
   };
   for (const Case& c : cases) {
     server().set_handler(c.handler);

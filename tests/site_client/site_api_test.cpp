@@ -8,9 +8,9 @@
 
 namespace {
 
+using site_client::_vtuple;
 using site_client::Json;
 using site_client::to_string;
-using site_client::_vtuple;
 
 TEST(VersionTuple, ReadsPieces) {
   struct Case {
@@ -29,9 +29,9 @@ TEST(VersionTuple, ReadsPieces) {
       {"007.010", "(7, 10)"},
       {"+1.-2", "(1, -2)"},
       {"-0", "(0)"},
-      {"١.١٠", "(1, 10)"},   // Arabic-Indic digits
-      {"۲.۰", "(2, 0)"},     // Extended Arabic-Indic digits
-      {"१.२", "(1, 2)"},     // Devanagari digits
+      {"١.١٠", "(1, 10)"},  // Arabic-Indic digits
+      {"۲.۰", "(2, 0)"},    // Extended Arabic-Indic digits
+      {"१.२", "(1, 2)"},    // Devanagari digits
       {"99999999999999999999999.1", "(99999999999999999999999, 1)"},
       {"1.2b", "(0)"},
       {"1.2-beta", "(0)"},
@@ -136,8 +136,9 @@ TEST(UpdateDecision, FollowsOkVersionAndNotes) {
 }
 
 TEST(Encoding, FormAndAddress) {
-  EXPECT_EQ(site_client::form_encode({{"product", "StickyNotes"}, {"v", "1.1"}}),
-            "product=StickyNotes&v=1.1");
+  EXPECT_EQ(
+      site_client::form_encode({{"product", "StickyNotes"}, {"v", "1.1"}}),
+      "product=StickyNotes&v=1.1");
   EXPECT_EQ(site_client::form_encode({{"a b", "x/y&z=w"}, {"ع", "~_.-"}}),
             "a+b=x%2Fy%26z%3Dw&%D8%B9=~_.-");
   EXPECT_EQ(site_client::form_encode({}), "");

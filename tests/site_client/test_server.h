@@ -107,16 +107,15 @@ class TestPki {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>(cn), -1,
                                -1, 0);
-    X509_set_issuer_name(cert, issuer != nullptr ? X509_get_subject_name(issuer)
-                                                 : name);
+    X509_set_issuer_name(
+        cert, issuer != nullptr ? X509_get_subject_name(issuer) : name);
     if (ca) {
       add_ext(cert, issuer, NID_basic_constraints, "critical,CA:TRUE");
       add_ext(cert, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
       add_ext(cert, issuer, NID_subject_key_identifier, "hash");
     } else {
       add_ext(cert, issuer, NID_basic_constraints, "critical,CA:FALSE");
-      add_ext(cert, issuer, NID_subject_alt_name,
-              "IP:127.0.0.1,DNS:localhost");
+      add_ext(cert, issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
       add_ext(cert, issuer, NID_ext_key_usage, "serverAuth");
     }
     if (X509_sign(cert, signer, EVP_sha256()) == 0) {
@@ -146,8 +145,7 @@ using Handler =
 // An HTTPS server on 127.0.0.1 (or a plain HTTP one, with pki null).
 class HttpsTestServer {
  public:
-  explicit HttpsTestServer(const TestPki* pki,
-                           std::string host = "127.0.0.1")
+  explicit HttpsTestServer(const TestPki* pki, std::string host = "127.0.0.1")
       : host_(std::move(host)) {
     if (pki != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(pki->cert(), pki->key());
@@ -353,12 +351,12 @@ class SiteEnvironment : public ::testing::Environment {
 // A reply of `status` with a body of `content_type`.
 inline Handler reply(int status, std::string body,
                      std::string content_type = "application/json") {
-  return [status, body = std::move(body), content_type = std::move(
-                                              content_type)](
-             const httplib::Request&, httplib::Response& res) {
-    res.status = status;
-    res.set_content(body, content_type.c_str());
-  };
+  return
+      [status, body = std::move(body), content_type = std::move(content_type)](
+          const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        res.set_content(body, content_type.c_str());
+      };
 }
 
 }  // namespace qvtest
