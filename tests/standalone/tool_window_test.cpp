@@ -25,6 +25,10 @@ struct Probe {
 
 class ToolWindowTest : public ::testing::Test {
  protected:
+  // The frame writes its links cache into the app folder.
+  qv_test::TempDir dir_;
+  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+
   void SetUp() override { qvtest::destroy_root(); }
   void TearDown() override { qvtest::destroy_root(); }
   static void settle() { qvtest::settle(); }
