@@ -1,6 +1,10 @@
 #include "toolkit/dialogs.h"
 
+#include <algorithm>
+
 #include "toolkit/display_text.h"
+#include "toolkit/variable.h"
+#include "toolkit/widgets.h"
 
 namespace tk {
 namespace {
@@ -114,6 +118,64 @@ std::optional<std::string> TkDialogs::choose_directory(
     const Widget& parent, const std::string& title) {
   return nonempty(run_dialog("tk_chooseDirectory", parent,
                              {{"parent", parent}, {"title", title}}));
+}
+
+std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
+                                                 const std::string& title,
+                                                 const std::string& prompt) {
+  Widget top = make(parent, "toplevel");
+  // Hidden until placed, so it never flashes at the screen's corner.
+  top.wm({"withdraw"});
+  top.wm({"title", title});
+  top.wm({"transient", Ref{parent.winfo("toplevel")}});
+  top.wm({"resizable", false, false});
+  Widget body = make(top, "ttk::frame", {{"padding", 14}});
+  body.pack({{"fill", "both"}, {"expand", true}});
+  make(body, "ttk::label", {{"text", prompt}}).pack({{"anchor", "e"}});
+  StringVar text;
+  Widget entry =
+      make(body, "ttk::entry",
+           {{"textvariable", text}, {"width", 40}, {"justify", "right"}});
+  entry.pack({{"fill", "x"}, {"pady", Value(std::vector<Value>{6, 12})}});
+  Widget buttons = make(body, "ttk::frame");
+  buttons.pack({{"fill", "x"}});
+
+  auto answer = std::make_shared<std::optional<std::string>>();
+  Command ok = [top, text, answer] {
+    *answer = text.get();
+    top.destroy();
+  };
+  Command cancel = [top] { top.destroy(); };
+  make(buttons, "ttk::button", {{"text", "موافق"}, {"command", ok}})
+      .pack({{"side", "right"}});
+  make(buttons, "ttk::button", {{"text", "إلغاء"}, {"command", cancel}})
+      .pack({{"side", "right"}, {"padx", 8}});
+  // On the toplevel, so the keys work wherever the focus is inside it.
+  top.bind("<Return>", [ok](Event&) { ok(); });
+  top.bind("<KP_Enter>", [ok](Event&) { ok(); });
+  top.bind("<Escape>", [cancel](Event&) { cancel(); });
+
+  // Centred over the parent, never past the screen's top or left edge.
+  update_idletasks();
+  int x = parent.winfo_int("rootx") +
+          (parent.winfo_int("width") - top.winfo_int("reqwidth")) / 2;
+  int y = parent.winfo_int("rooty") +
+          (parent.winfo_int("height") - top.winfo_int("reqheight")) / 2;
+  top.wm({"geometry", "+" + std::to_string(std::max(x, 0)) + "+" +
+                          std::to_string(std::max(y, 0))});
+  top.wm({"deiconify"});
+  entry.focus_set();
+  try {
+    // A transient of a hidden window is never shown: waiting for it to
+    // become visible would never end.
+    if (parent.winfo("viewable") == "1") call({"tkwait", "visibility", top});
+    call({"grab", "set", top});
+  } catch (const TclError&) {
+    // Closed before it showed, not viewable, or another grab holds: the
+    // window is still usable, just not modal.
+  }
+  if (top.exists()) call({"tkwait", "window", top});
+  return *answer;
 }
 
 }  // namespace tk

@@ -43,6 +43,12 @@ class Dialogs {
       const std::vector<FileType>& types) = 0;
   virtual std::optional<std::string> choose_directory(
       const Widget& parent, const std::string& title) = 0;
+  // One line of text from a small modal window over `parent`: `prompt`
+  // above an entry, OK (Enter) and cancel (Escape). The text as typed,
+  // possibly empty; nullopt when cancelled or closed.
+  virtual std::optional<std::string> ask_string(const Widget& parent,
+                                                const std::string& title,
+                                                const std::string& prompt) = 0;
 };
 
 // The dialogs in force (Tk's own unless replaced).
@@ -51,7 +57,7 @@ Dialogs& dialogs();
 std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d);
 
 // Tk's standard dialogs (tk_messageBox, tk_chooseColor, tk_getOpenFile,
-// tk_getSaveFile, tk_chooseDirectory).
+// tk_getSaveFile, tk_chooseDirectory), and a one-line text box.
 class TkDialogs : public Dialogs {
  public:
   bool ask_yes_no(const Widget& parent, const std::string& title,
@@ -70,6 +76,10 @@ class TkDialogs : public Dialogs {
       const std::vector<FileType>& types) override;
   std::optional<std::string> choose_directory(
       const Widget& parent, const std::string& title) override;
+  // Tk has no such dialog: a toplevel of our own, laid out right to left.
+  std::optional<std::string> ask_string(const Widget& parent,
+                                        const std::string& title,
+                                        const std::string& prompt) override;
 };
 
 }  // namespace tk

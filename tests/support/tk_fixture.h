@@ -21,6 +21,7 @@ class ScriptedDialogs : public tk::Dialogs {
   std::deque<bool> yes_no;
   std::deque<std::optional<std::string>> colors;
   std::deque<std::optional<std::string>> files;
+  std::deque<std::optional<std::string>> strings;
   std::vector<std::string> asked;  // titles and messages, in order
 
   bool ask_yes_no(const tk::Widget&, const std::string& title,
@@ -58,6 +59,12 @@ class ScriptedDialogs : public tk::Dialogs {
       const tk::Widget&, const std::string& title) override {
     asked.push_back("dir|" + title);
     return next(files);
+  }
+  std::optional<std::string> ask_string(const tk::Widget&,
+                                        const std::string& title,
+                                        const std::string& prompt) override {
+    asked.push_back("string|" + title + "|" + prompt);
+    return next(strings);
   }
 
  private:

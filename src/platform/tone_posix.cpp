@@ -1,0 +1,203 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tone.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr int kRate = 44100;    // frames per second, mono
+constexpr double kLevel = 0.4;  // of full scale: an alert, not a blast
+constexpr int kRampMs = 5;      // fade in and out, so the edges do not click
+constexpr int kGraceMs = 1000;  // start-up allowance before a player is killed
+
+// Sound-server players first: where a server runs, it owns the device and a
+// direct ALSA open may fail or bypass the user's volume. Each reads the WAV
+// from the path given, which is its standard input (see play_tone).
+struct Player {
+  const char* program;
+  std::vector<const char*> args;
+};
+const Player kPlayers[] = {
+    {"pw-play", {"/dev/stdin"}},
+    {"paplay", {"/dev/stdin"}},
+    {"aplay", {"-q", "/dev/stdin"}},
+};
+
+// The full path of `program` along PATH, or empty.
+std::string find_in_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+void put16(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xff));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, static_cast<std::uint16_t>(v & 0xffff));
+  put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+// A mono 16-bit little-endian PCM WAV file of the tone.
+std::string tone_wav(int hz, int ms) {
+  const auto frames =
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(kRate) * ms / 1000);
+  const std::uint32_t data_bytes = frames * 2;
+  std::string wav;
+  wav.reserve(44 + data_bytes);
+  wav += "RIFF";
+  put32(wav, 36 + data_bytes);
+  wav += "WAVEfmt ";
+  put32(wav, 16);         // size of the format block
+  put16(wav, 1);          // PCM
+  put16(wav, 1);          // channels
+  put32(wav, kRate);      // frames per second
+  put32(wav, kRate * 2);  // bytes per second
+  put16(wav, 2);          // bytes per frame
+  put16(wav, 16);         // bits per sample
+  wav += "data";
+  put32(wav, data_bytes);
+  const double ramp = kRate * kRampMs / 1000.0;
+  const double step = 2 * std::numbers::pi * hz / kRate;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    double edge = std::min(i, frames - 1 - i) / ramp;
+    double v = kLevel * 32767 * std::min(1.0, edge) * std::sin(step * i);
+    put16(wav, static_cast<std::uint16_t>(
+                   static_cast<std::int16_t>(std::lround(v))));
+  }
+  return wav;
+}
+
+// Runs `program` with `args`, standard input from `in_fd`, output to
+// `null_fd` (when open), and waits for it, at most `limit_ms`. True when it
+// ended by itself with status 0.
+bool run_player(const std::string& program,
+                const std::vector<const char*>& args, int in_fd, int null_fd,
+                int limit_ms) {
+  // Everything the child needs is made before fork: between fork and exec a
+  // child of a threaded process may only make async-signal-safe calls.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  if (lseek(in_fd, 0, SEEK_SET) != 0) return false;
+
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (dup2(in_fd, STDIN_FILENO) < 0) _exit(127);
+    if (null_fd >= 0) {
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+    }
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
+
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // A player stuck on a sound server must not hold the caller any longer.
+  kill(child, SIGKILL);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+}  // namespace
+
+bool play_tone(int hz, int ms) noexcept {
+  if (hz < TONE_MIN_HZ || hz > TONE_MAX_HZ || ms <= 0) return false;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    std::vector<std::string> found;
+    std::vector<const Player*> players;
+    for (const Player& p : kPlayers) {
+      std::string path = find_in_path(p.program);
+      if (path.empty()) continue;
+      found.push_back(std::move(path));
+      players.push_back(&p);
+    }
+    if (players.empty()) return false;
+
+    // The sound goes through an unlinked temporary file as the player's
+    // standard input: nothing is left behind, nothing is written into a pipe
+    // whose reader may die (SIGPIPE), and every player can open it by path
+    // (/dev/stdin) as it opens any WAV file.
+    std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    if (!file) return false;
+    const std::string wav = tone_wav(hz, ms);
+    if (std::fwrite(wav.data(), 1, wav.size(), file.get()) != wav.size() ||
+        std::fflush(file.get()) != 0) {
+      return false;
+    }
+    const int in_fd = fileno(file.get());
+    // Other threads may start programs too; they must not inherit these.
+    fcntl(in_fd, F_SETFD, FD_CLOEXEC);
+    FdCloser null_fd{open("/dev/null", O_WRONLY | O_CLOEXEC)};
+
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      if (run_player(found[i], players[i]->args, in_fd, null_fd.fd,
+                     ms + kGraceMs)) {
+        // A player may end before the sound has (a device that does not
+        // keep time); the caller is held for the tone's length all the same,
+        // so tones played one after another stay apart.
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
+        return true;
+      }
+    }
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,292 @@
+#include "tools_daily/pomodoro.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "helpers/json_store.h"
+#include "helpers/num.h"
+#include "helpers/page_blocks.h"
+#include "toolkit/widgets.h"
+
+namespace tools_daily {
+
+using helpers::Json;
+using tk::Value;
+
+namespace {
+
+constexpr int TICK_MS = 250;
+constexpr int TONE_HZ = 880;
+constexpr int TONE_MS = 250;
+constexpr int TONES = 3;
+constexpr int TOPMOST_MS = 1500;
+
+constexpr const char* TEXT_COLOR = "#111827";
+constexpr const char* BREAK_COLOR = "#16a34a";
+
+// Far beyond any period anyone types, and far inside what a double adds to
+// the clock exactly and a long long holds.
+constexpr double MAX_SECONDS = 1e12;
+
+Value font(const char* family, int size) {
+  return Value(std::vector<Value>{family, size});
+}
+
+// Whole seconds (already rounded or cut by the caller) as a count, never
+// below 0.
+long long clamp_seconds(double s) {
+  if (!(s > 0)) return 0;
+  return static_cast<long long>(std::min(s, MAX_SECONDS));
+}
+
+// Minutes in `var` (`fallback` when empty or unreadable) as whole seconds,
+// the fraction dropped; 0 or less gives 0, a period that ends at its first
+// step.
+long long seconds_of(const tk::StringVar& var, double fallback) {
+  return clamp_seconds(std::trunc(helpers::num(var, fallback) * 60));
+}
+
+}  // namespace
+
+Pomodoro::~Pomodoro() {
+  // The pending tick points at this object; a new page may outlive it.
+  cancel_tick();
+}
+
+double Pomodoro::system_seconds() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Pomodoro::format_clock(long long seconds) {
+  char out[48];
+  std::snprintf(out, sizeof out, "%02lld:%02lld", seconds / 60, seconds % 60);
+  return out;
+}
+
+std::string Pomodoro::today() const {
+  auto t = static_cast<std::time_t>(std::floor(now()));
+  // std::localtime's buffer is shared, but only the main thread reads
+  // calendar dates in this program.
+  const std::tm* local = std::localtime(&t);
+  if (local == nullptr) return "1970-01-01";
+  char out[16];
+  std::strftime(out, sizeof out, "%Y-%m-%d", local);
+  return out;
+}
+
+void Pomodoro::build(const tk::Widget& parent) {
+  helpers::header(parent, std::string(name),
+                  "طريقة بومودورو: 25 دقيقة تركيز و5 دقايق راحة، وكل 4 جلسات "
+                  "راحة طويلة. بتزوّد التركيز جدًا.");
+  tk::Widget lengths = helpers::row(parent);
+  helpers::labeled(lengths, "شغل (دقيقة):", work_len, 4);
+  helpers::labeled(lengths, "راحة:", short_len, 4);
+  helpers::labeled(lengths, "راحة طويلة:", long_len, 4);
+
+  phase_lbl =
+      tk::make(parent, "ttk::label",
+               {{"text", "جاهز"}, {"font", font("Segoe UI Semibold", 16)}});
+  phase_lbl.pack({{"pady", Value(std::vector<Value>{20, 0})}});
+
+  // A classic label: its colours pass through the theme's translation, and
+  // the break colour is set on it directly.
+  clock = tk::make(parent, "label",
+                   {{"text", "25:00"},
+                    {"font", font("Segoe UI Light", 72)},
+                    {"background", "#ffffff"},
+                    {"foreground", TEXT_COLOR}});
+  clock.pack();
+
+  tk::Widget buttons = tk::make(parent, "ttk::frame");
+  buttons.pack({{"pady", 10}});
+  start_btn = tk::make(buttons, "ttk::button",
+                       {{"text", "▶ ابدأ"},
+                        {"style", "Accent.TButton"},
+                        {"width", 12},
+                        {"command", tk::Command([this] { toggle(); })}});
+  start_btn.pack({{"side", "right"}, {"padx", 4}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "↺ من الأول"},
+            {"width", 12},
+            {"command", tk::Command([this] { reset(); })}})
+      .pack({{"side", "right"}, {"padx", 4}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "⏭ اللي بعده"},
+            {"width", 12},
+            {"command", tk::Command([this] { next_phase(false); })}})
+      .pack({{"side", "right"}, {"padx", 4}});
+
+  count_lbl = tk::make(parent, "ttk::label", {{"style", "Desc.TLabel"}});
+  count_lbl.pack();
+
+  Json stored = helpers::load_json(FILE, Json::object());
+  today_count = 0;
+  if (stored.is_object()) {
+    auto it = stored.find(today());
+    if (it != stored.end() && it->is_number_integer()) {
+      today_count = it->get<long long>();
+    }
+  }
+
+  cancel_tick();
+  phase = Phase::work;
+  cycle = 0;
+  running = false;
+  end_time = 0;
+  left = seconds_of(work_len, 25);
+  show_clock(TEXT_COLOR);
+  update_count();
+}
+
+void Pomodoro::toggle() {
+  running = !running;
+  if (running) {
+    end_time = now() + static_cast<double>(left);
+    start_btn.configure({{"text", "⏸ وقّف"}});
+    phase_lbl.configure(
+        {{"text", phase == Phase::work ? "⏳ تركيز" : "☕ راحة"}});
+    tick();
+  } else {
+    cancel_tick();
+    left = clamp_seconds(std::trunc(end_time - now()));
+    start_btn.configure({{"text", "▶ كمّل"}});
+  }
+}
+
+void Pomodoro::tick() {
+  // Called by the timer or directly (toggle): either way at most one tick
+  // stays scheduled, so a quick pause and start never runs two chains.
+  cancel_tick();
+  if (!running || !clock.valid() || !clock.exists()) return;
+  // The default rounding mode takes halves to the even neighbour.
+  left = clamp_seconds(std::nearbyint(end_time - now()));
+  clock.configure({{"text", format_clock(left)}});
+  if (left == 0) {
+    finished();
+    return;
+  }
+  schedule_tick();
+}
+
+void Pomodoro::schedule_tick() {
+  pending_ = tk::after(TICK_MS, [this] {
+    pending_ = 0;
+    tick();
+  });
+}
+
+void Pomodoro::cancel_tick() {
+  if (pending_ == 0) return;
+  tk::after_cancel(pending_);
+  pending_ = 0;
+}
+
+void Pomodoro::finished() {
+  running = false;
+  for (int i = 0; i < TONES; ++i) beep();
+  raise_window();
+  if (phase == Phase::work) {
+    ++today_count;
+    store_count();
+    update_count();
+  }
+  // With every length at 0 or less each period would end at its first step
+  // and start the next, for ever: stop ready in the next phase and say why.
+  if (seconds_of(work_len, 5) == 0 && seconds_of(short_len, 5) == 0 &&
+      seconds_of(long_len, 5) == 0) {
+    next_phase(false);
+    phase_lbl.configure({{"text", std::string(ALL_ZERO)}});
+    return;
+  }
+  next_phase(true);
+}
+
+void Pomodoro::beep() {
+  auto start = std::chrono::steady_clock::now();
+  if (tone && tone(TONE_HZ, TONE_MS)) return;
+  tk::call({"bell", "-displayof", clock});
+  // The bell does not last; the pause between the three signals does.
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(TONE_MS));
+}
+
+void Pomodoro::raise_window() {
+  auto top = tk::widget_for_path(clock.winfo("toplevel"));
+  if (!top) return;
+  if (top->wm({"state"}) == "iconic") top->wm({"deiconify"});
+  top->wm({"attributes", "-topmost", true});
+  tk::Widget window = *top;
+  tk::after(TOPMOST_MS, [window] {
+    if (window.exists()) window.wm({"attributes", "-topmost", false});
+  });
+}
+
+void Pomodoro::store_count() {
+  Json stored = helpers::load_json(FILE, Json::object());
+  if (!stored.is_object()) stored = Json::object();
+  stored[today()] = today_count;
+  try {
+    helpers::save_json(FILE, stored);
+  } catch (const std::exception&) {
+    // The count lives on in memory and goes into the next save that
+    // succeeds; the periods go on regardless.
+  }
+}
+
+void Pomodoro::next_phase(bool auto_) {
+  running = false;
+  cancel_tick();
+  if (phase == Phase::work) {
+    ++cycle;
+    phase = cycle % 4 == 0 ? Phase::long_ : Phase::short_;
+  } else {
+    phase = Phase::work;
+  }
+  const tk::StringVar* len = &work_len;
+  const char* ready = "جاهز للتركيز";
+  if (phase == Phase::short_) {
+    len = &short_len;
+    ready = "وقت راحة قصيرة ☕";
+  } else if (phase == Phase::long_) {
+    len = &long_len;
+    ready = "راحة طويلة 🎉";
+  }
+  left = seconds_of(*len, 5);
+  show_clock(phase == Phase::work ? TEXT_COLOR : BREAK_COLOR);
+  phase_lbl.configure({{"text", ready}});
+  start_btn.configure({{"text", "▶ ابدأ"}});
+  if (auto_) toggle();
+}
+
+void Pomodoro::reset() {
+  running = false;
+  cancel_tick();
+  phase = Phase::work;
+  left = seconds_of(work_len, 25);
+  show_clock(TEXT_COLOR);
+  phase_lbl.configure({{"text", "جاهز"}});
+  start_btn.configure({{"text", "▶ ابدأ"}});
+}
+
+void Pomodoro::show_clock(const char* color) {
+  clock.configure({{"text", format_clock(left)}, {"foreground", color}});
+}
+
+void Pomodoro::update_count() {
+  double minutes =
+      std::trunc(static_cast<double>(today_count) * helpers::num(work_len, 25));
+  if (minutes == 0) minutes = 0;  // no "-0" when the entry is negative
+  char m[64];
+  std::snprintf(m, sizeof m, "%.0f", minutes);
+  count_lbl.configure(
+      {{"text", "جلسات النهارده: " + std::to_string(today_count) + " 🍅 (" + m +
+                    " دقيقة تركيز)"}});
+}
+
+}  // namespace tools_daily

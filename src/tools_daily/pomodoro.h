@@ -1,0 +1,101 @@
+// Pomodoro: a focus timer of alternating work periods and breaks, a long
+// break after every fourth work period, and a count of the work periods
+// completed each day in pomodoro.json.
+//
+// Main thread only. The object is made once the Tk interpreter exists: its
+// length entries are Tk variables. The countdown is a chain of Tk timers
+// that lives no longer than the object (the destructor cancels it). The end
+// of a period holds the main thread for its three tones. A failed save of
+// pomodoro.json is swallowed: the count stays in memory and the timer goes
+// on.
+#ifndef QV_TOOLS_DAILY_POMODORO_H_
+#define QV_TOOLS_DAILY_POMODORO_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/tone.h"
+#include "standalone/tool.h"
+#include "toolkit/interp.h"
+#include "toolkit/variable.h"
+#include "toolkit/widget.h"
+#include "tools_daily/tools_daily.h"
+
+namespace tools_daily {
+
+class Pomodoro {
+ public:
+  static constexpr std::string_view name = "تايمر المذاكرة والشغل";
+  static constexpr std::string_view category = CAT;
+  QV_TOOL_CLASS(Pomodoro);
+
+  static constexpr std::string_view FILE = "pomodoro.json";
+  // Shown instead of starting the next period when every length is 0 or
+  // less, so the periods would end one after another without a pause.
+  static constexpr std::string_view ALL_ZERO =
+      "كل المدد بصفر، اكتب مدة أكبر من صفر";
+
+  enum class Phase { work, short_, long_ };
+
+  Pomodoro() = default;
+  ~Pomodoro();
+  Pomodoro(const Pomodoro&) = delete;
+  Pomodoro& operator=(const Pomodoro&) = delete;
+
+  void build(const tk::Widget& parent);
+  void toggle();
+  void tick();
+  void finished();
+  void next_phase(bool auto_);
+  void reset();
+  void update_count();
+
+  // Seconds left as "{MM}:{SS}", each at least two digits.
+  static std::string format_clock(long long seconds);
+
+  // The system clock in seconds since the Unix epoch, with fractions.
+  static double system_seconds();
+
+  // Seams, replaceable before build. `now` is the clock that periods are
+  // timed on and whose local calendar day keys the stored counts. `tone`
+  // plays one tone and waits for it; false when it could not, and the tool
+  // then rings the display's bell and waits itself.
+  std::function<double()> now = system_seconds;
+  std::function<bool(int hz, int ms)> tone = platform::play_tone;
+
+  // Length entries, in minutes. Read only when a period is set up.
+  tk::StringVar work_len{"25"};
+  tk::StringVar short_len{"5"};
+  tk::StringVar long_len{"15"};
+
+  Phase phase = Phase::work;
+  int cycle = 0;  // work periods ended (run out or skipped)
+  bool running = false;
+  double end_time = 0;  // on `now`; meaningful while running
+  // Whole seconds: while not running, what the next start runs; while
+  // running, the value last shown.
+  long long left = 0;
+  long long today_count = 0;
+
+  tk::Widget phase_lbl;
+  tk::Widget clock;
+  tk::Widget start_btn;
+  tk::Widget count_lbl;
+
+ private:
+  // The local calendar day of `now()`, as YYYY-MM-DD.
+  std::string today() const;
+  void schedule_tick();
+  void cancel_tick();
+  void beep();
+  void raise_window();
+  void store_count();
+  void show_clock(const char* color);
+
+  tk::TimerId pending_ = 0;  // the scheduled tick, 0 when none
+};
+
+}  // namespace tools_daily
+
+#endif  // QV_TOOLS_DAILY_POMODORO_H_
