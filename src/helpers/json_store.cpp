@@ -101,4 +101,17 @@ void save_json(std::string_view name, const Json& value) {
   platform::atomic_write(target, tmp, dump_json(value));
 }
 
+void keep_aside(std::string_view name) {
+  std::filesystem::path file = data_path(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::filesystem::path aside = file;
+  aside += ".bad";
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = file;
+    aside += ".bad." + std::to_string(n);
+  }
+  std::filesystem::copy_file(file, aside);
+}
+
 }  // namespace helpers

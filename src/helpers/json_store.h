@@ -49,6 +49,12 @@ Json load_json(std::string_view name, Json def);
 // keeps its content.
 void save_json(std::string_view name, const Json& value);
 
+// Copies the data file `name`, when it exists, to `name`.bad beside it (or
+// `name`.bad.1, .bad.2, ... so an earlier copy is never overwritten). A
+// tool calls it before its first save replaces a file it could not read
+// as it was. Throws when the copy fails, so that save never runs.
+void keep_aside(std::string_view name);
+
 }  // namespace helpers
 
 #endif  // QV_HELPERS_JSON_STORE_H_

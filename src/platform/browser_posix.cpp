@@ -8,31 +8,11 @@
 #include <vector>
 
 #include "platform/browser.h"
+#include "platform/search_path.h"
 
 extern char** environ;
 
 namespace platform {
-namespace {
-
-// The full path of `program` along PATH, or empty.
-std::string find_in_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-}  // namespace
-
 void open_in_browser(const std::string& url) {
   // Everything the children need is made before fork: between fork and
   // exec a child of a threaded process may only make async-signal-safe

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/search_path.h"
 #include "platform/tone.h"
 
 extern char** environ;
@@ -40,23 +41,6 @@ const Player kPlayers[] = {
     {"paplay", {"/dev/stdin"}},
     {"aplay", {"-q", "/dev/stdin"}},
 };
-
-// The full path of `program` along PATH, or empty.
-std::string find_in_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 void put16(std::string& out, std::uint16_t v) {
   out.push_back(static_cast<char>(v & 0xff));

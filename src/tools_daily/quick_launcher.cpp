@@ -161,24 +161,9 @@ void QuickLauncher::load() {
   keep_aside_ = repaired && exists && std::filesystem::file_size(file, ec) > 0;
 }
 
-void QuickLauncher::keep_user_file_aside() {
-  std::filesystem::path file = helpers::data_path(FILE);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::filesystem::path aside = file;
-  aside += ".bad";
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-    aside = file;
-    aside += ".bad." + std::to_string(n);
-  }
-  // Throws when the copy fails, so the save that follows never replaces
-  // a file we could not keep.
-  std::filesystem::copy_file(file, aside);
-}
-
 void QuickLauncher::write() {
   if (keep_aside_) {
-    keep_user_file_aside();
+    helpers::keep_aside(FILE);
     keep_aside_ = false;
   }
   helpers::save_json(FILE, data);

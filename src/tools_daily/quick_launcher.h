@@ -95,7 +95,6 @@ class QuickLauncher {
   helpers::Json* selected();
   void load();
   void write();
-  void keep_user_file_aside();
 
   // Set when the stored file could not be read as it was: the next save
   // first keeps a copy of the user's file beside it.

@@ -162,21 +162,6 @@ void StickyNotes::load() {
   keep_aside_ = repaired;
 }
 
-void StickyNotes::keep_user_file_aside() {
-  std::filesystem::path file = helpers::data_path(FILE);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::filesystem::path aside = file;
-  aside += ".bad";
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-    aside = file;
-    aside += ".bad." + std::to_string(n);
-  }
-  // Throws when the copy fails, so the save that follows never replaces
-  // a file we could not keep.
-  std::filesystem::copy_file(file, aside);
-}
-
 helpers::Json* StickyNotes::find(const std::string& id) {
   for (Json& n : notes) {
     if (n["id"] == id) return &n;
@@ -201,7 +186,7 @@ void StickyNotes::refresh() {
 
 void StickyNotes::save() {
   if (keep_aside_) {
-    keep_user_file_aside();
+    helpers::keep_aside(FILE);
     keep_aside_ = false;
   }
   helpers::save_json(FILE, notes);

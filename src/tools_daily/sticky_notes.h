@@ -78,7 +78,6 @@ class StickyNotes {
  private:
   helpers::Json* find(const std::string& id);
   void load();
-  void keep_user_file_aside();
   std::vector<platform::ScreenRect> screens() const;
 
   // Set when the stored file could not be read as it was: the next save
