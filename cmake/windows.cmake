@@ -1,7 +1,9 @@
 # Windows build settings, included by the top-level CMakeLists.txt before
 # any target exists. Made for MinGW-w64 (cmake/mingw-w64.cmake, driven by
 # scripts/windows/build.sh), with Tcl/Tk and GoogleTest built for Windows
-# by scripts/windows/tcltk.sh and scripts/windows/googletest.sh.
+# by scripts/windows/tcltk.sh and googletest.sh into ~/.cache/qorvane-win
+# (or $QV_WIN_CACHE); the newest there is taken unless QV_WIN_TCLTK_DIR or
+# GTest_DIR name one.
 #
 # Gives the rest of the build:
 #   qv_windows_program(<target>)  GUI subsystem, icon, manifest, version
@@ -125,27 +127,16 @@ endif()
 ")
 set(nlohmann_json_DIR ${_qv_json_dir} CACHE PATH "" FORCE)
 
-# --- Libraries through pkg-config --------------------------------------------
+# --- pkg-config ---------------------------------------------------------------
 
-# pkg-config would answer with the Linux system's libraries and headers;
-# here it sees only the .pc files of libraries built for Windows into the
-# cache (scripts/windows/fribidi.sh), and find_library accepts their
-# folders.
-if(NOT QV_WIN_FRIBIDI_DIR)
-  _qv_win_newest(_qv_fribidi "fribidi-*-x86_64")
-  set(QV_WIN_FRIBIDI_DIR "${_qv_fribidi}" CACHE PATH
-      "FriBidi for Windows, from scripts/windows/fribidi.sh" FORCE)
-endif()
-set(_qv_pc_dirs)
-foreach(dir IN ITEMS ${QV_WIN_FRIBIDI_DIR})
-  list(APPEND _qv_pc_dirs ${dir}/lib/pkgconfig)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${dir})
-endforeach()
-if(NOT _qv_pc_dirs)
-  set(_qv_pc_dirs ${CMAKE_BINARY_DIR}/qv-windows/no-pkgconfig)
-endif()
-string(REPLACE ";" ":" _qv_pc_dirs "${_qv_pc_dirs}")
-set(ENV{PKG_CONFIG_LIBDIR} "${_qv_pc_dirs}")
+# pkg-config would answer with the Linux system's libraries and headers,
+# which a Windows program cannot link. It is pointed at a folder of Windows
+# .pc files (empty until a library built for Windows needs one), so a
+# lookup fails at configure time instead of at link time.
+set(QV_WIN_PKG_CONFIG_LIBDIR ${CMAKE_BINARY_DIR}/qv-windows/pkgconfig CACHE
+    PATH "pkg-config's only search path in the Windows build")
+file(MAKE_DIRECTORY ${QV_WIN_PKG_CONFIG_LIBDIR})
+set(ENV{PKG_CONFIG_LIBDIR} "${QV_WIN_PKG_CONFIG_LIBDIR}")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # --- GoogleTest ---------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole Windows part: installs what is missing, builds Tcl/Tk, FriBidi
-# and GoogleTest for Windows (once per machine, cached under
+# The whole Windows part: installs what is missing, builds Tcl/Tk and
+# GoogleTest for Windows (once per machine, cached under
 # ~/.cache/qorvane-win), cross-builds every program and test with
 # MinGW-w64, runs the tests under Wine on a virtual display, lays out the
 # program folder, zips it and runs the smoke test on the zip.
@@ -33,11 +33,7 @@ bash "$QV_WIN_REPO/scripts/windows/deps.sh"
 step "Tcl/Tk for Windows"
 tcltk=$(bash "$QV_WIN_REPO/scripts/windows/tcltk.sh")
 echo "$tcltk"
-step "FriBidi for Windows"
-fribidi=$(bash "$QV_WIN_REPO/scripts/windows/fribidi.sh")
-echo "$fribidi"
-cmake_args=(-DQV_WIN_TCLTK_DIR="$tcltk" -DQV_WIN_FRIBIDI_DIR="$fribidi"
-            -DQV_BUILD_BENCH=OFF)
+cmake_args=(-DQV_WIN_TCLTK_DIR="$tcltk" -DQV_BUILD_BENCH=OFF)
 if [[ $run_tests -eq 1 ]]; then
   step "GoogleTest for Windows"
   gtest=$(bash "$QV_WIN_REPO/scripts/windows/googletest.sh")
@@ -56,9 +52,18 @@ if [[ -f "$cache" ]] &&
   rm -rf "${build:?}"/* "$build"/.ninja_*
 fi
 
+# A compiler cache beside the other caches: a fresh clone (CI) compiles
+# only what differs from the last build on this machine. Paths under the
+# clone are hashed relative to it, so clones in other folders hit too.
+export CCACHE_DIR=$QV_WIN_CACHE/ccache
+export CCACHE_BASEDIR=$QV_WIN_REPO
+export CCACHE_NOHASHDIR=1
+ccache --max-size=2G >/dev/null
+
 step "Configure"
 cmake -S "$QV_WIN_REPO" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$QV_WIN_REPO/cmake/mingw-w64.cmake" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_BUILD_TYPE="${QV_WIN_BUILD_TYPE:-Release}" \
   "${cmake_args[@]}" >/dev/null
 
@@ -68,7 +73,10 @@ cmake --build "$build"
 if [[ $run_tests -eq 1 ]]; then
   step "Tests under Wine"
   qv_win_start_session
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  # One at a time: all Windows programs share one desktop, with one
+  # clipboard and one foreground window, where on Linux a test can take an
+  # X server of its own. Running two at once gains little under Wine.
+  ctest --test-dir "$build" --output-on-failure
   # The smoke test starts from a fresh prefix, as on a new machine; the
   # display stays for it.
   qv_win_stop_wine

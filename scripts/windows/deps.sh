@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 packages=(
-  cmake ninja-build make pkg-config
+  cmake ninja-build make pkg-config ccache
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest nlohmann-json3-dev
   # Wine, 64-bit only; the libraries its X11 driver loads at run time

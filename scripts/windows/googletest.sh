@@ -3,14 +3,14 @@
 # /usr/src/googletest into
 #   ~/.cache/qorvane-win/googletest-<version>-x86_64
 # and prints that folder; find_package(GTest) takes its GTestConfig.cmake.
-# Reused while the version, this script and the toolchain file stay the
-# same.
+# Reused while the version and the recipe number stay.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 toolchain=$QV_WIN_REPO/cmake/mingw-w64.cmake
 version=$(dpkg-query -W -f='${Version}' googletest | sed 's/-[^-]*$//')
-recipe=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
+# Bump when the build below changes, so caches everywhere are rebuilt.
+recipe=1
 prefix=$QV_WIN_CACHE/googletest-$version-$QV_WIN_ARCH
 is_built() { [[ -f "$prefix/.qv-recipe" && "$(cat "$prefix/.qv-recipe")" == "$recipe" ]]; }
 

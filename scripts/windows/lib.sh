@@ -5,7 +5,7 @@ QV_WIN_TRIPLE=x86_64-w64-mingw32
 QV_WIN_ARCH=x86_64
 QV_WIN_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Built dependencies outlive any clone, so CI builds them once per machine.
-QV_WIN_CACHE=${QV_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane-win}
+QV_WIN_CACHE=${QV_WIN_CACHE:-$HOME/.cache/qorvane-win}
 
 qv_win_sudo() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi

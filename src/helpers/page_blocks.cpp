@@ -1,5 +1,7 @@
 #include "helpers/page_blocks.h"
 
+#include "toolkit/display_text.h"
+
 namespace helpers {
 
 using tk::Options;
@@ -56,7 +58,9 @@ tk::Text result_box(const tk::Widget& parent, int height) {
 void set_text(const tk::Text& box, const std::string& text) {
   box.configure({{"state", "normal"}});
   box.delete_range("1.0", "end");
-  box.insert("1.0", text, {"r"});
+  // A result box shows the tool's own text, which the user reads but does
+  // not type: shown in display order where Tk does not do it.
+  box.insert("1.0", tk::to_visual(text), {"r"});
 }
 
 }  // namespace helpers

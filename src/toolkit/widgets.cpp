@@ -58,7 +58,9 @@ void Text::insert(const std::string& index, const std::string& text,
   }
 }
 std::string Text::get(const std::string& first, const std::string& last) const {
-  return call({"get", first, last});
+  // Text a tool showed through the display transform reads back as set;
+  // typed text was never transformed and comes back as it is.
+  return to_logical(call({"get", first, last}));
 }
 void Text::delete_range(const std::string& first,
                         const std::string& last) const {

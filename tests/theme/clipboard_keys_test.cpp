@@ -325,7 +325,9 @@ TEST_F(ClipboardKeysTest, LatinCtrlASelectsAll) {
       // has Ctrl+A (Windows), it takes it in.
       EXPECT_TRUE(sel == "1.0 1.5 @1.2" || sel == "1.0 2.0 @1.2") << sel;
     } else {
-      EXPECT_EQ(sel, "0 5 @5");
+      // Tk's own <<SelectAll>> (Ctrl+A on Windows) leaves the insert
+      // cursor where it was.
+      EXPECT_TRUE(sel == "0 5 @5" || sel == "0 5 @2") << sel;
     }
     w.destroy();
   }

@@ -1,0 +1,493 @@
+// Windows side of system.h. Every call goes through the wide (UTF-16) API
+// so that Arabic names survive. Children whose output is read get
+// overlapped named pipes, read by one thread until both end, and run in a
+// job object, so that a time-out ends what they started too.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// clang-format off
+// windows.h first: the shell headers build on it.
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+// clang-format on
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace platform {
+
+static_assert(NO_WINDOW == CREATE_NO_WINDOW);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void throw_error(DWORD code, const std::string& what) {
+  throw std::system_error(static_cast<int>(code), std::system_category(), what);
+}
+
+[[noreturn]] void throw_last_error(const std::string& what) {
+  throw_error(GetLastError(), what);
+}
+
+// Strict: text we are handed must be valid UTF-8.
+std::wstring widen(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > INT_MAX) throw_error(ERROR_INVALID_PARAMETER, "too long");
+  int size = static_cast<int>(text.size());
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
+                              nullptr, 0);
+  if (n == 0) throw_last_error("invalid UTF-8");
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
+                          wide.data(), n) == 0) {
+    throw_last_error("invalid UTF-8");
+  }
+  return wide;
+}
+
+// Lenient: unpaired surrogates become U+FFFD.
+std::string narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  if (wide.size() > INT_MAX / 3) throw_error(ERROR_INVALID_PARAMETER, "long");
+  int size = static_cast<int>(wide.size());
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0,
+                              nullptr, nullptr);
+  if (n == 0) throw_last_error("UTF-16");
+  std::string text(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), n, nullptr,
+                      nullptr);
+  return text;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = nullptr) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { reset(); }
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+  void reset(HANDLE h = nullptr) {
+    if (valid()) CloseHandle(h_);
+    h_ = h;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Shell extensions that the shell functions may load expect COM on the
+// calling thread.
+class ComScope {
+ public:
+  ComScope()
+      : hr_(CoInitializeEx(
+            nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+// One argument in the standard command-line quoting (what
+// CommandLineToArgvW and the C runtime read back).
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+  bool quote = arg.empty() || arg.find_first_of(L" \t") != std::wstring::npos;
+  if (quote) line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+    } else if (c == L'"') {
+      line.append(backslashes * 2 + 1, L'\\');
+      line += L'"';
+      backslashes = 0;
+    } else {
+      line.append(backslashes, L'\\');
+      line += c;
+      backslashes = 0;
+    }
+  }
+  line.append(backslashes, L'\\');
+  if (quote) {
+    line.append(backslashes, L'\\');
+    line += L'"';
+  }
+}
+
+std::wstring command_line(const std::vector<std::wstring>& args) {
+  std::wstring line;
+  for (const std::wstring& a : args) {
+    if (!line.empty()) line += L' ';
+    append_quoted(line, a);
+  }
+  return line;
+}
+
+std::wstring system_dir() {
+  wchar_t buffer[MAX_PATH];
+  UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) throw_last_error("GetSystemDirectoryW");
+  return std::wstring(buffer, n);
+}
+
+Clock::time_point deadline_after(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  seconds = std::min(seconds, 1e9);
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(seconds));
+}
+
+DWORD ms_until(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  deadline - Clock::now())
+                  .count();
+  if (left <= 0) return 0;
+  return static_cast<DWORD>(std::min<long long>(left + 1, INFINITE - 1));
+}
+
+// The read end (ours, overlapped) and write end (the child's, inheritable)
+// of one output stream.
+struct OutPipe {
+  Handle read, write;
+  OVERLAPPED ov = {};
+  Handle event;
+  char buffer[65536];
+  bool pending = false;
+  bool open = true;
+  std::string data;
+};
+
+void make_pipe(OutPipe& p) {
+  static std::atomic<unsigned long> counter{0};
+  std::wstring name =
+      L"\\\\.\\pipe\\qv-out-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+      std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount64());
+  p.read.reset(
+      CreateNamedPipeW(name.c_str(),
+                       PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
+                           FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                       1, 0, 65536, 0, nullptr));
+  if (!p.read.valid()) throw_last_error("CreateNamedPipeW");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  p.write.reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!p.write.valid()) throw_last_error("CreateFileW pipe");
+  p.event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!p.event.valid()) throw_last_error("CreateEventW");
+  p.ov.hEvent = p.event.get();
+}
+
+// Starts a read unless one is pending; takes in whatever completes at
+// once. Marks the stream closed at its end.
+void pump(OutPipe& p) {
+  while (p.open && !p.pending) {
+    DWORD got = 0;
+    ResetEvent(p.event.get());
+    if (ReadFile(p.read.get(), p.buffer, sizeof p.buffer, &got, &p.ov)) {
+      // Completed at once; the event is set too, GetOverlappedResult
+      // would give the same count.
+      p.data.append(p.buffer, got);
+      continue;
+    }
+    DWORD e = GetLastError();
+    if (e == ERROR_IO_PENDING) {
+      p.pending = true;
+    } else {
+      p.open = false;  // ERROR_BROKEN_PIPE: every writer has gone
+    }
+  }
+}
+
+void complete(OutPipe& p) {
+  DWORD got = 0;
+  p.pending = false;
+  if (GetOverlappedResult(p.read.get(), &p.ov, &got, FALSE)) {
+    p.data.append(p.buffer, got);
+  } else {
+    p.open = false;
+  }
+}
+
+void cancel(OutPipe& p) {
+  if (!p.pending) return;
+  CancelIoEx(p.read.get(), &p.ov);
+  DWORD got = 0;
+  GetOverlappedResult(p.read.get(), &p.ov, &got, TRUE);
+  p.pending = false;
+}
+
+// Runs `line` (with `application` as the program file when given) without
+// a window, standard input from NUL, both output streams captured.
+Captured capture(const wchar_t* application, std::wstring line, double timeout,
+                 const std::string& what) {
+  const Clock::time_point deadline = deadline_after(timeout);
+  OutPipe out, err;
+  make_pipe(out);
+  make_pipe(err);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  Handle null_in(CreateFileW(L"NUL", GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr));
+  if (!null_in.valid()) throw_last_error("NUL");
+
+  // Only these three handles reach the child, whatever else is
+  // inheritable at this moment.
+  HANDLE inherited[3] = {null_in.get(), out.write.get(), err.write.get()};
+  SIZE_T attr_size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
+  std::vector<unsigned char> attr_buffer(attr_size);
+  auto* attrs =
+      reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_buffer.data());
+  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size)) {
+    throw_last_error("InitializeProcThreadAttributeList");
+  }
+  struct AttrCleanup {
+    LPPROC_THREAD_ATTRIBUTE_LIST a;
+    ~AttrCleanup() { DeleteProcThreadAttributeList(a); }
+  } attr_cleanup{attrs};
+  if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                 inherited, sizeof inherited, nullptr,
+                                 nullptr)) {
+    throw_last_error("UpdateProcThreadAttribute");
+  }
+
+  STARTUPINFOEXW si = {};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = null_in.get();
+  si.StartupInfo.hStdOutput = out.write.get();
+  si.StartupInfo.hStdError = err.write.get();
+  si.lpAttributeList = attrs;
+
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(application, line.data(), nullptr, nullptr, TRUE,
+                      NO_WINDOW | CREATE_SUSPENDED |
+                          CREATE_UNICODE_ENVIRONMENT |
+                          EXTENDED_STARTUPINFO_PRESENT,
+                      nullptr, nullptr, &si.StartupInfo, &pi)) {
+    throw_last_error("cannot start " + what);
+  }
+  Handle process(pi.hProcess);
+  Handle thread(pi.hThread);
+  // Without a job (nested jobs are refused on old systems) a time-out
+  // still ends the child itself.
+  bool in_job = job.valid() && AssignProcessToJobObject(job.get(), pi.hProcess);
+  ResumeThread(pi.hThread);
+  thread.reset();
+  // Our copies of the write ends must go, or the streams never end.
+  out.write.reset();
+  err.write.reset();
+  null_in.reset();
+
+  auto kill_child = [&] {
+    if (in_job) TerminateJobObject(job.get(), 1);
+    TerminateProcess(process.get(), 1);
+    WaitForSingleObject(process.get(), INFINITE);
+    cancel(out);
+    cancel(err);
+  };
+  auto end_child = [&] {
+    kill_child();
+    throw TimeoutError("no end after " + std::to_string(timeout) +
+                       " s: " + what);
+  };
+
+  for (;;) {
+    pump(out);
+    pump(err);
+    std::vector<HANDLE> waits;
+    std::vector<OutPipe*> owners;
+    for (OutPipe* p : {&out, &err}) {
+      if (p->pending) {
+        waits.push_back(p->event.get());
+        owners.push_back(p);
+      }
+    }
+    if (waits.empty()) break;
+    DWORD ms = ms_until(deadline);
+    if (ms == 0) end_child();
+    DWORD r = WaitForMultipleObjects(static_cast<DWORD>(waits.size()),
+                                     waits.data(), FALSE, ms);
+    if (r == WAIT_TIMEOUT) end_child();
+    if (r >= WAIT_OBJECT_0 + waits.size()) {
+      DWORD e = GetLastError();
+      kill_child();
+      throw_error(e, "WaitForMultipleObjects");
+    }
+    complete(*owners[r - WAIT_OBJECT_0]);
+  }
+  if (WaitForSingleObject(process.get(), ms_until(deadline)) != WAIT_OBJECT_0) {
+    end_child();
+  }
+  return {std::move(out.data), std::move(err.data)};
+}
+
+}  // namespace
+
+bool is_admin() noexcept { return IsUserAnAdmin() != FALSE; }
+
+bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+  try {
+    std::wstring file = widen(exe);
+    std::wstring parameters = widen(params);
+    ComScope com;
+    HINSTANCE result =
+        ShellExecuteW(nullptr, L"runas", file.c_str(),
+                      parameters.empty() ? nullptr : parameters.c_str(),
+                      nullptr, SW_SHOWNORMAL);
+    // Values up to 32 are error codes; a refused prompt is one of them.
+    return reinterpret_cast<INT_PTR>(result) > 32;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<std::string> param_words(const std::string& params) {
+  // The first word of a command line follows the program-name rules; a
+  // stand-in takes that place.
+  std::wstring line = L"x " + widen(params);
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(line.c_str(), &count);
+  if (words == nullptr) throw_last_error("CommandLineToArgvW");
+  std::vector<std::string> out;
+  try {
+    for (int i = 1; i < count; ++i) out.push_back(narrow(words[i]));
+  } catch (...) {
+    LocalFree(words);
+    throw;
+  }
+  LocalFree(words);
+  return out;
+}
+
+std::string join_params(const std::vector<std::string>& words) {
+  std::vector<std::wstring> wide;
+  for (const std::string& w : words) wide.push_back(widen(w));
+  return narrow(command_line(wide));
+}
+
+void shell_open(const std::string& path) {
+  std::wstring wide = widen(path);
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  ComScope com;
+  // No verb: the item's default one, as a double click uses.
+  HINSTANCE result = ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr,
+                                   nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(result) <= 32) {
+    throw_last_error("cannot open \"" + path + "\"");
+  }
+}
+
+std::string normal_path(const std::string& path) {
+  std::filesystem::path p(widen(path));
+  std::wstring s = p.lexically_normal().make_preferred().wstring();
+  std::wstring root = std::filesystem::path(s).root_path().wstring();
+  while (s.size() > root.size() && s.size() > 1 && s.back() == L'\\') {
+    s.pop_back();
+  }
+  return s.empty() ? "." : narrow(s);
+}
+
+void show_in_folder(const std::string& path) {
+  std::wstring line =
+      command_line({L"explorer", L"/select,", widen(normal_path(path))});
+  // Explorer from the Windows folder, never one lying in the current
+  // folder, which the program search would try first.
+  wchar_t windows[MAX_PATH];
+  UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) throw_last_error("GetWindowsDirectoryW");
+  std::wstring explorer = std::wstring(windows, n) + L"\\explorer.exe";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &si, &pi)) {
+    throw_last_error("cannot start explorer");
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+Captured run_shell(const std::string& command, double timeout) {
+  // cmd.exe from the system folder, never one lying in the current folder.
+  std::wstring cmd = system_dir() + L"\\cmd.exe";
+  return capture(cmd.c_str(), L"cmd.exe /c \"" + widen(command) + L"\"",
+                 timeout, "cmd.exe");
+}
+
+Captured run_program(const std::vector<std::string>& argv, double timeout) {
+  if (argv.empty()) throw_error(ERROR_INVALID_PARAMETER, "no program given");
+  std::vector<std::wstring> wide;
+  for (const std::string& a : argv) wide.push_back(widen(a));
+  return capture(nullptr, command_line(wide), timeout, argv[0]);
+}
+
+const char* powershell_program() noexcept { return "powershell"; }
+
+std::string decode_cp1256(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (bytes.size() > INT_MAX) throw_error(ERROR_INVALID_PARAMETER, "long");
+  int size = static_cast<int>(bytes.size());
+  int n = MultiByteToWideChar(1256, 0, bytes.data(), size, nullptr, 0);
+  if (n == 0) throw_last_error("code page 1256");
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(1256, 0, bytes.data(), size, wide.data(), n) == 0) {
+    throw_last_error("code page 1256");
+  }
+  return narrow(wide);
+}
+
+bool recycle(const std::filesystem::path& path) noexcept {
+  try {
+    // The list of items ends with an empty name: the path, its NUL and
+    // one more NUL.
+    std::wstring from = path.wstring();
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.hwnd = nullptr;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.pTo = nullptr;
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    static_assert((FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO |
+                   FOF_NOERRORUI) == 0x0454);
+    op.fAnyOperationsAborted = FALSE;
+    op.hNameMappings = nullptr;
+    op.lpszProgressTitle = nullptr;
+    ComScope com;
+    return SHFileOperationW(&op) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+ElevatedCommand admin_console(const std::string& command, bool keep_open,
+                              const std::string& closing_line) {
+  return {"cmd.exe", std::string(keep_open ? "/k" : "/c") +
+                         " chcp 65001 >nul & " + command + " & echo. & echo " +
+                         closing_line};
+}
+
+}  // namespace platform

@@ -1,0 +1,378 @@
+// SiteBlocker through real Tk with the hosts file in a scratch folder and
+// elevation played by the test: administrator rights, a prompt that is
+// accepted (command started, not run), refused, or accepted and run.
+#include "tools_daily/site_blocker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "helpers/system_commands.h"
+#include "platform/hosts.h"
+#include "platform/test_env.h"
+#include "support/tk_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools_daily::SiteBlocker;
+using Strings = std::vector<std::string>;
+
+const std::string EOL(platform::hosts_line_end());
+
+const Strings kInitialDomains = {"facebook.com",  "fb.com",     "messenger.com",
+                                 "instagram.com", "tiktok.com", "tiktokv.com"};
+
+// The block as the tool writes it for `domains`.
+std::string block_of(const Strings& domains) {
+  std::string out = std::string(SiteBlocker::START) + EOL;
+  for (const std::string& d : domains) {
+    for (const char* p : {"", "www.", "m.", "web."}) {
+      out += "0.0.0.0 " + std::string(p) + d + EOL;
+    }
+  }
+  return out + std::string(SiteBlocker::END) + EOL;
+}
+
+// `text` without its trailing line ends.
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+class SiteBlockerTest : public qvtest::TkTest {
+ protected:
+  enum class Elevation { admin, accept, refuse, run };
+
+  void SetUp() override {
+    qvtest::TkTest::SetUp();
+    page_ = tk::make(root_, "frame");
+    page_.pack({{"fill", "both"}, {"expand", true}});
+  }
+
+  SiteBlocker& start() {
+    tool_ = std::make_unique<SiteBlocker>();
+    tool_->hosts = hosts_;
+    tool_->system = SiteBlocker::System{
+        [this] { return mode_ == Elevation::admin; },
+        [this](const std::string& exe, const std::string& params) {
+          asked_.push_back(exe + " " + params);
+          if (mode_ == Elevation::run) {
+            // What the elevated prompt would start, run as we are.
+            helpers::run_out(exe + " " + params);
+          }
+          return mode_ != Elevation::refuse;
+        },
+        [this] { asked_.push_back("flush"); }};
+    tool_->build(page_);
+    settle();
+    return *tool_;
+  }
+
+  void hosts_holds(std::string_view bytes) {
+    qv_test::write_file(hosts_, bytes);
+  }
+  std::optional<std::string> hosts_bytes() const {
+    return qv_test::read_file(hosts_);
+  }
+  std::string box_text() const { return tool_->box.get("1.0", "end-1c"); }
+  std::string listing(const Strings& names) const {
+    std::string text = std::string(SiteBlocker::LISTED) + "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      text += (i ? "  " : "") + names[i];
+    }
+    return text;
+  }
+  void untick_all() {
+    for (auto& [label, var] : tool_->checks) var.set(false);
+  }
+  Strings temp_files() const {
+    Strings names;
+    for (const auto& e : fs::directory_iterator(temp_.path())) {
+      names.push_back(e.path().filename().string());
+    }
+    return names;
+  }
+  // Runs the event loop until the box no longer shows `text` (the
+  // scheduled re-read); the bound only keeps a lost timer from hanging.
+  void wait_for_reread(const std::string& text) {
+    for (int i = 0; i < 1000 && box_text() == text; ++i) {
+      tk::update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  qv_test::TempDir dir_;
+  qv_test::TempDir temp_;
+  // Where fs::temp_directory_path looks on each system.
+  qv_test::ScopedEnv tmpdir_{"TMPDIR", qv_test::utf8(temp_.path())};
+  qv_test::ScopedEnv tmp_{"TMP", qv_test::utf8(temp_.path())};
+  qv_test::ScopedEnv temp_env_{"TEMP", qv_test::utf8(temp_.path())};
+  fs::path hosts_ = dir_.path() / "hosts";
+  Elevation mode_ = Elevation::admin;
+  Strings asked_;
+  tk::Widget page_;
+  std::unique_ptr<SiteBlocker> tool_;
+};
+
+TEST_F(SiteBlockerTest, InitialTicksBlockSixDomainsAndListEighteenNames) {
+  hosts_holds("127.0.0.1 localhost\n");
+  SiteBlocker& tool = start();
+  EXPECT_EQ(box_text(), SiteBlocker::NOTHING_BLOCKED);
+  EXPECT_EQ(tool.domains(), kInitialDomains);
+
+  tool.block();
+  std::string bytes = *hosts_bytes();
+  EXPECT_EQ(bytes,
+            "127.0.0.1 localhost" + EOL + EOL + block_of(kInitialDomains));
+  EXPECT_EQ(count(bytes, "0.0.0.0 "), 24u);
+  EXPECT_EQ(asked_, Strings{"flush"});
+  EXPECT_EQ(box_text(), SiteBlocker::BLOCKING);
+
+  wait_for_reread(std::string(SiteBlocker::BLOCKING));
+  Strings names = tool.blocked();
+  EXPECT_EQ(names.size(), 18u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.front(), "facebook.com");
+  EXPECT_EQ(box_text(), listing(names));
+}
+
+TEST(SiteBlockerSites, TypedSitesBecomeHostNamesOnly) {
+  struct Case {
+    std::string typed;
+    Strings hosts;
+  };
+  const Case cases[] = {
+      {"https://WWW.Example.com/path", {"example.com"}},
+      {"http://a.com/x/y www.b.org:", {"a.com"}},
+      {"nodot /path.com https:// www.", {}},
+      // Line breaks and Unicode spaces separate sites like blanks.
+      {"a.com\nb.com\r\nc.com\u00a0d.com\u2028e.com\u3000f.com\tg.com",
+       {"a.com", "b.com", "c.com", "d.com", "e.com", "f.com", "g.com"}},
+      // Nothing typed may add a line of its own or an address.
+      {"evil.com\n1.2.3.4 good.com", {"evil.com", "good.com"}},
+      {"bad.com#x semi;colon.com ex_ample.com ümlaut.com -lead.com a..b", {}},
+      {"sub-domain.Example.CO.uk", {"sub-domain.example.co.uk"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SiteBlocker::custom_sites(c.typed), c.hosts) << c.typed;
+  }
+}
+
+TEST_F(SiteBlockerTest, TypedSitesJoinThePresetsOnce) {
+  SiteBlocker& tool = start();
+  untick_all();
+  tool.checks[1].second.set(true);
+  tool.custom.set(
+      "https://WWW.Example.com/path example.com www.instagram.com nodot");
+  EXPECT_EQ(tool.domains(), (Strings{"instagram.com", "example.com"}));
+}
+
+TEST_F(SiteBlockerTest, EachPressWritesOneBlockFromThePresentChoice) {
+  hosts_holds("# top\n");
+  SiteBlocker& tool = start();
+  tool.block();
+  const std::string first = *hosts_bytes();
+  tool.block();
+  EXPECT_EQ(hosts_bytes(), first);
+  EXPECT_EQ(count(first, SiteBlocker::START), 1u);
+
+  tool.checks[0].second.set(false);  // Facebook
+  tool.block();
+  std::string bytes = *hosts_bytes();
+  EXPECT_EQ(bytes,
+            "# top" + EOL + EOL +
+                block_of({"instagram.com", "tiktok.com", "tiktokv.com"}));
+  EXPECT_EQ(count(bytes, "facebook"), 0u);
+}
+
+TEST_F(SiteBlockerTest, BlockThenUnblockLeavesTheTextAndOneEmptyLine) {
+  const std::string earlier[] = {"A\nB\n", "A\nB", "A\r\nB\r\n\r\n\n", ""};
+  for (const std::string& text : earlier) {
+    SCOPED_TRACE(text);
+    hosts_holds(text);
+    SiteBlocker& tool = start();
+    tool.block();
+    tool.unblock();
+    EXPECT_EQ(hosts_bytes(), trimmed(text) + EOL + EOL);
+    EXPECT_EQ(box_text(), SiteBlocker::UNBLOCKING);
+  }
+}
+
+TEST_F(SiteBlockerTest,
+       AMissingHostsFileIsCreatedWithTwoEmptyLinesAndTheBlock) {
+  SiteBlocker& tool = start();
+  EXPECT_EQ(box_text(), SiteBlocker::NOTHING_BLOCKED);
+  tool.block();
+  EXPECT_EQ(hosts_bytes(), EOL + EOL + block_of(kInitialDomains));
+}
+
+TEST_F(SiteBlockerTest, BytesOutsideTheBlockSurviveExactly) {
+  // Mixed line ends, a tab, bytes that are not UTF-8, Arabic, a lone CR
+  // and no line end at the end.
+  const std::string outside =
+      "# comment\r\n127.0.0.1\tlocalhost\n\xff\xfe\x80 raw \xc3(\r\n"
+      "::1 ip6 # تعليق\rlast line";
+  hosts_holds(outside);
+  SiteBlocker& tool = start();
+  tool.block();
+  std::string bytes = *hosts_bytes();
+  EXPECT_EQ(bytes.substr(0, outside.size()), outside);
+  EXPECT_EQ(bytes.substr(outside.size()),
+            EOL + EOL + block_of(kInitialDomains));
+  tool.unblock();
+  EXPECT_EQ(hosts_bytes(), outside + EOL + EOL);
+}
+
+TEST_F(SiteBlockerTest, TwoHandMadeBlocksListTheFirstAndBothGo) {
+  const std::string top = "top\n";
+  const std::string first = std::string(SiteBlocker::START) +
+                            "\n  \n# note\n0.0.0.0\n0.0.0.0 b.com\n"
+                            "0.0.0.0 www.b.com\n0.0.0.0   a.com extra\n" +
+                            std::string(SiteBlocker::END) + "\n";
+  const std::string second = std::string(SiteBlocker::START) +
+                             "\r\n0.0.0.0 z.com\r\n" +
+                             std::string(SiteBlocker::END) + "\r\n";
+  hosts_holds(top + first + "mid\n" + second + "end\n");
+  SiteBlocker& tool = start();
+  EXPECT_EQ(tool.blocked(), (Strings{"a.com", "b.com"}));
+  EXPECT_EQ(box_text(), listing({"a.com", "b.com"}));
+
+  // Unblocking removes the blocks and changes nothing else.
+  tool.unblock();
+  EXPECT_EQ(hosts_bytes(), "top\nmid\nend\n");
+
+  hosts_holds(top + first + "mid\n" + second + "end\n");
+  tool.block();
+  EXPECT_EQ(hosts_bytes(),
+            "top\nmid\nend" + EOL + EOL + block_of(kInitialDomains));
+}
+
+TEST(SiteBlockerStrip, UnpairedMarkersStay) {
+  const std::string S(SiteBlocker::START), E(SiteBlocker::END);
+  struct Case {
+    std::string text;
+    std::string stripped;
+  };
+  const Case cases[] = {
+      {"a\n" + E + "\nb\n" + S + "\nc", "a\n" + E + "\nb\n" + S + "\nc"},
+      {"x " + S + " y " + E + " z", "x  z"},
+      {S + E + "\r\n" + S + "\n" + E + "\rq", "q"},
+      {S + "\n" + S + "\n" + E + "\n\n", "\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SiteBlocker::strip_block(c.text), c.stripped) << c.text;
+  }
+}
+
+TEST_F(SiteBlockerTest, RefusedElevationChangesNothingAndRemovesTheCopy) {
+  const std::string before = "127.0.0.1 localhost\n";
+  hosts_holds(before);
+  mode_ = Elevation::refuse;
+  SiteBlocker& tool = start();
+  tool.block();
+  EXPECT_EQ(box_text(), SiteBlocker::REFUSED);
+  tool.unblock();
+  EXPECT_EQ(box_text(), SiteBlocker::REFUSED);
+  EXPECT_EQ(hosts_bytes(), before);
+  EXPECT_EQ(temp_files(), Strings{});
+  EXPECT_EQ(asked_.size(), 2u);
+  wait_for_reread(std::string(SiteBlocker::REFUSED));
+  EXPECT_EQ(box_text(), SiteBlocker::NOTHING_BLOCKED);
+}
+
+TEST_F(SiteBlockerTest, AcceptedElevationCopiesAFreshTemporaryFile) {
+  const std::string before = "127.0.0.1 localhost\n";
+  hosts_holds(before);
+  mode_ = Elevation::accept;
+  SiteBlocker& tool = start();
+  tool.block();
+  EXPECT_EQ(box_text(), SiteBlocker::BLOCKING);
+  // The elevated command has not run: the copy waits for it.
+  EXPECT_EQ(hosts_bytes(), before);
+  Strings files = temp_files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0], std::regex("hosts_[0-9a-f]{6}")));
+  fs::path tmp = temp_.path() / files[0];
+  EXPECT_EQ(qv_test::read_file(tmp),
+            "127.0.0.1 localhost" + EOL + EOL + block_of(kInitialDomains));
+  platform::ElevatedCommand copy = platform::hosts_copy_command(tmp, hosts_);
+  EXPECT_EQ(asked_, Strings{copy.exe + " " + copy.params});
+
+  // A second press never reuses a name that exists.
+  tool.block();
+  EXPECT_EQ(temp_files().size(), 2u);
+}
+
+TEST_F(SiteBlockerTest, TheElevatedCommandPutsTheCopyInPlace) {
+  hosts_holds("127.0.0.1 localhost\n");
+  mode_ = Elevation::run;
+  SiteBlocker& tool = start();
+  tool.block();
+  EXPECT_EQ(hosts_bytes(),
+            "127.0.0.1 localhost" + EOL + EOL + block_of(kInitialDomains));
+  EXPECT_EQ(temp_files(), Strings{});
+  tool.unblock();
+  EXPECT_EQ(hosts_bytes(), "127.0.0.1 localhost" + EOL + EOL);
+  EXPECT_EQ(temp_files(), Strings{});
+}
+
+TEST_F(SiteBlockerTest, NoSiteChosenWarnsAndWritesNothing) {
+  hosts_holds("x\n");
+  SiteBlocker& tool = start();
+  untick_all();
+  tool.custom.set("nodot /path.com");
+  tool.block();
+  EXPECT_EQ(dialogs_->asked, Strings{"warning|تنبيه|اختار مواقع"});
+  EXPECT_EQ(hosts_bytes(), "x\n");
+  EXPECT_EQ(box_text(), SiteBlocker::NOTHING_BLOCKED);
+  EXPECT_EQ(asked_, Strings{});
+}
+
+TEST_F(SiteBlockerTest, AHostsFileThatCannotBeReadIsNeverRewritten) {
+  // A folder where the file should be: it exists but reads as nothing.
+  fs::create_directory(hosts_);
+  for (Elevation mode : {Elevation::admin, Elevation::accept}) {
+    mode_ = mode;
+    SiteBlocker& tool = start();
+    tool.block();
+    EXPECT_EQ(box_text(), SiteBlocker::UNREADABLE);
+    tool.box.delete_range("1.0", "end");
+    tool.unblock();
+    EXPECT_EQ(box_text(), SiteBlocker::UNREADABLE);
+  }
+  EXPECT_TRUE(fs::is_directory(hosts_));
+  EXPECT_EQ(asked_, Strings{});
+  EXPECT_EQ(temp_files(), Strings{});
+}
+
+TEST_F(SiteBlockerTest, AFailedDirectWriteIsShownNotThrown) {
+  hosts_holds("keep\n");
+  fs::permissions(hosts_, fs::perms::owner_read, fs::perm_options::replace);
+  if (std::ofstream(hosts_, std::ios::app)) {
+    fs::permissions(hosts_, fs::perms::owner_all, fs::perm_options::replace);
+    GTEST_SKIP() << "this process writes into read-only files";
+  }
+  SiteBlocker& tool = start();
+  tool.block();
+  EXPECT_EQ(box_text(), SiteBlocker::WRITE_FAILED);
+  fs::permissions(hosts_, fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_EQ(hosts_bytes(), "keep\n");
+  EXPECT_EQ(asked_, Strings{});
+}
+
+}  // namespace
