@@ -3,18 +3,9 @@
 #include <shellapi.h>
 
 #include "platform/desktop.h"
+#include "platform/win_text.h"
 
 namespace platform {
-namespace {
-std::string narrow(const wchar_t* w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<size_t>(n - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
-}  // namespace
-
 const char* window_icon_file() { return "app.ico"; }
 bool tk_shapes_arabic() { return true; }
 

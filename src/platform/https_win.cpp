@@ -13,21 +13,12 @@
 #include <memory>
 
 #include "platform/https.h"
+#include "platform/win_text.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()),
-                              nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()),
-                      out.data(), n);
-  return out;
-}
 
 HttpsReply failure(HttpsError error, std::string message) {
   HttpsReply reply;
@@ -230,7 +221,7 @@ std::string header_text(HINTERNET request, DWORD which) {
 
 }  // namespace
 
-HttpsReply https_request(const HttpsRequest& request) {
+static HttpsReply send_request(const HttpsRequest& request) {
   if (!request.url.starts_with("https://")) {
     return failure(HttpsError::kBadUrl, "not an https address");
   }
@@ -386,6 +377,16 @@ HttpsReply https_request(const HttpsRequest& request) {
   reply.status = static_cast<int>(status);
   reply.body = std::move(data);
   return reply;
+}
+
+HttpsReply https_request(const HttpsRequest& request) {
+  try {
+    return send_request(request);
+  } catch (const std::system_error& e) {
+    // Text that is not UTF-8 cannot be sent; the request fails like any
+    // other bad address rather than throwing into the caller's thread.
+    return failure(HttpsError::kBadUrl, e.what());
+  }
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win_text.h"
 
 namespace platform {
 
@@ -27,45 +28,6 @@ namespace {
 [[noreturn]] void throw_last_error(const std::string& what) {
   throw std::system_error(static_cast<int>(GetLastError()),
                           std::system_category(), what);
-}
-
-// Strict: a name or value we are handed must be valid UTF-8.
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > INT_MAX) {
-    throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
-                            "text too long");
-  }
-  int size = static_cast<int>(text.size());
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
-                              nullptr, 0);
-  if (n == 0) throw_last_error("invalid UTF-8");
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
-                          wide.data(), n) == 0) {
-    throw_last_error("invalid UTF-8");
-  }
-  return wide;
-}
-
-// Lenient: what Windows hands back may hold unpaired surrogates, which
-// become U+FFFD rather than an error.
-std::string narrow(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  if (wide.size() > INT_MAX / 3) {
-    throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
-                            "text too long");
-  }
-  int size = static_cast<int>(wide.size());
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0,
-                              nullptr, nullptr);
-  if (n == 0) throw_last_error("cannot convert to UTF-8");
-  std::string text(static_cast<std::size_t>(n), '\0');
-  if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), n,
-                          nullptr, nullptr) == 0) {
-    throw_last_error("cannot convert to UTF-8");
-  }
-  return text;
 }
 
 // Reads the process environment (which _wputenv_s also updates), so a

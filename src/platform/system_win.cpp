@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/win_text.h"
 
 namespace platform {
 
@@ -40,36 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void throw_last_error(const std::string& what) {
   throw_error(GetLastError(), what);
-}
-
-// Strict: text we are handed must be valid UTF-8.
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > INT_MAX) throw_error(ERROR_INVALID_PARAMETER, "too long");
-  int size = static_cast<int>(text.size());
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
-                              nullptr, 0);
-  if (n == 0) throw_last_error("invalid UTF-8");
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size,
-                          wide.data(), n) == 0) {
-    throw_last_error("invalid UTF-8");
-  }
-  return wide;
-}
-
-// Lenient: unpaired surrogates become U+FFFD.
-std::string narrow(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  if (wide.size() > INT_MAX / 3) throw_error(ERROR_INVALID_PARAMETER, "long");
-  int size = static_cast<int>(wide.size());
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0,
-                              nullptr, nullptr);
-  if (n == 0) throw_last_error("UTF-16");
-  std::string text(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), n, nullptr,
-                      nullptr);
-  return text;
 }
 
 class Handle {
