@@ -140,6 +140,11 @@ TEST(RunOutPosix, TimeOutEndsTheCommandAndWhatItStartedThenRaises) {
   std::ifstream in(pids);
   pid_t sleeper = 0, shell = 0;
   ASSERT_TRUE(in >> sleeper >> shell);
+  // The kill is sent before run_out raises; the kernel finishes the exit
+  // of each process on its own time, so allow it a moment.
+  for (int i = 0; i < 500 && (running(shell) || running(sleeper)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_FALSE(running(shell));
   EXPECT_FALSE(running(sleeper));
 
