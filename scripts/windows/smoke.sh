@@ -6,13 +6,14 @@
 # (Alt+F4) and checks that the program ends with exit code 0.
 #   bash scripts/windows/smoke.sh [ZIP]
 # ZIP defaults to /work/build-win/artifacts/Qorvane-Windows.zip; the
-# screenshot goes beside it as StickyNotes-wine.png.
+# screenshot goes beside it as StickyNotes-wine.png. QV_SMOKE_PROGRAM
+# names another program of the folder to start instead.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 zip=$(realpath "${1:-/work/build-win/artifacts/Qorvane-Windows.zip}")
-shot=$(dirname "$zip")/StickyNotes-wine.png
-program=StickyNotes
+program=${QV_SMOKE_PROGRAM:-StickyNotes}
+shot=$(dirname "$zip")/${program}-wine.png
 start_bound=120  # seconds; a first start in a fresh prefix is slow
 close_bound=30
 
