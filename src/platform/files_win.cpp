@@ -2,12 +2,6 @@
 // MoveFileExW it over the target. With MOVEFILE_REPLACE_EXISTING on one
 // volume this is a rename of the directory entry, so readers see the old or
 // the new file whole; MOVEFILE_WRITE_THROUGH waits until it is on disk.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -1,11 +1,5 @@
 // Windows side of hosts.h: %WINDIR%\System32\drivers\etc\hosts with CR LF
 // line ends, written through the wide API.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -1,12 +1,6 @@
 // Windows side of the environment and path functions in platform.h. Every
 // call goes through the wide (UTF-16) API so names outside the ANSI code
 // page, Arabic ones included, survive.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // windows.h first: these depend on it.
 #include <knownfolders.h>

@@ -1,10 +1,4 @@
 // Windows side of random_bytes: the system-preferred generator of CNG.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // windows.h first: bcrypt.h depends on it.
 #include <bcrypt.h>

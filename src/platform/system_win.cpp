@@ -2,12 +2,6 @@
 // so that Arabic names survive. Children whose output is read get
 // overlapped named pipes, read by one thread until both end, and run in a
 // job object, so that a time-out ends what they started too.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 // clang-format off
 // windows.h first: the shell headers build on it.
 #include <windows.h>
