@@ -18,6 +18,14 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
+# A compiler cache keyed by paths relative to the clone, so a fresh clone
+# reuses what an earlier build of the same sources compiled.
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+               -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 cmake -S . -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
 cmake --build "$build"
 
