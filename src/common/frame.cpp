@@ -1,15 +1,14 @@
 #include "common/frame.h"
 
-#include <atomic>
 #include <cmath>
 #include <exception>
-#include <memory>
 
 #include "common/identity.h"
 #include "common/links.h"
-#include "common/settings.h"
 #include "common/startup.h"
+#include "helpers/task_runner.h"
 #include "platform/browser.h"
+#include "settings/settings.h"
 #include "toolkit/widgets.h"
 
 namespace common {
@@ -17,12 +16,8 @@ namespace {
 
 using tk::Value;
 
-constexpr int kCheckEveryMs = 500;
-constexpr int kLastCheck = 20;  // checks 0 to 20
-
-Value font(const char* family, int size) {
-  return Value(std::vector<Value>{family, size});
-}
+// The footer looks for a finished links refresh every 500 ms, 21 times.
+constexpr helpers::Polling kLinkChecks{500, 500, 21};
 
 Value pad(int before, int after) {
   return Value(std::vector<Value>{before, after});
@@ -48,15 +43,27 @@ void draw_links(const tk::Widget& box) {
   }
 }
 
-void schedule_check(const tk::Widget& bar, const tk::Widget& box,
-                    std::shared_ptr<std::atomic<bool>> fresh, int n) {
-  tk::after(kCheckEveryMs, [bar, box, fresh, n] {
-    if (fresh->exchange(false, std::memory_order_acq_rel)) {
-      draw_links(box);
-      return;
-    }
-    if (n < kLastCheck && bar.exists()) schedule_check(bar, box, fresh, n + 1);
-  });
+// Reads the links page on a worker and, when that rewrote the cache,
+// draws the links again from it.
+void refresh_links(const tk::Widget& bar, const tk::Widget& box) {
+  try {
+    // Read here, on the main thread, and handed over by value (or, for
+    // the CA file, fixed before the worker reads it).
+    std::string page_api = LINKS_PAGE_API();
+    (void)settings::ca_file();
+    std::filesystem::path cache = _cache_file();
+    helpers::run_bg(
+        bar,
+        [page_api = std::move(page_api), cache = std::move(cache)] {
+          return _refresh_links(page_api, cache, {});
+        },
+        [box](helpers::Outcome<bool> wrote) {
+          if (wrote.index() == 0 && std::get<0>(wrote)) draw_links(box);
+        },
+        {}, kLinkChecks);
+  } catch (...) {
+    // No refresh: the links drawn at start stay.
+  }
 }
 
 }  // namespace
@@ -161,13 +168,13 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
                      {"cursor", "hand2"}});
     // The label keeps its image: Tk deletes a photo with its last handle.
     logo.register_callback([image] {});
-    logo.bind("<Button-1>", [](tk::Event&) { open_url(site_url()); });
+    logo.bind("<Button-1>", [](tk::Event&) { open_url(settings::site_url()); });
   } else {
     logo = tk::make(bar, "label",
                     {{"text", BRAND},
                      {"foreground", theme::ACCENT},
                      {"background", SIDE},
-                     {"font", font("Segoe UI Semibold", 15)}});
+                     {"font", helpers::font(15, " Semibold")}});
   }
   logo.pack({{"side", "right"}, {"padx", pad(10, 16)}, {"pady", 10}});
 
@@ -180,14 +187,14 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
            {{"text", title},
             {"foreground", theme::TEXT},
             {"background", SIDE},
-            {"font", font("Segoe UI Semibold", 14)}})
+            {"font", helpers::font(14, " Semibold")}})
       .pack({{"anchor", "e"}});
   if (!subtitle.empty()) {
     tk::make(names, "label",
              {{"text", subtitle},
               {"foreground", theme::MUTED},
               {"background", SIDE},
-              {"font", font("Segoe UI", 9)}})
+              {"font", helpers::font(9)}})
         .pack({{"anchor", "e"}});
   }
 
@@ -219,31 +226,26 @@ tk::Widget footer(const tk::Widget& root) {
            {{"text", RIGHTS_AR()},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", font("Segoe UI", 9)}})
+            {"font", helpers::font(9)}})
       .pack({{"side", "right"}, {"padx", pad(0, 14)}, {"pady", 6}});
   tk::make(bar, "label",
            {{"text", RIGHTS_EN()},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", font("Segoe UI", 9)}})
+            {"font", helpers::font(9)}})
       .pack({{"side", "right"}, {"padx", 4}});
   tk::make(bar, "label",
            {{"text", std::string("v") + VERSION},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", font("Segoe UI", 8)}})
+            {"font", helpers::font(8)}})
       .pack({{"side", "right"}, {"padx", 8}});
 
   tk::Widget box = tk::make(bar, "frame", {{"background", SIDE}});
   box.pack({{"side", "left"}, {"padx", 10}});
   draw_links(box);
 
-  // Set on the refresh thread after the cache is written; read and
-  // cleared by the checks on this thread, which then read the cache.
-  auto fresh = std::make_shared<std::atomic<bool>>(false);
-  refresh_links_online(
-      [fresh] { fresh->store(true, std::memory_order_release); });
-  schedule_check(bar, box, fresh, 0);
+  refresh_links(bar, box);
   return bar;
 }
 

@@ -3,8 +3,8 @@
 // bottom; and open_url, the one way the frame opens web addresses.
 //
 // Main thread only (the rights lines may be read from any thread). The
-// footer starts the links refresh (links.h) on a daemon thread; that
-// thread only sets a flag, which the footer's timer checks read.
+// footer runs the links refresh (links.h) through helpers::run_bg; its
+// worker touches no widget.
 // Failures are silent: a missing logo shows the brand name, a browser
 // that cannot be started shows nothing.
 #ifndef QV_COMMON_FRAME_H_
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "helpers/json_store.h"
+#include "helpers/page_blocks.h"
 #include "theme/palette.h"
 #include "toolkit/image.h"
 #include "toolkit/value.h"
@@ -61,8 +62,7 @@ std::optional<tk::PhotoImage> brand_image(const tk::Widget& window,
 tk::Widget _link(const tk::Widget& parent, const std::string& text,
                  const std::string& url,
                  const std::string& color = theme::MUTED,
-                 const tk::Value& font = tk::Value(std::vector<tk::Value>{
-                     "Segoe UI", 9}));
+                 const tk::Value& font = helpers::font(9));
 
 // Packs the header bar and its 1-pixel line against the top edge of
 // `root`: the logo (a click opens the site) or the brand name, the title

@@ -4,15 +4,16 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "common/html_refs.h"
 #include "common/identity.h"
-#include "common/settings.h"
 #include "common/startup.h"
 #include "helpers/text.h"
 #include "platform/https.h"
 #include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/utf8_path.h"
+#include "settings/settings.h"
 #include "site_client/site_api.h"
 
 namespace common {
@@ -29,18 +30,6 @@ constexpr std::chrono::seconds kRefreshTimeout{3};
 // The inline elements whose tags the page parser drops, text kept.
 constexpr std::string_view kInlineTags[] = {"a",  "span", "strong", "b",
                                             "em", "i",    "code",   "mark"};
-
-bool read_bytes(const std::filesystem::path& path, std::string& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  out = std::move(bytes).str();
-  return true;
-}
 
 std::size_t code_points(std::string_view s) {
   std::size_t n = 0;
@@ -132,16 +121,6 @@ std::string_view first_word(std::string_view text) {
   return text;
 }
 
-// Lower case is needed only to find "donate": no character outside ASCII
-// lowercases to one of its letters, so ASCII folding finds the same.
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string json_string(const std::string& s) {
   return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -152,10 +131,10 @@ std::filesystem::path _data_dir() { return helpers::app_dir(); }
 
 Json _load_builtin() {
   try {
-    std::string bytes;
+    std::optional<std::string> bytes =
+        platform::read_file(resource({"links.json"}));
     Json value;
-    if (read_bytes(resource({"links.json"}), bytes) &&
-        helpers::parse_json(bytes, value) && value.is_object()) {
+    if (bytes && helpers::parse_json(*bytes, value) && value.is_object()) {
       return value;
     }
   } catch (...) {
@@ -181,9 +160,7 @@ const std::filesystem::path& _cache_file() {
     try {
       dir = _data_dir();
     } catch (...) {
-      dir = platform::app_data_base() /
-            std::filesystem::path(std::u8string(helpers::APP_DIR_NAME.begin(),
-                                                helpers::APP_DIR_NAME.end()));
+      dir = platform::app_data_base() / platform::u8path(helpers::APP_DIR_NAME);
     }
     return new std::filesystem::path(dir / "links_cache.json");
   }();
@@ -191,7 +168,8 @@ const std::filesystem::path& _cache_file() {
 }
 
 std::string LINKS_PAGE_API() {
-  return site_url() + "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
+  return settings::site_url() +
+         "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
 }
 
 Links _safe(const Json& candidates) {
@@ -231,10 +209,9 @@ CurrentLinks _current_links(const Json& settings,
     out.donate_label = it->get<std::string>();
   }
   try {
-    std::string bytes;
+    std::optional<std::string> bytes = platform::read_file(cache);
     Json cached;
-    if (read_bytes(cache, bytes) && helpers::parse_json(bytes, cached) &&
-        cached.is_object()) {
+    if (bytes && helpers::parse_json(*bytes, cached) && cached.is_object()) {
       if (auto it = cached.find("links"); it != cached.end()) {
         Links links = _safe(*it);
         if (!links.empty()) out.links = std::move(links);
@@ -264,7 +241,10 @@ PageLinks _parse_page(std::string_view html) {
     std::string_view name = helpers::trim(line.substr(0, bar));
     std::string_view url = first_word(helpers::trim(line.substr(bar + 1)));
     if (!url.starts_with("https://")) continue;
-    std::string lower = ascii_lower(name);
+    // Lower case is needed only to find "donate": no character outside
+    // ASCII lowercases to one of its letters, so ASCII folding finds the
+    // same.
+    std::string lower = helpers::ascii_lower(name);
     bool donate = false;
     for (std::string_view word : _donate_words) {
       if (lower.find(word) != std::string::npos) donate = true;
@@ -298,7 +278,7 @@ bool _refresh_links(const std::string& page_api,
     request.url = page_api;
     request.headers = {{"User-Agent", std::string(BRAND_EN) + "/" + VERSION}};
     request.timeout = kRefreshTimeout;
-    request.ca_file = ca_file();
+    request.ca_file = settings::ca_file();
     platform::HttpsReply reply = platform::https_request(request);
     if (reply.error != platform::HttpsError::kNone || reply.status < 200 ||
         reply.status >= 300) {
@@ -333,22 +313,6 @@ bool _refresh_links(const std::string& page_api,
     }
   }
   return true;
-}
-
-void refresh_links_online(std::function<void()> done) {
-  try {
-    // Read here, on the caller's thread, and handed over by value (or,
-    // for the CA file, fixed before the worker reads it).
-    std::string page_api = LINKS_PAGE_API();
-    (void)ca_file();
-    std::filesystem::path cache = _cache_file();
-    std::thread([page_api = std::move(page_api), cache = std::move(cache),
-                 done = std::move(done)] {
-      _refresh_links(page_api, cache, done);
-    }).detach();
-  } catch (...) {
-    // No thread, no refresh: the links drawn at start stay.
-  }
 }
 
 }  // namespace common

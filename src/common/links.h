@@ -4,8 +4,8 @@
 // maker's site and rewrites the cache.
 //
 // Threading: SETTINGS, current_links and the pure functions may be called
-// from any thread. refresh_links_online returns at once; its work and its
-// callback run on a new detached (daemon) thread that touches no widget.
+// from any thread; _refresh_links blocks on the network, so the footer
+// runs it on a worker thread, where it touches no widget.
 // The cache is written in place, without a lock: a reader that meets a
 // half-written file fails to parse it and uses the packed values for that
 // one call.
@@ -96,15 +96,11 @@ PageLinks _parse_page(std::string_view html);
 // and "donate_url", ", " and ": " as separators, non-ASCII as itself.
 std::string _cache_text(const PageLinks& page);
 
-// Starts the refresh on a detached thread and returns at once: reads
-// LINKS_PAGE_API() (User-Agent "Qorvane/1.1", 3 s), and when the page
-// gives a link or a donate address, writes the cache and then calls
-// `done` on that thread. Otherwise nothing is written and `done` is not
-// called.
-void refresh_links_online(std::function<void()> done = {});
-
-// The refresh's body, run on the calling thread: `page_api` read, `cache`
-// written. True when the cache was written (and `done` called).
+// The online refresh, run on the calling thread (the footer runs it on a
+// worker through helpers::run_bg): reads `page_api` (User-Agent
+// "Qorvane/1.1", 3 s), and when the page gives a link or a donate address,
+// writes `cache` and then calls `done`. Otherwise nothing is written and
+// `done` is not called. True when the cache was written.
 bool _refresh_links(const std::string& page_api,
                     const std::filesystem::path& cache,
                     const std::function<void()>& done);

@@ -5,6 +5,7 @@
 
 #include "platform/desktop.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 #include "theme/hooks.h"
 #include "theme/style.h"
 #include "toolkit/image.h"
@@ -55,7 +56,7 @@ void set_bundle_dir(const std::filesystem::path& dir) {
 std::filesystem::path resource(std::initializer_list<std::string_view> parts) {
   std::filesystem::path p = bundle_dir();
   for (std::string_view part : parts) {
-    p /= std::filesystem::path(std::u8string(part.begin(), part.end()));
+    p /= platform::u8path(part);
   }
   return p;
 }
@@ -68,8 +69,7 @@ void set_window_icon(const tk::Widget& root) {
   if (!std::filesystem::is_regular_file(icon, ec)) return;
   try {
     if (platform::window_icon_is_ico()) {
-      std::u8string u8 = icon.u8string();
-      root.wm({"iconbitmap", "-default", std::string(u8.begin(), u8.end())});
+      root.wm({"iconbitmap", "-default", platform::utf8(icon)});
     } else {
       // Kept for the life of the process (never destroyed at exit, when
       // Tcl may be gone): windows created later take the same picture.

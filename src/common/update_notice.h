@@ -2,12 +2,10 @@
 // newer version exists and, if so, adds a button to the header's button
 // frame that explains what is new and offers the download page.
 //
-// Main thread only. update_button returns at once; the check runs on a
-// detached (daemon) thread that touches no widget and fills a one-slot
-// holder once (published with release ordering); Tk timers on the main
-// thread poll it (acquire). A poll that finds `parent` gone stops
-// silently; a result that arrives after the last poll is dropped. No
-// failure is ever shown.
+// Main thread only. update_button returns at once; the check runs through
+// helpers::run_bg (its worker touches no widget) anchored on `parent`: a
+// poll that finds `parent` gone stops silently; a result that arrives
+// after the last poll is dropped. No failure is ever shown.
 #ifndef QV_COMMON_UPDATE_NOTICE_H_
 #define QV_COMMON_UPDATE_NOTICE_H_
 

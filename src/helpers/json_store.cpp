@@ -4,39 +4,41 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/utf8_path.h"
 
 namespace helpers {
 
-namespace {
+namespace {}  // namespace
 
-// A UTF-8 name as a path; std::string would be taken as the ANSI code page
-// on Windows.
-std::filesystem::path utf8_path(std::string_view name) {
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
-// The whole file as bytes, or false when it cannot be read completely.
-bool read_bytes(const std::filesystem::path& path, std::string& out) {
-  std::error_code ec;
-  // Opening a folder succeeds on some systems; only plain files count.
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+bool nests_deeper_than(std::string_view bytes, int limit) {
+  // Only brackets outside strings count; inside a string a backslash hides
+  // the byte after it. Whether the text is JSON at all is the parser's
+  // question, asked after this one.
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
   }
-  if (in.bad() || !in.eof()) return false;
-  out = std::move(bytes);
-  return true;
+  return false;
 }
-
-}  // namespace
 
 std::filesystem::path app_dir() {
   std::filesystem::path dir =
-      platform::app_data_base() / utf8_path(APP_DIR_NAME);
+      platform::app_data_base() / platform::u8path(APP_DIR_NAME);
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -46,7 +48,7 @@ std::filesystem::path data_path(std::string_view name) {
   // comes back with the next load or save.
   std::filesystem::path dir = app_dir() / "data";
   std::filesystem::create_directories(dir);
-  return dir / utf8_path(name);
+  return dir / platform::u8path(name);
 }
 
 std::string dump_json(const Json& value) {
@@ -72,6 +74,9 @@ bool parse_json(std::string_view bytes, Json& out) {
   // The parser takes a NUL byte for the end of the input and would accept
   // "{}\0garbage". JSON has no place for a raw NUL, so any one is an error.
   if (bytes.find('\0') != std::string_view::npos) return false;
+  // Copying, comparing and writing a value recurse once per level, so a
+  // few hundred kilobytes of brackets would overflow the stack later.
+  if (nests_deeper_than(bytes, MAX_JSON_DEPTH)) return false;
   // The parser rejects invalid UTF-8 inside strings, and any byte past
   // ASCII outside them, so no separate check is needed.
   Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr,
@@ -83,11 +88,9 @@ bool parse_json(std::string_view bytes, Json& out) {
 
 Json load_json(std::string_view name, Json def) {
   try {
-    std::string bytes;
+    std::optional<std::string> bytes = platform::read_file(data_path(name));
     Json value;
-    if (read_bytes(data_path(name), bytes) && parse_json(bytes, value)) {
-      return value;
-    }
+    if (bytes && parse_json(*bytes, value)) return value;
   } catch (...) {
     // The folder cannot be created or memory ran out: the default it is.
   }

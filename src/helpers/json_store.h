@@ -33,14 +33,24 @@ std::filesystem::path data_path(std::string_view name);
 // containers, keys in the record's order, no line break at the end.
 std::string dump_json(const Json& value);
 
+// The deepest nesting of arrays and objects a document from outside may
+// have; anything deeper is refused as malformed before it is parsed.
+inline constexpr int MAX_JSON_DEPTH = 256;
+
+// True when the arrays and objects of the JSON text `bytes` nest more than
+// `limit` levels deep (brackets inside strings do not count). Reads the
+// bytes once without recursion, so it is safe on any input.
+bool nests_deeper_than(std::string_view bytes, int limit);
+
 // Parses `bytes` as one JSON document in UTF-8. A leading byte-order mark,
-// invalid UTF-8 or malformed JSON give nullopt-like failure: returns false
-// and leaves `out` alone.
+// invalid UTF-8, nesting deeper than MAX_JSON_DEPTH or malformed JSON give
+// failure: returns false and leaves `out` alone. Every JSON text from
+// outside (data files, site replies) goes through here.
 bool parse_json(std::string_view bytes, Json& out);
 
 // The value stored in `name`, or `def` when the file is missing, empty,
-// unreadable, a folder, not UTF-8, starts with a byte-order mark, or is not
-// JSON. The file is never touched. Never throws.
+// unreadable, a folder, not UTF-8, starts with a byte-order mark, nests
+// too deep, or is not JSON. The file is never touched. Never throws.
 Json load_json(std::string_view name, Json def);
 
 // Writes `value` to `name` in the stored layout through `name`.tmp, which

@@ -7,6 +7,11 @@ namespace helpers {
 using tk::Options;
 using tk::Value;
 
+tk::Value font(int size, std::string_view face) {
+  return tk::Value(
+      std::vector<tk::Value>{std::string(FONT).append(face), size});
+}
+
 void header(const tk::Widget& parent, const std::string& title,
             const std::string& description) {
   tk::make(parent, "ttk::label", {{"text", title}, {"style", "Title.TLabel"}})

@@ -7,13 +7,20 @@
 #define QV_HELPERS_PAGE_BLOCKS_H_
 
 #include <string>
+#include <string_view>
 
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
 
+// The suite's font family; its heavier and lighter faces are named by
+// " Semibold" and " Light" after it.
 inline constexpr const char* FONT = "Segoe UI";
+
+// A Tk font description: FONT with `face` (empty, " Semibold" or
+// " Light") at `size` points.
+tk::Value font(int size, std::string_view face = "");
 
 // Title (Title.TLabel) and wrapped description (Desc.TLabel), both east.
 void header(const tk::Widget& parent, const std::string& title,

@@ -5,22 +5,15 @@
 
 #include "helpers/text.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/widget.h"
 
 namespace helpers {
 namespace {
 
-// UTF-8 text as a path; std::string would be taken as the ANSI code page
-// on Windows.
-std::filesystem::path u8path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using platform::u8path;
+using platform::utf8;
 
 bool valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {

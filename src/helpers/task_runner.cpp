@@ -16,9 +16,11 @@ struct Polls {
   std::shared_ptr<const std::atomic<bool>> ended;
   std::function<void()> deliver;
   std::function<void()> tick;
+  Polling polling;
 };
 
-void poll(const std::shared_ptr<Polls>& p) {
+// The n-th poll of a call, counted from 1.
+void poll(const std::shared_ptr<Polls>& p, int n) {
   if (!p->anchor.exists()) return;
   if (p->tick) {
     try {
@@ -32,7 +34,8 @@ void poll(const std::shared_ptr<Polls>& p) {
     if (!p->anchor.exists()) return;
   }
   if (!p->ended->load(std::memory_order_acquire)) {
-    tk::after(POLL_MS, [p] { poll(p); });
+    if (p->polling.limit > 0 && n >= p->polling.limit) return;
+    tk::after(p->polling.every_ms, [p, n] { poll(p, n + 1); });
     return;
   }
   p->deliver();
@@ -42,10 +45,11 @@ void poll(const std::shared_ptr<Polls>& p) {
 
 void start_polls(const tk::Widget& anchor,
                  std::shared_ptr<const std::atomic<bool>> ended,
-                 std::function<void()> deliver, std::function<void()> tick) {
-  auto p = std::make_shared<Polls>(
-      Polls{anchor, std::move(ended), std::move(deliver), std::move(tick)});
-  tk::after(POLL_MS, [p] { poll(p); });
+                 std::function<void()> deliver, std::function<void()> tick,
+                 Polling polling) {
+  auto p = std::make_shared<Polls>(Polls{
+      anchor, std::move(ended), std::move(deliver), std::move(tick), polling});
+  tk::after(polling.first_ms, [p] { poll(p, 1); });
 }
 
 void start_daemon(std::function<void()> body) {

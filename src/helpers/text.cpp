@@ -93,4 +93,12 @@ std::string_view first_code_points(std::string_view s, std::size_t n) {
   return s.substr(0, i);
 }
 
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace helpers

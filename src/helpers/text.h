@@ -26,6 +26,10 @@ std::string_view trim(std::string_view s);
 // The first `n` code points of `s`.
 std::string_view first_code_points(std::string_view s, std::size_t n);
 
+// `s` with the ASCII capitals A-Z made small; every other byte, UTF-8
+// included, stays.
+std::string ascii_lower(std::string_view s);
+
 }  // namespace helpers
 
 #endif  // QV_HELPERS_TEXT_H_

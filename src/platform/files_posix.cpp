@@ -7,37 +7,15 @@
 #include <string>
 #include <system_error>
 
+#include "platform/fd_posix.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void throw_errno(int err, const char* what,
-                              const std::filesystem::path& path) {
-  throw std::system_error(err, std::generic_category(),
-                          std::string(what) + " " + path.string());
-}
-
-// Closes a descriptor on scope exit unless released first.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
+using posix::Fd;
+using posix::throw_errno;
 
 void write_all(int fd, std::string_view bytes,
                const std::filesystem::path& path) {

@@ -9,15 +9,11 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace platform {
 
 namespace {
-
-std::string utf8(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 [[noreturn]] void throw_error(DWORD err, const char* what,
                               const std::filesystem::path& path) {

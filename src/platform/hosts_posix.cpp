@@ -8,16 +8,13 @@
 #include <string>
 #include <system_error>
 
+#include "platform/fd_posix.h"
 #include "platform/hosts.h"
 
 namespace platform {
 namespace {
 
-[[noreturn]] void throw_errno(int err, const std::string& what,
-                              const std::filesystem::path& path) {
-  throw std::system_error(err, std::generic_category(),
-                          what + " " + path.string());
-}
+using posix::throw_errno;
 
 void write_all(int fd, std::string_view bytes,
                const std::filesystem::path& path) {

@@ -9,16 +9,15 @@
 #include <system_error>
 
 #include "platform/hosts.h"
+#include "platform/utf8_path.h"
 
 namespace platform {
 namespace {
 
 [[noreturn]] void throw_last_error(const std::string& what,
                                    const std::filesystem::path& path) {
-  std::u8string name = path.u8string();
   throw std::system_error(static_cast<int>(GetLastError()),
-                          std::system_category(),
-                          what + " " + std::string(name.begin(), name.end()));
+                          std::system_category(), what + " " + utf8(path));
 }
 
 class Handle {
@@ -60,8 +59,7 @@ void write_all(HANDLE file, std::string_view bytes,
 // "!" still expand, a quote ends the quoting, control characters end the
 // line.
 std::string command_path(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  std::string s(text.begin(), text.end());
+  std::string s = utf8(path);
   if (s.empty()) throw std::invalid_argument("empty path");
   for (char c : s) {
     auto u = static_cast<unsigned char>(c);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/https.h"
+#include "platform/read_file.h"
 #include "platform/win_text.h"
 
 namespace platform {
@@ -77,9 +78,7 @@ class ExtraTrust {
 
   // Reads every PEM certificate of `file`. False when none could be read.
   bool load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string pem((std::istreambuf_iterator<char>(in)),
-                    std::istreambuf_iterator<char>());
+    std::string pem = read_file(file).value_or("");
     store_ = CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
     if (store_ == nullptr) return false;
     static constexpr std::string_view kEnd = "-----END CERTIFICATE-----";

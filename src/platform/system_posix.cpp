@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fd_posix.h"
 #include "platform/opener.h"
 #include "platform/search_path.h"
 #include "platform/system.h"
@@ -32,27 +33,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void throw_errno(int err, const std::string& what) {
-  throw std::system_error(err, std::generic_category(), what);
-}
-
-// Closes a descriptor on scope exit unless released first.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
+using posix::Fd;
+using posix::throw_errno;
 
 struct Pipe {
   Fd read, write;

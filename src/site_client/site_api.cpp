@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "common/settings.h"
 #include "helpers/text.h"
 #include "platform/https.h"
+#include "settings/settings.h"
 
 namespace site_client {
 namespace {
@@ -102,7 +102,7 @@ std::strong_ordering Whole::operator<=>(const Whole& o) const {
   return negative ? 0 <=> magnitude : magnitude;
 }
 
-std::string API_BASE() { return common::site_url() + "/wp-json/qorvane/v1"; }
+std::string API_BASE() { return settings::site_url() + "/wp-json/qorvane/v1"; }
 
 std::string text_form(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
@@ -152,7 +152,7 @@ Json _api(const std::string& method, const std::string& path,
     request.headers = {{"User-Agent", API_USER_AGENT}};
     request.timeout = std::chrono::milliseconds(
         std::llround(std::max(0.0, timeout_seconds) * 1000.0));
-    request.ca_file = common::ca_file();
+    request.ca_file = settings::ca_file();
     platform::HttpsReply reply = platform::https_request(request);
     if (reply.error != platform::HttpsError::kNone) return offline_reply();
     Json value;
@@ -196,7 +196,7 @@ std::string to_string(const VersionTuple& t) {
 }
 
 std::string download_url(const std::string& product) {
-  return common::site_url() + "/?qv_get=" + url_quote(product);
+  return settings::site_url() + "/?qv_get=" + url_quote(product);
 }
 
 std::optional<UpdateRecord> _update_from_reply(const Json& reply,

@@ -7,10 +7,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "common/settings.h"
+#include "helpers/dates.h"
 #include "helpers/num.h"
 #include "helpers/page_blocks.h"
 #include "platform/https.h"
+#include "settings/settings.h"
 
 namespace tools_daily {
 
@@ -18,10 +19,6 @@ using helpers::Json;
 using tk::Value;
 
 namespace {
-
-Value font(const char* family, int size) {
-  return Value(std::vector<Value>{family, size});
-}
 
 // The text before and after the separator of a currency label; nullopt
 // when the label has none.
@@ -67,20 +64,28 @@ std::optional<double> rate_of(const Json& map, const std::string& code) {
   return it->get<double>();
 }
 
+// The two rates of a currency pair (units per US dollar) and the rate
+// between them, or nullopt when one is missing, the first is zero or the
+// rate between them is not finite.
+struct PairRates {
+  double from, to, rate;
+};
+std::optional<PairRates> pair_rates(const Json& rate_map,
+                                    const std::string& from_code,
+                                    const std::string& to_code) {
+  std::optional<double> ra = rate_of(rate_map, from_code);
+  std::optional<double> rb = rate_of(rate_map, to_code);
+  if (!ra || !rb || *ra == 0) return std::nullopt;
+  double r = *rb / *ra;
+  if (!std::isfinite(r)) return std::nullopt;
+  return PairRates{*ra, *rb, r};
+}
+
 }  // namespace
 
-Converter::Converter() : service(common::rates_url()) {}
+Converter::Converter() : service(settings::rates_url()) {}
 
-std::string Converter::local_today() {
-  std::time_t t = std::time(nullptr);
-  // std::localtime's buffer is shared, but only the main thread reads
-  // calendar dates in this program.
-  const std::tm* local = std::localtime(&t);
-  if (local == nullptr) return "1970-01-01";
-  char out[16];
-  std::strftime(out, sizeof out, "%Y-%m-%d", local);
-  return out;
-}
+std::string Converter::local_today() { return helpers::local_today(); }
 
 std::string Converter::grouped4(double y) {
   int n = std::snprintf(nullptr, 0, "%.4f", y);
@@ -182,14 +187,14 @@ void Converter::build(const tk::Widget& parent) {
   tk::make(line, "ttk::entry",
            {{"textvariable", amount},
             {"width", 14},
-            {"font", font(helpers::FONT, 16)},
+            {"font", helpers::font(16)},
             {"justify", "center"}})
       .pack({{"side", "right"}});
   auto unit_selector = [&line] {
     return tk::make<tk::Combobox>(line, "ttk::combobox",
                                   {{"state", "readonly"},
                                    {"width", 20},
-                                   {"font", font(helpers::FONT, 11)},
+                                   {"font", helpers::font(11)},
                                    {"justify", "right"}});
   };
   from_sel = unit_selector();
@@ -206,7 +211,7 @@ void Converter::build(const tk::Widget& parent) {
 
   result = tk::make(parent, "label",
                     {{"text", ""},
-                     {"font", font("Segoe UI Semibold", 26)},
+                     {"font", helpers::font(26, " Semibold")},
                      {"background", "#ffffff"},
                      {"foreground", "#2563eb"}});
   result.pack({{"pady", 16}});
@@ -222,7 +227,7 @@ void Converter::build(const tk::Widget& parent) {
   if (!rates.contains("date") || rates["date"] != today()) {
     // Read here, on the main thread; the worker gets copies.
     std::string url = service;
-    std::filesystem::path ca = common::ca_file();
+    std::filesystem::path ca = settings::ca_file();
     std::weak_ptr<char> life = life_;
     helpers::run_bg(
         result, [url, ca] { return fetch_rates(url, ca); },
@@ -316,6 +321,40 @@ void Converter::show_result(const std::string& text) {
   result.configure({{"text", text}});
 }
 
+std::optional<double> Converter::convert(double x, const Kind& kind,
+                                         const std::string& from,
+                                         const std::string& to,
+                                         const Json& rate_map) {
+  double y = 0;
+  switch (kind.measure) {
+    case Measure::currency: {
+      auto a = split_currency(from);
+      auto b = split_currency(to);
+      if (!a || !b) return std::nullopt;
+      std::optional<PairRates> p = pair_rates(rate_map, a->first, b->first);
+      if (!p) return std::nullopt;
+      y = x / p->from * p->to;
+      break;
+    }
+    case Measure::temperature: {
+      const Scale* s = find_scale(from);
+      const Scale* t = find_scale(to);
+      if (s == nullptr || t == nullptr) return std::nullopt;
+      y = from_celsius(t->code, to_celsius(s->code, x));
+      break;
+    }
+    case Measure::factor: {
+      const Unit* s = find_unit(kind.units, from);
+      const Unit* t = find_unit(kind.units, to);
+      if (s == nullptr || t == nullptr || t->factor == 0) return std::nullopt;
+      y = x * s->factor / t->factor;
+      break;
+    }
+  }
+  if (!std::isfinite(y)) return std::nullopt;
+  return y;
+}
+
 void Converter::calc() {
   if (!result.valid() || !result.exists()) return;
   double x = helpers::num(amount, 0.0);
@@ -327,66 +366,38 @@ void Converter::calc() {
     return;
   }
 
-  double y = 0;
+  std::optional<double> y;
   std::string unit = to;
   std::optional<std::string> rate_note;
-  switch (k->measure) {
-    case Measure::currency: {
-      if (!has_rates()) {
-        show_result(std::string(WAITING));
-        return;
-      }
+  if (k->measure == Measure::currency) {
+    if (!has_rates()) {
+      show_result(std::string(WAITING));
+      return;
+    }
+    auto date = rates.find("date");
+    if (date == rates.end() || !date->is_string()) {
+      show_result(std::string(MISSING));
+      return;
+    }
+    const Json& map = rates["rates"];
+    y = convert(x, *k, from, to, map);
+    if (y) {
+      // Both labels split and both rates exist, or there were no result.
       auto a = split_currency(from);
       auto b = split_currency(to);
-      auto date = rates.find("date");
-      if (!a || !b || date == rates.end() || !date->is_string()) {
-        show_result(std::string(MISSING));
-        return;
-      }
-      const Json& map = rates["rates"];
-      std::optional<double> ra = rate_of(map, a->first);
-      std::optional<double> rb = rate_of(map, b->first);
-      if (!ra || !rb || *ra == 0) {
-        show_result(std::string(MISSING));
-        return;
-      }
-      y = x / *ra * *rb;
-      double r = *rb / *ra;
-      if (!std::isfinite(r)) {
-        show_result(std::string(MISSING));
-        return;
-      }
       unit = b->second;
-      rate_note = "1 " + a->first + " = " + grouped4(r) + " " + b->first +
-                  "  —  أسعار يوم " + date->get<std::string>();
-      break;
+      rate_note = "1 " + a->first + " = " +
+                  grouped4(pair_rates(map, a->first, b->first)->rate) + " " +
+                  b->first + "  —  أسعار يوم " + date->get<std::string>();
     }
-    case Measure::temperature: {
-      const Scale* s = find_scale(from);
-      const Scale* t = find_scale(to);
-      if (s == nullptr || t == nullptr) {
-        show_result(std::string(MISSING));
-        return;
-      }
-      y = from_celsius(t->code, to_celsius(s->code, x));
-      break;
-    }
-    case Measure::factor: {
-      const Unit* s = find_unit(k->units, from);
-      const Unit* t = find_unit(k->units, to);
-      if (s == nullptr || t == nullptr || t->factor == 0) {
-        show_result(std::string(MISSING));
-        return;
-      }
-      y = x * s->factor / t->factor;
-      break;
-    }
+  } else {
+    y = convert(x, *k, from, to);
   }
-  if (!std::isfinite(y)) {
+  if (!y) {
     show_result(std::string(MISSING));
     return;
   }
-  show_result(format_value(y) + "  " + unit);
+  show_result(format_value(*y) + "  " + unit);
   note.configure({{"text", rate_note.value_or("")}});
 }
 

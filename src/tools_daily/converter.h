@@ -150,6 +150,16 @@ class Converter {
   // Shows the conversion of the amount (and, for currencies, the rate
   // note).
   void calc();
+  // The conversion itself, apart from the page: `x` of the unit labelled
+  // `from` as a number of the unit labelled `to`, both of `kind`.
+  // Currencies are labelled "{code} — {name}" and converted through
+  // `rate_map` (units per US dollar). nullopt when a label is not one of
+  // the kind's, a rate is missing or the first is zero, or the result or
+  // the rate between the two is not finite.
+  static std::optional<double> convert(double x, const Kind& kind,
+                                       const std::string& from,
+                                       const std::string& to,
+                                       const helpers::Json& rate_map = {});
   // Worker thread: GETs `service` + LATEST_PATH, trusting `ca_file` when
   // it is not empty, and gives the reply's `rates` member. Throws
   // std::runtime_error on any failure, a reply without usable rates

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "helpers/dates.h"
 #include "helpers/json_store.h"
 #include "helpers/num.h"
 #include "helpers/page_blocks.h"
@@ -33,10 +34,6 @@ constexpr const char* BREAK_COLOR = "#16a34a";
 // Far beyond any period anyone types, and far inside what a double adds to
 // the clock exactly and a long long holds.
 constexpr double MAX_SECONDS = 1e12;
-
-Value font(const char* family, int size) {
-  return Value(std::vector<Value>{family, size});
-}
 
 // Whole seconds (already rounded or cut by the caller) as a count, never
 // below 0.
@@ -71,14 +68,7 @@ std::string Pomodoro::format_clock(long long seconds) {
 }
 
 std::string Pomodoro::today() const {
-  auto t = static_cast<std::time_t>(std::floor(now()));
-  // std::localtime's buffer is shared, but only the main thread reads
-  // calendar dates in this program.
-  const std::tm* local = std::localtime(&t);
-  if (local == nullptr) return "1970-01-01";
-  char out[16];
-  std::strftime(out, sizeof out, "%Y-%m-%d", local);
-  return out;
+  return helpers::local_date(static_cast<std::time_t>(std::floor(now())));
 }
 
 void Pomodoro::build(const tk::Widget& parent) {
@@ -92,14 +82,14 @@ void Pomodoro::build(const tk::Widget& parent) {
 
   phase_lbl =
       tk::make(parent, "ttk::label",
-               {{"text", "جاهز"}, {"font", font("Segoe UI Semibold", 16)}});
+               {{"text", "جاهز"}, {"font", helpers::font(16, " Semibold")}});
   phase_lbl.pack({{"pady", Value(std::vector<Value>{20, 0})}});
 
   // A classic label: its colours pass through the theme's translation, and
   // the break colour is set on it directly.
   clock = tk::make(parent, "label",
                    {{"text", "25:00"},
-                    {"font", font("Segoe UI Light", 72)},
+                    {"font", helpers::font(72, " Light")},
                     {"background", "#ffffff"},
                     {"foreground", TEXT_COLOR}});
   clock.pack();

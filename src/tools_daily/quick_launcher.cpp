@@ -8,6 +8,7 @@
 #include "helpers/text.h"
 #include "platform/browser.h"
 #include "platform/opener.h"
+#include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
 
 namespace tools_daily {
@@ -19,10 +20,8 @@ namespace {
 
 bool is_web(const std::string& item) { return item.starts_with("http"); }
 
-// A UTF-8 item as a path; std::string would be taken as the ANSI code page
-// on Windows.
 std::filesystem::path item_path(const std::string& item) {
-  return std::filesystem::path(std::u8string(item.begin(), item.end()));
+  return platform::u8path(item);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "helpers/system_commands.h"
 #include "helpers/text.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
 
 namespace tools_daily {
@@ -96,11 +97,6 @@ bool valid_host(std::string_view host) {
     start = dot + 1;
   }
   return !std::all_of(last.begin(), last.end(), is_digit);
-}
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -244,9 +240,7 @@ std::vector<std::string> SiteBlocker::custom_sites(std::string_view text) {
   std::vector<std::string> hosts;
   for (std::string& p : pieces) {
     if (p.find('.') == std::string::npos) continue;
-    for (char& c : p) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    p = helpers::ascii_lower(p);
     replace_all(p, "https://");
     replace_all(p, "http://");
     std::string_view host(p);
@@ -269,12 +263,13 @@ std::vector<std::string> SiteBlocker::domains() const {
       start = space + 1;
     }
   }
+  // Typed sites come without their one "www." already; stripping again
+  // would turn "www.www.example.com" into "example.com".
   for (std::string& site : custom_sites(custom.get())) {
     all.push_back(std::move(site));
   }
   std::vector<std::string> out;
-  for (const std::string& d : all) {
-    std::string name(without_www(d));
+  for (std::string& name : all) {
     if (name.empty()) continue;
     if (std::find(out.begin(), out.end(), name) == out.end()) {
       out.push_back(std::move(name));
@@ -319,7 +314,7 @@ fs::path SiteBlocker::temp_copy(const std::string& text) const {
     }
   }
   throw std::system_error(std::make_error_code(std::errc::file_exists),
-                          "no free temporary name in " + utf8(dir));
+                          "no free temporary name in " + platform::utf8(dir));
 }
 
 bool SiteBlocker::write(const std::string& text) {

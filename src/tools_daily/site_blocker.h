@@ -132,7 +132,7 @@ class SiteBlocker {
   // letters, digits and hyphens in dot-separated labels, not an address).
   static std::vector<std::string> custom_sites(std::string_view text);
   // The domains to block now: the ticked presets in table order, then the
-  // typed sites; one leading "www." dropped, each name once.
+  // typed sites (as custom_sites gives them), each name once.
   std::vector<std::string> domains() const;
   // `text` with the tool's blocks replaced by one block of `domains` at
   // the end, after one empty line.

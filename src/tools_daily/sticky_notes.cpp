@@ -36,10 +36,6 @@ bool is_geometry(const Json& v) {
   return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
 }
 
-Value font(const char* family, int size) {
-  return Value(std::vector<Value>{family, size});
-}
-
 }  // namespace
 
 std::string StickyNotes::row_text(std::string_view text) {
@@ -78,19 +74,26 @@ std::optional<Json> StickyNotes::repair(const Json& record,
 }
 
 std::string StickyNotes::visible_geometry(
-    const std::string& geo, const std::vector<platform::ScreenRect>& screens) {
-  static const std::regex pattern(R"((\d+)x(\d+)([+-]-?\d+)([+-]-?\d+))");
+    const std::string& geo, const std::vector<platform::ScreenRect>& screens,
+    int screen_width, int screen_height) {
+  static const std::regex pattern(R"((\d+)x(\d+)([+-])(-?\d+)([+-])(-?\d+))");
   std::smatch m;
   if (!std::regex_match(geo, m, pattern) || screens.empty()) return geo;
-  auto coord = [](const std::string& s) {
-    // "+-20" and "-20" both mean 20 pixels left of (or above) the edge.
-    return s[0] == '+' ? std::stoi(s.substr(1)) : std::stoi(s);
-  };
-  int w = std::stoi(m[1]), h = std::stoi(m[2]);
-  int x = coord(m[3]), y = coord(m[4]);
+  int w = 0, h = 0, x = 0, y = 0;
+  try {
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    x = std::stoi(m[4]);
+    y = std::stoi(m[6]);
+  } catch (const std::out_of_range&) {
+    return geo;  // Tk refuses such a geometry itself
+  }
+  // Wide arithmetic: stored numbers may be anything up to INT_MAX.
+  long long left = m[3] == "+" ? x : 0LL + screen_width - w - x;
+  long long top = m[5] == "+" ? y : 0LL + screen_height - h - y;
   for (const auto& s : screens) {
-    bool overlaps_x = x < s.x + s.width && x + w > s.x;
-    bool overlaps_y = y < s.y + s.height && y + h > s.y;
+    bool overlaps_x = left < 0LL + s.x + s.width && left + w > s.x;
+    bool overlaps_y = top < 0LL + s.y + s.height && top + h > s.y;
     if (overlaps_x && overlaps_y) return geo;
   }
   return m[1].str() + "x" + m[2].str();
@@ -128,7 +131,7 @@ void StickyNotes::build(const tk::Widget& parent) {
       .pack({{"side", "left"}});
 
   lb = tk::make<tk::Listbox>(parent, "listbox",
-                             {{"font", font("Segoe UI", 11)},
+                             {{"font", helpers::font(11)},
                               {"justify", "right"},
                               {"height", 14},
                               {"activestyle", "none"},
@@ -233,7 +236,9 @@ void StickyNotes::open(const std::string& id) {
   // The note's colours are its content: no translation inside it.
   w.top.set_raw_colors(true);
   w.top.wm({"title", "ملاحظة"});
-  w.top.wm({"geometry", visible_geometry(geo, screens())});
+  w.top.wm(
+      {"geometry", visible_geometry(geo, screens(), lb.winfo_int("screenwidth"),
+                                    lb.winfo_int("screenheight"))});
   w.top.wm({"attributes", "-topmost", true});
   w.top.configure({{"background", color}});
 
@@ -263,7 +268,7 @@ void StickyNotes::open(const std::string& id) {
   w.text = tk::make<tk::Text>(w.top, "text",
                               {{"background", color},
                                {"relief", "flat"},
-                               {"font", font("Segoe UI", 12)},
+                               {"font", helpers::font(12)},
                                {"wrap", "word"},
                                {"padx", 8},
                                {"pady", 4}});

@@ -71,9 +71,14 @@ class StickyNotes {
                                              std::size_t position,
                                              bool& repaired);
   // `geo` with its position dropped when the window would lie wholly
-  // outside every screen in `screens`.
+  // outside every screen in `screens`. As in Tk, "+x" puts the left edge x
+  // pixels right of the screen's left edge and "-x" the right edge x pixels
+  // left of the screen's right edge (x itself may be negative, "+-20");
+  // the same for y. Tk's screen, the one "-" measures from, is
+  // `screen_width` by `screen_height` (winfo screenwidth/screenheight).
   static std::string visible_geometry(
-      const std::string& geo, const std::vector<platform::ScreenRect>& screens);
+      const std::string& geo, const std::vector<platform::ScreenRect>& screens,
+      int screen_width, int screen_height);
 
  private:
   helpers::Json* find(const std::string& id);

@@ -12,6 +12,7 @@
 #include "common/links.h"
 #include "common/startup.h"
 #include "site_client/test_server.h"
+#include "support/tk_fixture.h"
 #include "toolkit/interp.h"
 
 namespace qvtest {
@@ -33,7 +34,7 @@ class FrameEnvironment : public SiteEnvironment {
     SiteEnvironment::SetUp();
     bundle_ = scratch() / "bundle";
     fs::create_directories(bundle_ / "brand");
-    qv_test::write_file(bundle_ / "links.json", kPackedLinks);
+    qvtest::write_file(bundle_ / "links.json", kPackedLinks);
     for (const char* kind : {"logo", "mark"}) {
       for (int size : {34, 51, 68}) {
         std::string name =
@@ -59,29 +60,6 @@ class FrameEnvironment : public SiteEnvironment {
  private:
   fs::path bundle_;
 };
-
-// Processes Tk events until `done` holds or `limit` has passed (a safety
-// net against hanging, not a speed limit). Gives `done()`.
-inline bool pump_until(
-    const std::function<bool()>& done,
-    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// Processes Tk events for `span`.
-inline void pump_for(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  while (std::chrono::steady_clock::now() < end) {
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 }  // namespace qvtest
 

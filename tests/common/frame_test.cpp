@@ -8,8 +8,8 @@
 #include "common/frame_env.h"
 #include "common/identity.h"
 #include "common/links.h"
-#include "common/settings.h"
 #include "platform/test_env.h"
+#include "settings/settings.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"
 
@@ -116,11 +116,11 @@ TEST_F(FrameTest, HeaderWithTheLogo) {
   EXPECT_LT(left.winfo_int("x"), names.winfo_int("x"));
 
   click(logo);
-  EXPECT_EQ(opened_, (std::vector<std::string>{common::site_url()}));
+  EXPECT_EQ(opened_, (std::vector<std::string>{settings::site_url()}));
 }
 
 TEST_F(FrameTest, WithoutImagesTheBrandNameStandsInAndDoesNothing) {
-  qv_test::TempDir empty;
+  qvtest::TempDir empty;
   common::set_bundle_dir(empty.path());
   common::brand_header(root_, "ملاحظات سريعة");
   settle();
@@ -143,16 +143,15 @@ TEST_F(FrameTest, DonateButtonOnlyWithAnAddress) {
   tk::Widget left = common::brand_header(root_, "t");
   EXPECT_TRUE(left.children().empty());
   // An http address from the cache does not count.
-  qv_test::write_file(common::_cache_file(),
-                      R"({"links": [], "donate_url": "http://pay.example/"})");
+  qvtest::write_file(common::_cache_file(),
+                     R"({"links": [], "donate_url": "http://pay.example/"})");
   left = common::brand_header(root_, "t");
   EXPECT_TRUE(left.children().empty());
 }
 
 TEST_F(FrameTest, DonateButtonOpensTheAddressKnownAtThePress) {
-  qv_test::write_file(
-      common::_cache_file(),
-      R"({"links": [], "donate_url": "https://pay.example/a"})");
+  qvtest::write_file(common::_cache_file(),
+                     R"({"links": [], "donate_url": "https://pay.example/a"})");
   tk::Widget left = common::brand_header(root_, "t");
   ASSERT_EQ(left.children().size(), 1u);
   tk::Widget donate = left.children()[0];
@@ -161,9 +160,8 @@ TEST_F(FrameTest, DonateButtonOpensTheAddressKnownAtThePress) {
   EXPECT_EQ(donate.cget("style"), "Accent.TButton");
   EXPECT_NE(tk::call({"pack", "info", donate}).find("-padx {0 8}"),
             std::string::npos);
-  qv_test::write_file(
-      common::_cache_file(),
-      R"({"links": [], "donate_url": "https://pay.example/b"})");
+  qvtest::write_file(common::_cache_file(),
+                     R"({"links": [], "donate_url": "https://pay.example/b"})");
   donate.call({"invoke"});
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://pay.example/b"}));
 }

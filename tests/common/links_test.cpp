@@ -11,8 +11,8 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/html_refs.h"
-#include "common/settings.h"
 #include "platform/test_env.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -301,11 +301,11 @@ TEST(CurrentLinks, PackedValuesAndTheCache) {
        "https://d/",
        "ساعدنا"},
   };
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   const auto cache = dir.path() / "links_cache.json";
   for (const Case& c : cases) {
     std::filesystem::remove(cache);
-    if (c.cache) qv_test::write_file(cache, *c.cache);
+    if (c.cache) qvtest::write_file(cache, *c.cache);
     common::CurrentLinks got = common::_current_links(c.settings, cache);
     EXPECT_EQ(got.links, c.links) << c.what;
     EXPECT_EQ(got.donate_url, c.donate) << c.what;
@@ -323,7 +323,7 @@ TEST(CurrentLinks, ReadsTheCacheAnewEachCall) {
   EXPECT_EQ(common::current_links().links, packed);
   EXPECT_EQ(common::current_links().donate_url, "");
   EXPECT_EQ(common::current_links().donate_label, "ساعدنا");
-  qv_test::write_file(
+  qvtest::write_file(
       cache, R"({"links": [["C", "https://c/"]], "donate_url": "https://d/"})");
   EXPECT_EQ(common::current_links().links, (Links{{"C", "https://c/"}}));
   EXPECT_EQ(common::current_links().donate_url, "https://d/");
@@ -348,8 +348,8 @@ TEST(LoadBuiltin, FallsBackWhenThePackedFileIsUnusable) {
       {"an object", R"({"owner_en": "X"})", Json{{"owner_en", "X"}}},
   };
   for (const Case& c : cases) {
-    qv_test::TempDir dir;
-    if (c.file) qv_test::write_file(dir.path() / "links.json", *c.file);
+    qvtest::TempDir dir;
+    if (c.file) qvtest::write_file(dir.path() / "links.json", *c.file);
     common::set_bundle_dir(dir.path());
     EXPECT_EQ(common::_load_builtin(), c.want) << c.what;
   }
@@ -402,10 +402,10 @@ TEST(Settings, HttpsOverridesOnly) {
       {"site.example", "https://fallback"},
   };
   for (auto [value, want] : cases) {
-    EXPECT_EQ(common::_https_or(value, "https://fallback"), want) << value;
+    EXPECT_EQ(settings::_https_or(value, "https://fallback"), want) << value;
   }
   EXPECT_EQ(common::LINKS_PAGE_API(),
-            common::site_url() +
+            settings::site_url() +
                 "/wp-json/wp/v2/pages?slug=app-links&_fields=content");
 }
 
@@ -420,7 +420,7 @@ std::string page_reply(const std::string& html) {
 class Refresh : public ::testing::Test {
  protected:
   qvtest::HttpsTestServer& server() { return FrameEnvironment::get().server(); }
-  qv_test::TempDir dir_;
+  qvtest::TempDir dir_;
   const std::filesystem::path cache_ = dir_.path() / "links_cache.json";
 };
 
@@ -433,11 +433,11 @@ TEST_F(Refresh, CachesWhatThePageGives) {
       R"({"links": [["الموقع", "https://a.example/"]], "donate_url": "https://pay.example/"})";
   std::optional<std::string> at_callback;
   bool wrote = common::_refresh_links(common::LINKS_PAGE_API(), cache_, [&] {
-    at_callback = qv_test::read_file(cache_);
+    at_callback = qvtest::read_file(cache_);
   });
   EXPECT_TRUE(wrote);
   EXPECT_EQ(at_callback, want);  // the callback came after the write
-  EXPECT_EQ(qv_test::read_file(cache_), want);
+  EXPECT_EQ(qvtest::read_file(cache_), want);
   const std::vector<qvtest::SeenRequest> seen = server().seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].target,
@@ -453,7 +453,7 @@ TEST_F(Refresh, ADonateAddressAloneIsWorthCaching) {
   server().set_handler(
       qvtest::reply(200, page_reply("<p>تبرع | https://pay.example/</p>")));
   EXPECT_TRUE(common::_refresh_links(common::LINKS_PAGE_API(), cache_, {}));
-  EXPECT_EQ(qv_test::read_file(cache_),
+  EXPECT_EQ(qvtest::read_file(cache_),
             R"({"links": [], "donate_url": "https://pay.example/"})");
 }
 
@@ -485,14 +485,14 @@ TEST_F(Refresh, FindingNothingLeavesTheCacheAndCallsNothing) {
        }},
   };
   for (const Case& c : cases) {
-    qv_test::write_file(cache_, old);
+    qvtest::write_file(cache_, old);
     server().set_handler(c.handler);
     bool called = false;
     EXPECT_FALSE(common::_refresh_links(common::LINKS_PAGE_API(), cache_, [&] {
       called = true;
     })) << c.what;
     EXPECT_FALSE(called) << c.what;
-    EXPECT_EQ(qv_test::read_file(cache_), old) << c.what;
+    EXPECT_EQ(qvtest::read_file(cache_), old) << c.what;
   }
   EXPECT_TRUE(FrameEnvironment::get().plain().seen().empty());
 }
@@ -505,34 +505,6 @@ TEST_F(Refresh, AFailedWriteCallsNothing) {
   EXPECT_FALSE(common::_refresh_links(common::LINKS_PAGE_API(), cache_,
                                       [&] { called = true; }));
   EXPECT_FALSE(called);
-}
-
-TEST_F(Refresh, OnlineRefreshRunsOnItsOwnThread) {
-  server().set_handler(
-      qvtest::reply(200, page_reply("<p>Fresh | https://fresh.example/</p>")));
-  std::filesystem::remove(common::_cache_file());
-  std::mutex m;
-  std::condition_variable cv;
-  bool called = false;
-  std::thread::id caller;
-  std::optional<std::string> at_callback;
-  common::refresh_links_online([&] {
-    std::lock_guard<std::mutex> lock(m);
-    caller = std::this_thread::get_id();
-    at_callback = qv_test::read_file(common::_cache_file());
-    called = true;
-    cv.notify_all();
-  });
-  std::unique_lock<std::mutex> lock(m);
-  ASSERT_TRUE(
-      cv.wait_for(lock, std::chrono::seconds(30), [&] { return called; }));
-  EXPECT_NE(caller, std::this_thread::get_id());
-  EXPECT_EQ(
-      at_callback,
-      R"({"links": [["Fresh", "https://fresh.example/"]], "donate_url": ""})");
-  EXPECT_EQ(common::current_links().links,
-            (Links{{"Fresh", "https://fresh.example/"}}));
-  std::filesystem::remove(common::_cache_file());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   qvtest::StallServer& stall = FrameEnvironment::get().stall();
   const std::string earlier_run =
       R"({"links": [["من قبل", "https://before.example/"]], "donate_url": ""})";
-  qv_test::write_file(common::_cache_file(), earlier_run);
+  qvtest::write_file(common::_cache_file(), earlier_run);
 
   tk::Widget left = common::brand_header(root_, "t");
   tk::Widget bar = common::footer(root_);
@@ -61,7 +61,7 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
 
   qvtest::pump_for(std::chrono::milliseconds(200));
   EXPECT_EQ(texts(box), (std::vector<std::string>{"من قبل"}));
-  EXPECT_EQ(qv_test::read_file(common::_cache_file()), earlier_run);
+  EXPECT_EQ(qvtest::read_file(common::_cache_file()), earlier_run);
   EXPECT_TRUE(left.children().empty());
   std::filesystem::remove(common::_cache_file());
 }

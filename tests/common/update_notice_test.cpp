@@ -12,8 +12,9 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/links.h"
-#include "common/settings.h"
 #include "platform/test_env.h"
+#include "settings/settings.h"
+#include "site_client/held_reply.h"
 #include "standalone/tool_window.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"
@@ -29,29 +30,6 @@ using site_client::UpdateRecord;
 const std::string kDownloadSentence =
     "نزّل النسخة الجديدة من موقعنا وشغّلها مكان القديمة، وبياناتك هتفضل زي "
     "ما هي.";
-
-// A server answer that waits until the test lets it go.
-class Gate {
- public:
-  qvtest::Handler handler(std::string body) {
-    return [this, body](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock<std::mutex> lock(m_);
-      cv_.wait(lock, [this] { return open_; });
-      res.set_content(body, "application/json");
-    };
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  ~Gate() { open(); }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 class UpdateNoticeTest : public qvtest::TkTest {
  protected:
@@ -122,7 +100,7 @@ TEST_F(UpdateNoticeTest, NewerVersionShowsTheButtonThatOffersTheDownload) {
             (std::vector<std::string>{"تحديث جديد|" + message,
                                       "تحديث جديد|" + message}));
   ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0], common::site_url() + "/?qv_get=StickyNotes");
+  EXPECT_EQ(opened_[0], settings::site_url() + "/?qv_get=StickyNotes");
   // Added once: later polls add nothing.
   qvtest::pump_for(std::chrono::milliseconds(700));
   EXPECT_EQ(parent_.children().size(), 1u);
@@ -172,7 +150,7 @@ TEST_F(UpdateNoticeTest, ShowsNothingUnlessTheSiteReportsANewerVersion) {
 }
 
 TEST_F(UpdateNoticeTest, AReplyAfterTheLastPollIsDropped) {
-  Gate gate;
+  qvtest::HeldReply gate;
   server().set_handler(gate.handler(R"({"ok": true, "version": "9.0"})"));
   auto ended = std::make_shared<std::atomic<bool>>(false);
   // Five polls, the last about 50 ms after the start.
@@ -186,7 +164,7 @@ TEST_F(UpdateNoticeTest, AReplyAfterTheLastPollIsDropped) {
 }
 
 TEST_F(UpdateNoticeTest, AParentGoneStopsThePollsQuietly) {
-  Gate gate;
+  qvtest::HeldReply gate;
   server().set_handler(gate.handler(R"({"ok": true, "version": "9.0"})"));
   auto ended = std::make_shared<std::atomic<bool>>(false);
   testing::internal::CaptureStderr();
@@ -210,8 +188,8 @@ struct Probe {
 // the rest of the process.
 TEST(ToolWindowNotice, TheButtonLinesUpRightOfTheDonateButton) {
   qvtest::destroy_root();
-  qv_test::write_file(common::_cache_file(),
-                      R"({"links": [], "donate_url": "https://pay.example/"})");
+  qvtest::write_file(common::_cache_file(),
+                     R"({"links": [], "donate_url": "https://pay.example/"})");
   FrameEnvironment::get().server().set_handler([](const httplib::Request& req,
                                                   httplib::Response& res) {
     if (req.path.ends_with("/version")) {

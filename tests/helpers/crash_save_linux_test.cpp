@@ -87,8 +87,8 @@ std::optional<long> save_until_stop(const Json& value, long kill_at) {
 }
 
 TEST(CrashSaveTest, KilledAtEverySystemCallLeavesTheOldOrTheNewFileWhole) {
-  qv_test::TempDir tmp;
-  qv_test::ScopedEnv appdata("APPDATA", qv_test::utf8(tmp.path()));
+  qvtest::TempDir tmp;
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(tmp.path()));
   const Json old_value = big_value("القديم");
   const Json new_value = big_value("الجديد");
 

@@ -82,8 +82,8 @@ class Child {
 };
 
 TEST(CrashSaveTest, KilledSaveLeavesTheOldOrTheNewFileWhole) {
-  qv_test::TempDir tmp;
-  qv_test::ScopedEnv appdata("APPDATA", qv_test::utf8(tmp.path()));
+  qvtest::TempDir tmp;
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(tmp.path()));
   const Values values;
   const Json sentinel = "no usable file";
 

@@ -12,12 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using helpers::Json;
-using qv_test::read_file;
-using qv_test::ScopedEnv;
-using qv_test::TempDir;
-using qv_test::u8path;
-using qv_test::utf8;
-using qv_test::write_file;
+using qvtest::read_file;
+using qvtest::ScopedEnv;
+using qvtest::TempDir;
+using qvtest::u8path;
+using qvtest::utf8;
+using qvtest::write_file;
 
 // Every test gets its own app data base, with an Arabic name so that the
 // whole path handling is exercised.
@@ -165,6 +165,8 @@ TEST_F(StoreTest, UnusableFilesGiveTheDefaultAndStayUntouched) {
       {"UTF-8 encoded surrogate", "[\"\xED\xA0\x80\"]"},
       {"unpaired surrogate escape", "[\"\\ud800\"]"},
       {"Latin-1 text", "[\"caf\xE9\"]"},
+      {"nested far too deep",
+       std::string(100000, '[') + std::string(100000, ']')},
   };
   for (const Case& c : cases) {
     fs::remove(path);
@@ -182,6 +184,39 @@ TEST_F(StoreTest, UnusableFilesGiveTheDefaultAndStayUntouched) {
   EXPECT_FALSE(fs::exists(data_dir() / "x.json.tmp"));
 }
 
+// `n` arrays inside one another, with `inner` at the centre.
+std::string nested(int n, const std::string& inner = "") {
+  return std::string(n, '[') + inner + std::string(n, ']');
+}
+
+TEST(ParseJsonTest, NestingIsBoundedBeforeParsing) {
+  const int limit = helpers::MAX_JSON_DEPTH;
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool accepted;
+  } cases[] = {
+      {"arrays at the limit", nested(limit), true},
+      {"arrays one past the limit", nested(limit + 1), false},
+      {"objects one past the limit",
+       [&] {
+         std::string s;
+         for (int i = 0; i <= limit; ++i) s += "{\"a\":";
+         return s + "1" + std::string(limit + 1, '}');
+       }(),
+       false},
+      {"brackets inside strings do not count",
+       nested(limit, "\"" + std::string(1000, '[') + "\\\"{\""), true},
+      {"an escaped quote does not end the string", nested(limit, "\"\\\"[\""),
+       true},
+  };
+  for (const auto& c : cases) {
+    Json out = "untouched";
+    EXPECT_EQ(helpers::parse_json(c.bytes, out), c.accepted) << c.label;
+    if (!c.accepted) EXPECT_EQ(out, "untouched") << c.label;
+  }
+}
+
 TEST_F(StoreTest, FolderInPlaceOfTheFileGivesTheDefault) {
   const fs::path path = helpers::data_path("x.json");
   fs::create_directories(path);
@@ -192,7 +227,7 @@ TEST_F(StoreTest, FolderInPlaceOfTheFileGivesTheDefault) {
 }
 
 TEST_F(StoreTest, UnreadableFileGivesTheDefault) {
-  if (qv_test::ignores_read_protection(tmp_.path())) {
+  if (qvtest::ignores_read_protection(tmp_.path())) {
     GTEST_SKIP() << "this process reads through read protection";
   }
   const fs::path path = helpers::data_path("x.json");
@@ -268,7 +303,7 @@ TEST_F(StoreTest, FailedSaveThrowsAndKeepsTheOldFile) {
 }
 
 TEST_F(StoreTest, ReadOnlyDataFolderThrowsAndKeepsTheOldFile) {
-  if (qv_test::ignores_write_protection(tmp_.path())) {
+  if (qvtest::ignores_write_protection(tmp_.path())) {
     GTEST_SKIP() << "this process writes through write protection";
   }
   helpers::save_json("x.json", Json::array({"قديم"}));

@@ -55,7 +55,7 @@ bool running(pid_t pid) {
 }
 
 void write_script(const fs::path& path, const std::string& body) {
-  qv_test::write_file(path, "#!/bin/sh\n" + body);
+  qvtest::write_file(path, "#!/bin/sh\n" + body);
   fs::permissions(path, fs::perms::owner_all);
 }
 
@@ -63,7 +63,7 @@ void write_script(const fs::path& path, const std::string& body) {
 // the bound only keeps a broken start from hanging the test.
 std::optional<std::string> wait_for(const fs::path& file) {
   for (int i = 0; i < 3000; ++i) {
-    if (auto text = qv_test::read_file(file); text && !text->empty()) {
+    if (auto text = qvtest::read_file(file); text && !text->empty()) {
       return text;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -87,7 +87,7 @@ TEST(RunOutPosix, AStringRunsThroughTheShell) {
 }
 
 TEST(RunOutPosix, AListRunsTheProgramWithoutAShell) {
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   ScopedCwd cwd(dir.path());
   const std::string arg = "a | tr a-z A-Z; $(touch x) `touch y` > z & '\"";
   EXPECT_EQ(run_out({"echo", arg}), arg + "\n");
@@ -121,9 +121,9 @@ TEST(RunOutPosix, OutputThatIsNotUtf8ReadsAsWindows1256) {
 }
 
 TEST(RunOutPosix, StartFailuresRaise) {
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   fs::path not_exec = dir.path() / "plain.txt";
-  qv_test::write_file(not_exec, "echo hi\n");
+  qvtest::write_file(not_exec, "echo hi\n");
   for (const std::string& program :
        {(dir.path() / "missing").string(), not_exec.string()}) {
     EXPECT_THROW(run_out({program}), std::system_error) << program;
@@ -131,7 +131,7 @@ TEST(RunOutPosix, StartFailuresRaise) {
 }
 
 TEST(RunOutPosix, TimeOutEndsTheCommandAndWhatItStartedThenRaises) {
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   fs::path pids = dir.path() / "pids";
   EXPECT_THROW(run_out("sleep 60 & echo $! > '" + pids.string() +
                            "'; echo $$ >> '" + pids.string() + "'; wait",
@@ -184,10 +184,9 @@ class ElevationPosixTest : public ::testing::Test {
   void use_pkexec(const std::string& body) {
     write_script(bin_.path() / "pkexec", body);
   }
-  qv_test::TempDir bin_;
-  qv_test::TempDir work_;
-  qv_test::ScopedEnv path_{"PATH",
-                           qv_test::utf8(bin_.path()) + ":/usr/bin:/bin"};
+  qvtest::TempDir bin_;
+  qvtest::TempDir work_;
+  qvtest::ScopedEnv path_{"PATH", qvtest::utf8(bin_.path()) + ":/usr/bin:/bin"};
 };
 
 TEST_F(ElevationPosixTest, GrantedStartsTheProgramAndDoesNotWaitForIt) {
@@ -202,7 +201,7 @@ TEST_F(ElevationPosixTest, GrantedStartsTheProgramAndDoesNotWaitForIt) {
                       "while [ ! -e \"$1\" ]; do sleep 0.05; done; "
                       "echo \"$2\" > \"$3\"",
                       "sh", go.string(), "it's $done", marker.string()})));
-  qv_test::write_file(go, "");
+  qvtest::write_file(go, "");
   EXPECT_EQ(wait_for(marker), "it's $done\n");
 }
 
@@ -216,7 +215,7 @@ TEST_F(ElevationPosixTest, RefusedOrMissingIsFalseAndStartsNothing) {
   }
   fs::remove(bin_.path() / "pkexec");
   {
-    qv_test::ScopedEnv only_ours("PATH", qv_test::utf8(bin_.path()));
+    qvtest::ScopedEnv only_ours("PATH", qvtest::utf8(bin_.path()));
     EXPECT_FALSE(helpers::run_as_admin("/bin/sh", params));
     EXPECT_FALSE(helpers::admin_cmd("echo ran > '" + marker.string() + "'"));
   }
@@ -246,15 +245,15 @@ TEST_F(ElevationPosixTest, HostsCopyTakesHostileNamesAsNamesOnly) {
     fs::create_directory(dir);
     fs::path tmp = dir / ("hosts_" + name);
     fs::path hosts = dir / ("etc " + name);
-    qv_test::write_file(tmp, "new\n");
-    qv_test::write_file(hosts, "old\n");
+    qvtest::write_file(tmp, "new\n");
+    qvtest::write_file(hosts, "old\n");
     platform::ElevatedCommand copy = platform::hosts_copy_command(tmp, hosts);
     EXPECT_EQ(platform::param_words(copy.params).back(), hosts.string());
     ASSERT_TRUE(helpers::run_as_admin(copy.exe, copy.params));
     for (int i = 0; i < 3000 && fs::exists(tmp); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(qv_test::read_file(hosts), "new\n");
+    EXPECT_EQ(qvtest::read_file(hosts), "new\n");
     EXPECT_EQ(names_in(dir), Strings{hosts.filename().string()});
     EXPECT_EQ(names_in(work_.path()), Strings{"d"});
     fs::remove_all(dir);
@@ -262,26 +261,26 @@ TEST_F(ElevationPosixTest, HostsCopyTakesHostileNamesAsNamesOnly) {
 }
 
 TEST(PsJsonPosix, WithoutPwshTheStartFailureRaises) {
-  qv_test::TempDir empty;
-  qv_test::ScopedEnv path("PATH", qv_test::utf8(empty.path()));
+  qvtest::TempDir empty;
+  qvtest::ScopedEnv path("PATH", qvtest::utf8(empty.path()));
   EXPECT_THROW(helpers::ps_json("1"), std::system_error);
 }
 
 TEST(RecyclePosix, AnItemGoesToTheTrashOfTheUsersDataFolder) {
-  qv_test::TempDir home;
+  qvtest::TempDir home;
   // GLib reads these once, at its first use in the process.
-  qv_test::ScopedEnv home_env("HOME", qv_test::utf8(home.path()));
-  qv_test::ScopedEnv data_env("XDG_DATA_HOME",
-                              qv_test::utf8(home.path() / "data"));
+  qvtest::ScopedEnv home_env("HOME", qvtest::utf8(home.path()));
+  qvtest::ScopedEnv data_env("XDG_DATA_HOME",
+                             qvtest::utf8(home.path() / "data"));
   ScopedCwd cwd(home.path());
-  qv_test::write_file(home.path() / "note.txt", "x");
+  qvtest::write_file(home.path() / "note.txt", "x");
   // Relative, resolved against the current folder.
   if (!helpers::recycle("./sub/../note.txt")) {
     GTEST_SKIP() << "no trash on this file system";
   }
   EXPECT_FALSE(fs::exists(home.path() / "note.txt"));
   EXPECT_EQ(
-      qv_test::read_file(home.path() / "data" / "Trash" / "files" / "note.txt"),
+      qvtest::read_file(home.path() / "data" / "Trash" / "files" / "note.txt"),
       "x");
   EXPECT_FALSE(helpers::recycle("note.txt"));
 }

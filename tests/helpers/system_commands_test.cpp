@@ -49,9 +49,8 @@ constexpr std::size_t kBig = 300000;  // far more than a pipe holds
 }();
 
 std::string run_child(const std::string& mode, double timeout = 60) {
-  qv_test::ScopedEnv child(kChildVar, mode);
-  return helpers::run_out({qv_test::utf8(platform::executable_path())},
-                          timeout);
+  qvtest::ScopedEnv child(kChildVar, mode);
+  return helpers::run_out({qvtest::utf8(platform::executable_path())}, timeout);
 }
 
 TEST(RunOut, StandardErrorFollowsStandardOutputWhole) {
@@ -105,14 +104,14 @@ TEST(ParamWords, JoinedWordsComeBackUnchanged) {
 }
 
 TEST(HostsCopyCommand, NamesOnlyTheTwoPathsEachAsOneWord) {
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   fs::path tmp = dir.path() / "hosts_0a1b2c";
   fs::path hosts = dir.path() / "etc dir" / "hosts";
   platform::ElevatedCommand cmd = platform::hosts_copy_command(tmp, hosts);
   std::vector<std::string> words = platform::param_words(cmd.params);
   // The prepared file is named for the copy and for the deletion.
-  EXPECT_GE(std::count(words.begin(), words.end(), qv_test::utf8(tmp)), 1);
-  EXPECT_EQ(std::count(words.begin(), words.end(), qv_test::utf8(hosts)), 1);
+  EXPECT_GE(std::count(words.begin(), words.end(), qvtest::utf8(tmp)), 1);
+  EXPECT_EQ(std::count(words.begin(), words.end(), qvtest::utf8(hosts)), 1);
 }
 
 TEST(RunOut, AProgramThatCannotBeStartedRaises) {
@@ -157,25 +156,25 @@ TEST(AppCommand, IsTheQuotedPathOfThisProgram) {
   EXPECT_EQ(cmd.front(), '"');
   EXPECT_EQ(cmd.back(), '"');
   std::string path = cmd.substr(1, cmd.size() - 2);
-  EXPECT_EQ(path, qv_test::utf8(platform::executable_path()));
-  EXPECT_TRUE(fs::is_regular_file(qv_test::u8path(path)));
+  EXPECT_EQ(path, qvtest::utf8(platform::executable_path()));
+  EXPECT_TRUE(fs::is_regular_file(qvtest::u8path(path)));
 }
 
 TEST(NormalPath, StepsAndDoubledSeparatorsGoWithTheSystemsSeparator) {
   EXPECT_EQ(platform::normal_path("a/./b//../c/"),
-            qv_test::utf8(fs::path("a") / "c"));
+            qvtest::utf8(fs::path("a") / "c"));
   EXPECT_EQ(platform::normal_path("./x/.."), ".");
 }
 
 TEST(OpenPath, AMissingPathRaises) {
-  qv_test::TempDir dir;
-  EXPECT_THROW(helpers::open_path(qv_test::utf8(dir.path() / "missing.txt")),
+  qvtest::TempDir dir;
+  EXPECT_THROW(helpers::open_path(qvtest::utf8(dir.path() / "missing.txt")),
                std::system_error);
 }
 
 TEST(Recycle, AMissingItemIsFalse) {
-  qv_test::TempDir dir;
-  EXPECT_FALSE(helpers::recycle(qv_test::utf8(dir.path() / "missing.txt")));
+  qvtest::TempDir dir;
+  EXPECT_FALSE(helpers::recycle(qvtest::utf8(dir.path() / "missing.txt")));
   EXPECT_FALSE(helpers::recycle("qv-missing-relative-7f3a/item.txt"));
   EXPECT_FALSE(helpers::recycle(""));
 }

@@ -26,17 +26,7 @@ namespace {
 using helpers::Outcome;
 using helpers::run_bg;
 
-// Processes Tk events until `done` holds or a generous bound has passed
-// (a net against hanging, not a speed limit). Gives `done()`.
-bool pump_until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using qvtest::pump_until;
 
 // Processes events until `polls` more poll intervals have gone by, so
 // that anything a pending poll would do has had its chance.
@@ -170,6 +160,44 @@ TEST_F(RunBgTest, TickRunsOnEveryPollUpToAndIncludingTheLast) {
       [&] { seen.push_back("tick"); });
   ASSERT_TRUE(pump_until([&] { return seen.size() >= 2; }));
   EXPECT_EQ(seen, (std::vector<std::string>{"tick", "done"}));
+}
+
+// Processes events until a timer set now for `ms` has fired.
+void pump_timer(int ms) {
+  bool fired = false;
+  tk::after(ms, [&fired] { fired = true; });
+  ASSERT_TRUE(pump_until([&fired] { return fired; }));
+}
+
+TEST_F(RunBgTest, PollsFollowTheirTimingAndStopAtTheirLimit) {
+  // Tk runs due timers in the order they fall due, so the polls are
+  // counted against marker timers rather than a clock.
+  auto gate = std::make_shared<Gate>();
+  int ticks = 0;
+  bool delivered = false;
+  run_bg(
+      anchor_,
+      [gate] {
+        gate->opened.wait();
+        gate->ended.store(true);
+        return 1;
+      },
+      [&](Outcome<int>) { delivered = true; }, [&] { ++ticks; },
+      helpers::Polling{300, 600, 3});  // polls at 300, 900 and 1500 ms
+  pump_timer(100);
+  EXPECT_EQ(ticks, 0) << "before the first poll";
+  pump_timer(400);
+  EXPECT_EQ(ticks, 1) << "the first poll, then the longer interval";
+  pump_timer(600);
+  EXPECT_EQ(ticks, 2);
+  pump_timer(1500);
+  EXPECT_EQ(ticks, 3) << "no poll past the limit";
+
+  gate->open();
+  while (!gate->ended.load()) std::this_thread::yield();
+  pump_timer(500);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(delivered) << "an outcome after the last poll is dropped";
 }
 
 TEST_F(RunBgTest, AClosedPageHearsNothingMore) {

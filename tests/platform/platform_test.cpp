@@ -13,12 +13,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qv_test::read_file;
-using qv_test::ScopedEnv;
-using qv_test::TempDir;
-using qv_test::u8path;
-using qv_test::utf8;
-using qv_test::write_file;
+using qvtest::read_file;
+using qvtest::ScopedEnv;
+using qvtest::TempDir;
+using qvtest::u8path;
+using qvtest::utf8;
+using qvtest::write_file;
 
 TEST(EnvTest, SetReadAndRemove) {
   const std::string name = "QV_PLATFORM_TEST_VARIABLE";
@@ -176,7 +176,7 @@ TEST_F(AtomicWriteTest, FailureThrowsAndLeavesTheTargetAlone) {
 }
 
 TEST_F(AtomicWriteTest, ReadOnlyFolderThrowsAndKeepsTheOldFile) {
-  if (qv_test::ignores_write_protection(tmp_.path())) {
+  if (qvtest::ignores_write_protection(tmp_.path())) {
     GTEST_SKIP() << "this process writes through write protection";
   }
   const fs::path dir = tmp_.path() / "locked";

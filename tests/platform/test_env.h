@@ -14,32 +14,19 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/utf8_path.h"
 
-namespace qv_test {
+namespace qvtest {
 
 namespace fs = std::filesystem;
 
-// `path` as UTF-8 text (the form platform::set_env takes).
-inline std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// UTF-8 text as a path.
-inline fs::path u8path(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
+// `path` as UTF-8 text (the form platform::set_env takes), and back.
+using platform::u8path;
+using platform::utf8;
 
 // The bytes of the file at `path`, or nullopt when it cannot be read.
-inline std::optional<std::string> read_file(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
-}
+using platform::read_file;
 
 // Creates or overwrites the file at `path` with exactly `bytes`.
 inline void write_file(const fs::path& path, std::string_view bytes) {
@@ -131,6 +118,10 @@ inline bool ignores_read_protection(const fs::path& scratch) {
   return read;
 }
 
-}  // namespace qv_test
+}  // namespace qvtest
+
+// The former name of the test support namespace, for tests written
+// against it.
+namespace qv_test = qvtest;
 
 #endif  // QV_TESTS_PLATFORM_TEST_ENV_H_

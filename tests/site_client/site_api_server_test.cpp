@@ -2,7 +2,7 @@
 // makes, the replies it turns into records, and the version check.
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
+#include "settings/settings.h"
 #include "site_client/site_api.h"
 #include "site_client/test_server.h"
 
@@ -76,6 +76,9 @@ TEST(SiteApi, TurnsRepliesIntoRecords) {
        offline},
       {"success, JSON array", qvtest::reply(200, "[1, 2]"),
        Json::array({1, 2})},
+      {"success, nested far too deep",
+       qvtest::reply(200, std::string(100000, '[') + std::string(100000, ']')),
+       offline},
   };
   for (const Case& c : cases) {
     server().set_handler(c.handler);
@@ -126,6 +129,13 @@ TEST(CheckUpdate, VersionTableThroughRealReplies) {
        std::nullopt},
       {"JSON but not an object", qvtest::reply(200, R"(["ok", "9"])"),
        std::nullopt},
+      // The version is turned back into text by a writer that recurses once
+      // per level: such a reply must never reach it.
+      {"version nested far too deep",
+       qvtest::reply(200, R"({"ok": true, "version": )" +
+                              std::string(200000, '[') +
+                              std::string(200000, ']') + "}"),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     server().set_handler(c.handler);
@@ -136,10 +146,10 @@ TEST(CheckUpdate, VersionTableThroughRealReplies) {
 
 TEST(DownloadUrl, EndsInTheProduct) {
   EXPECT_EQ(site_client::download_url("StickyNotes"),
-            common::site_url() + "/?qv_get=StickyNotes");
+            settings::site_url() + "/?qv_get=StickyNotes");
   EXPECT_EQ(site_client::download_url("Quick Launcher/ع"),
-            common::site_url() + "/?qv_get=Quick%20Launcher/%D8%B9");
-  EXPECT_TRUE(common::site_url().starts_with("https://127.0.0.1:"));
+            settings::site_url() + "/?qv_get=Quick%20Launcher/%D8%B9");
+  EXPECT_TRUE(settings::site_url().starts_with("https://127.0.0.1:"));
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
@@ -91,6 +94,29 @@ inline void destroy_root() {
 // that follow one another are all delivered.
 inline void settle() {
   for (int i = 0; i < 5; ++i) tk::update();
+}
+
+// Processes Tk events until `done` holds or `limit` has passed (a safety
+// net against hanging, not a speed limit). Gives `done()`.
+inline bool pump_until(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    tk::update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Processes Tk events for `span`.
+inline void pump_for(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < end) {
+    tk::update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 class TkTest : public ::testing::Test {

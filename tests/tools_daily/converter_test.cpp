@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/test_env.h"
+#include "site_client/held_reply.h"
 #include "site_client/test_server.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
@@ -95,17 +96,7 @@ std::string no_server_url() {
   return "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
-// Processes Tk events until `done` holds or a generous bound has passed
-// (a net against hanging, not a speed limit). Gives `done()`.
-bool pump_until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using qvtest::pump_until;
 
 // Processes events until `polls` poll intervals have gone by.
 void pump_polls(int polls) {
@@ -113,35 +104,6 @@ void pump_polls(int polls) {
   tk::after(polls * helpers::POLL_MS, [&fired] { fired = true; });
   ASSERT_TRUE(pump_until([&] { return fired; }));
 }
-
-// A server answer that waits until the test lets it go.
-class HeldReply {
- public:
-  qvtest::Handler handler(std::string body) {
-    return [this, body](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock<std::mutex> lock(m_);
-      cv_.wait(lock, [this] { return open_; });
-      res.set_content(body, "application/json");
-      answered_ = true;
-    };
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  bool answered() {
-    std::lock_guard<std::mutex> lock(m_);
-    return answered_;
-  }
-  ~HeldReply() { open(); }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-  bool answered_ = false;
-};
 
 class ConverterTest : public qvtest::TkTest {
  protected:
@@ -193,17 +155,17 @@ class ConverterTest : public qvtest::TkTest {
   fs::path file() const { return data_dir() / "rates.json"; }
   void store(const std::string& bytes) {
     fs::create_directories(data_dir());
-    qv_test::write_file(file(), bytes);
+    qvtest::write_file(file(), bytes);
   }
   std::optional<std::string> stored() const {
-    return qv_test::read_file(file());
+    return qvtest::read_file(file());
   }
   std::optional<std::string> kept_aside() const {
-    return qv_test::read_file(data_dir() / "rates.json.bad");
+    return qvtest::read_file(data_dir() / "rates.json.bad");
   }
 
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   tk::Widget page_;
   std::unique_ptr<Converter> tool_;
   std::string today_ = kToday;
@@ -370,6 +332,56 @@ TEST_F(ConverterTest, Conversions) {
     tool_->amount.set(c.amount);
     EXPECT_EQ(result(), c.result);
     EXPECT_EQ(note(), c.note);
+  }
+}
+
+// The conversion apart from the page: every kind's table, through the
+// labels the lists show.
+TEST(ConverterConvert, TablesOfEveryKind) {
+  using tools_daily::Converter;
+  const auto& kinds = Converter::UNITS;
+  const Json map = Json::parse(
+      R"({"USD": 1, "EGP": 48.5, "EUR": 0.8, "SAR": 0, "TRY": 1.7e308})");
+  const auto cur = [](const char* code, const char* name) {
+    return std::string(code) + " — " + name;
+  };
+  const struct {
+    const char* what;
+    const Converter::Kind& kind;
+    std::string from, to;
+    double x;
+    std::optional<double> want;
+  } cases[] = {
+      {"metres to centimetres", kinds[1], "متر", "سنتيمتر", 2.5, 250},
+      {"miles to kilometres", kinds[1], "ميل", "كيلومتر", 1, 1.609344},
+      {"tonnes to kilos", kinds[2], "طن", "كيلو", 3, 3000},
+      {"feddan to square metres", kinds[3], "فدان", "متر مربع", 1, 4200.83},
+      {"gallons to litres", kinds[4], "جالون أمريكي", "لتر", 1, 3.78541},
+      {"terabytes to gigabytes", kinds[5], "تيرابايت", "جيجابايت", 1, 1024},
+      {"Celsius to Fahrenheit", kinds[6], "سيلزيوس", "فهرنهايت", 100, 212},
+      {"Kelvin to Celsius", kinds[6], "كلفن", "سيلزيوس", 0, -273.15},
+      {"dollars to pounds", kinds[0], cur("USD", "دولار أمريكي"),
+       cur("EGP", "جنيه مصري"), 2, 97},
+      {"euros to dollars", kinds[0], cur("EUR", "يورو"),
+       cur("USD", "دولار أمريكي"), 4, 5},
+      {"a unit of another kind", kinds[1], "كيلو", "متر", 1, std::nullopt},
+      {"an unknown scale", kinds[6], "سيلزيوس", "رانكين", 1, std::nullopt},
+      {"a label without its code", kinds[0], "USD", cur("EGP", "جنيه مصري"), 1,
+       std::nullopt},
+      {"a currency without a rate", kinds[0], cur("MAD", "درهم مغربي"),
+       cur("EGP", "جنيه مصري"), 1, std::nullopt},
+      {"a zero rate to divide by", kinds[0], cur("SAR", "ريال سعودي"),
+       cur("EGP", "جنيه مصري"), 1, std::nullopt},
+      {"a result past the largest number", kinds[5], "تيرابايت", "ميجابايت",
+       1e303, std::nullopt},
+      {"a rate past the largest number", kinds[0], cur("EUR", "يورو"),
+       cur("TRY", "ليرة تركي"), 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::optional<double> got =
+        Converter::convert(c.x, c.kind, c.from, c.to, map);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+    if (c.want) EXPECT_DOUBLE_EQ(*got, *c.want) << c.what;
   }
 }
 
@@ -552,6 +564,10 @@ TEST_F(ConverterTest, StoredContentThatIsNoRecord) {
       {"a date that is a number",
        R"({"date": 20260313, "rates": {"USD": 1, "EGP": 48.5}})", kWaiting,
        true},
+      {"nested far too deep",
+       R"({"date": "2026-03-13", "rates": {"USD": 1, "EGP": 48.5}, "x": )" +
+           std::string(100000, '[') + std::string(100000, ']') + "}",
+       kWaiting, true},
       {"an empty file", "", kWaiting, false},
       {"an empty object", "{}", kWaiting, false},
       {"rates without their date", R"({"rates": {"USD": 1, "EGP": 48.5}})",
@@ -574,7 +590,7 @@ TEST_F(ConverterTest, AClosedPageOrAGoneToolStoresNothing) {
   for (Gone gone : {Gone::page, Gone::tool}) {
     SCOPED_TRACE(gone == Gone::page ? "page closed" : "tool object gone");
     fs::remove_all(data_dir());
-    HeldReply held;
+    qvtest::HeldReply held;
     server().set_handler(held.handler(kGoodReply));
     start();
     ASSERT_TRUE(pump_until([&] { return server().seen().size() == 1; }));

@@ -80,12 +80,12 @@ class PomodoroTest : public qvtest::TkTest {
   fs::path data_dir() const { return dir_.path() / "Velmora" / "data"; }
   fs::path file() const { return data_dir() / "pomodoro.json"; }
   Json stored() const {
-    auto bytes = qv_test::read_file(file());
+    auto bytes = qvtest::read_file(file());
     return bytes ? Json::parse(*bytes) : Json();
   }
 
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   tk::Widget page_;
   std::unique_ptr<Pomodoro> tool_;
   double now_ = kDay1Noon;
@@ -380,7 +380,7 @@ TEST_F(PomodoroTest, UnreadableWorkEntry) {
 
 TEST_F(PomodoroTest, CountsAreKeptPerDay) {
   fs::create_directories(data_dir());
-  qv_test::write_file(file(), "{\"2026-03-13\": 7, \"2026-03-14\": 2}");
+  qvtest::write_file(file(), "{\"2026-03-13\": 7, \"2026-03-14\": 2}");
   start();
   EXPECT_EQ(count_text(), "جلسات النهارده: 2 🍅 (50 دقيقة تركيز)");
   run_out();
@@ -394,14 +394,18 @@ TEST_F(PomodoroTest, CountsAreKeptPerDay) {
   Json want = Json::parse(R"({"2026-03-13": 7, "2026-03-14": 3,
                              "2026-03-15": 1})");
   EXPECT_EQ(stored(), want);
-  EXPECT_EQ(qv_test::read_file(file()), helpers::dump_json(want));
+  EXPECT_EQ(qvtest::read_file(file()), helpers::dump_json(want));
 }
 
 TEST_F(PomodoroTest, AFileOfAnotherShapeReadsAsEmpty) {
-  for (const char* bytes : {"[1, 2]", "{\"2026-03-14\": \"many\"}", "{oops"}) {
-    SCOPED_TRACE(bytes);
+  for (const std::string& bytes :
+       {std::string("[1, 2]"), std::string("{\"2026-03-14\": \"many\"}"),
+        std::string("{oops"),
+        "{\"2026-03-14\": 3, \"x\": " + std::string(100000, '[') +
+            std::string(100000, ']') + "}"}) {
+    SCOPED_TRACE(bytes.substr(0, 40));
     fs::create_directories(data_dir());
-    qv_test::write_file(file(), bytes);
+    qvtest::write_file(file(), bytes);
     start();
     EXPECT_EQ(count_text(), "جلسات النهارده: 0 🍅 (0 دقيقة تركيز)");
     run_out();
@@ -489,12 +493,12 @@ TEST_F(PomodoroTest, AnUnwritableDataFolderDoesNotStopTheTimer) {
       {"data folder is a file",
        [](const fs::path& data) {
          fs::create_directories(data.parent_path());
-         qv_test::write_file(data, "not a folder");
+         qvtest::write_file(data, "not a folder");
        }},
       {"temporary name taken by a folder",
        [](const fs::path& data) {
          fs::create_directories(data / "pomodoro.json.tmp" / "x");
-         qv_test::write_file(data / "pomodoro.json", "{\"2026-03-14\": 5}");
+         qvtest::write_file(data / "pomodoro.json", "{\"2026-03-14\": 5}");
        }},
   };
   for (const auto& c : cases) {
@@ -516,7 +520,7 @@ TEST_F(PomodoroTest, AnUnwritableDataFolderDoesNotStopTheTimer) {
                                 " دقيقة تركيز)");
   }
   // The old file stayed whole.
-  EXPECT_EQ(qv_test::read_file(file()), "{\"2026-03-14\": 5}");
+  EXPECT_EQ(qvtest::read_file(file()), "{\"2026-03-14\": 5}");
 }
 
 TEST(Tone, OutOfRangeRequestsPlayNothing) {

@@ -22,9 +22,9 @@ using tools_daily::QuickLauncher;
 // dir/marker.
 fs::path make_script(const fs::path& dir, const std::string& name) {
   fs::path script = dir / name;
-  qv_test::write_file(script,
-                      "#!/bin/sh\n"
-                      "printf '%s' \"$0\" > \"$(dirname \"$0\")/marker\"\n");
+  qvtest::write_file(script,
+                     "#!/bin/sh\n"
+                     "printf '%s' \"$0\" > \"$(dirname \"$0\")/marker\"\n");
   fs::permissions(script, fs::perms::owner_all);
   return script;
 }
@@ -33,7 +33,7 @@ fs::path make_script(const fs::path& dir, const std::string& name) {
 // is generous: it only keeps a broken launch from hanging the test.
 std::optional<std::string> wait_for_marker(const fs::path& dir) {
   for (int i = 0; i < 3000; ++i) {
-    auto text = qv_test::read_file(dir / "marker");
+    auto text = qvtest::read_file(dir / "marker");
     if (text && !text->empty()) return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -64,9 +64,9 @@ class ScopedCwd {
 
 class QuickLauncherPosixTest : public qvtest::TkTest {
  protected:
-  qv_test::TempDir data_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(data_.path())};
-  qv_test::TempDir dir_;
+  qvtest::TempDir data_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(data_.path())};
+  qvtest::TempDir dir_;
 };
 
 TEST_F(QuickLauncherPosixTest, LaunchRunsAnExecutableAndSkipsMissingFiles) {
@@ -89,7 +89,7 @@ TEST(OpenPath, ShellMetacharactersInANameRunThatFileOnly) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    qv_test::TempDir dir;
+    qvtest::TempDir dir;
     ScopedCwd cwd(dir.path());
     make_script(dir.path(), name);
     // Relative, as a hand-written item may be: the opener must not take
@@ -105,11 +105,11 @@ TEST(OpenPath, ShellMetacharactersInANameRunThatFileOnly) {
 }
 
 TEST(OpenPath, ReportsWhatCannotBeStarted) {
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   fs::path script = make_script(dir.path(), "real.sh");
   // Marked executable, but no format the system can run.
   fs::path junk = dir.path() / "junk";
-  qv_test::write_file(junk, "\x01\x02\x03 not a program");
+  qvtest::write_file(junk, "\x01\x02\x03 not a program");
   fs::permissions(junk, fs::perms::owner_all);
   const std::string cases[] = {
       "",

@@ -36,7 +36,7 @@ struct FakeOpener {
               asked.push_back("path|" + path);
               if (path_fails) throw std::runtime_error("no shell");
               std::error_code ec;
-              return starts_all || fs::exists(qv_test::u8path(path), ec);
+              return starts_all || fs::exists(qvtest::u8path(path), ec);
             }};
   }
 };
@@ -75,9 +75,7 @@ class QuickLauncherTest : public qvtest::TkTest {
   fs::path file() const {
     return dir_.path() / "Velmora" / "data" / "launcher.json";
   }
-  std::optional<std::string> bytes() const {
-    return qv_test::read_file(file());
-  }
+  std::optional<std::string> bytes() const { return qvtest::read_file(file()); }
   Json stored() const {
     auto b = bytes();
     return b ? Json::parse(*b) : Json();
@@ -85,11 +83,11 @@ class QuickLauncherTest : public qvtest::TkTest {
   // A folder (or, with `folder` false, a file) in the scratch folder, as
   // the Tk dialogs name it.
   std::string make_path(const std::string& name, bool folder = true) const {
-    fs::path p = dir_.path() / qv_test::u8path(name);
+    fs::path p = dir_.path() / qvtest::u8path(name);
     if (folder) {
       fs::create_directories(p);
     } else {
-      qv_test::write_file(p, "x");
+      qvtest::write_file(p, "x");
     }
     return generic(p);
   }
@@ -126,8 +124,8 @@ class QuickLauncherTest : public qvtest::TkTest {
   }
   std::string status() const { return tool_->status.cget("text"); }
 
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   tk::Widget page_;
   FakeOpener fake_;
   std::unique_ptr<QuickLauncher> tool_;
@@ -257,7 +255,7 @@ TEST_F(QuickLauncherTest, LaunchOpensEveryItemInOrderAndCountsWhatStarted) {
        {folder, gone, std::string("http://example.com/a"), kept}) {
     t.add(item);
   }
-  fs::remove(qv_test::u8path(gone));
+  fs::remove(qvtest::u8path(gone));
   t.launch();
   EXPECT_EQ(fake_.asked, (Strings{"path|" + folder, "path|" + gone,
                                   "url|http://example.com/a", "path|" + kept}));
@@ -279,7 +277,7 @@ TEST_F(QuickLauncherTest, ThreeItemsWithOneDeletedFileOpenTwo) {
   std::string b = make_path("b.lnk", false);
   std::string c = make_path("c.bat", false);
   for (const std::string& item : {a, b, c}) t.add(item);
-  fs::remove(qv_test::u8path(b));
+  fs::remove(qvtest::u8path(b));
   t.launch();
   EXPECT_EQ(status(), "اتفتح 2 ✔");
   EXPECT_EQ(items("الشغل"), (Strings{a, b, c}));  // kept, only skipped
@@ -294,7 +292,7 @@ TEST_F(QuickLauncherTest, IconsAreDecidedEachTimeTheListIsShown) {
   }
   EXPECT_EQ(rows(),
             (Strings{"📁  " + folder, "🖥  " + file, "🌐  https://x.eg"}));
-  fs::remove_all(qv_test::u8path(folder));
+  fs::remove_all(qvtest::u8path(folder));
   t.show();
   EXPECT_EQ(rows()[0], "🖥  " + folder);
 
@@ -512,21 +510,25 @@ TEST_F(QuickLauncherTest, UnreadableOrMisshapenFilesAreKeptAside) {
       {"members of the wrong shape",
        R"({"أ": ["x", 3, null, ["y"], "z"], "ب": "w", "": ["q"], "ج": {}})",
        Json::parse(R"({"أ": ["x", "z"], "ب": [], "ج": []})")},
+      {"nested far too deep",
+       R"({"أ": ["x"], "ب": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}",
+       Json::parse(R"({"الشغل": []})")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(file().parent_path());
     fs::create_directories(file().parent_path());
-    qv_test::write_file(file(), c.bytes);
+    qvtest::write_file(file(), c.bytes);
     // An earlier copy is never overwritten.
-    qv_test::write_file(file().string() + ".bad", "older copy");
+    qvtest::write_file(file().string() + ".bad", "older copy");
     QuickLauncher& t = start();
     EXPECT_EQ(t.data, c.profiles);
     EXPECT_EQ(t.sel.get(), c.profiles.begin().key());
     EXPECT_EQ(bytes(), c.bytes);  // untouched by loading
     new_profile("جديد");
-    EXPECT_EQ(qv_test::read_file(file().string() + ".bad.1"), c.bytes);
-    EXPECT_EQ(qv_test::read_file(file().string() + ".bad"), "older copy");
+    EXPECT_EQ(qvtest::read_file(file().string() + ".bad.1"), c.bytes);
+    EXPECT_EQ(qvtest::read_file(file().string() + ".bad"), "older copy");
     EXPECT_EQ(stored().size(), c.profiles.size() + 1);
     // Only the first save keeps a copy.
     new_profile("تاني");
@@ -540,7 +542,7 @@ TEST_F(QuickLauncherTest, ReadableAndEmptyFilesAreNotKeptAside) {
     SCOPED_TRACE(content);
     fs::remove_all(file().parent_path());
     fs::create_directories(file().parent_path());
-    qv_test::write_file(file(), content);
+    qvtest::write_file(file(), content);
     start();
     new_profile("جديد");
     EXPECT_FALSE(fs::exists(file().string() + ".bad"));

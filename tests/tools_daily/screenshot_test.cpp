@@ -27,7 +27,7 @@ bool have_import() {
 
 // Captures the whole screen into artifacts/<name>.png.
 void shoot(const std::string& name) {
-  std::string file = qv_test::utf8(artifacts() / (name + ".png"));
+  std::string file = qvtest::utf8(artifacts() / (name + ".png"));
   std::string cmd = "import -window root '" + file + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
@@ -35,8 +35,8 @@ void shoot(const std::string& name) {
 TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   if (!have_import()) GTEST_SKIP() << "ImageMagick import is not installed";
   qvtest::destroy_root();
-  qv_test::TempDir dir;
-  qv_test::ScopedEnv appdata("APPDATA", qv_test::utf8(dir.path()));
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
   standalone::ToolWindow window(
       standalone::ToolSpec::of<tools_daily::StickyNotes>());
   window.root().wm({"geometry", "1000x760+0+0"});

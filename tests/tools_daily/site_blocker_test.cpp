@@ -84,10 +84,10 @@ class SiteBlockerTest : public qvtest::TkTest {
   }
 
   void hosts_holds(std::string_view bytes) {
-    qv_test::write_file(hosts_, bytes);
+    qvtest::write_file(hosts_, bytes);
   }
   std::optional<std::string> hosts_bytes() const {
-    return qv_test::read_file(hosts_);
+    return qvtest::read_file(hosts_);
   }
   std::string box_text() const { return tool_->box.get("1.0", "end-1c"); }
   std::string listing(const Strings& names) const {
@@ -116,12 +116,12 @@ class SiteBlockerTest : public qvtest::TkTest {
     }
   }
 
-  qv_test::TempDir dir_;
-  qv_test::TempDir temp_;
+  qvtest::TempDir dir_;
+  qvtest::TempDir temp_;
   // Where fs::temp_directory_path looks on each system.
-  qv_test::ScopedEnv tmpdir_{"TMPDIR", qv_test::utf8(temp_.path())};
-  qv_test::ScopedEnv tmp_{"TMP", qv_test::utf8(temp_.path())};
-  qv_test::ScopedEnv temp_env_{"TEMP", qv_test::utf8(temp_.path())};
+  qvtest::ScopedEnv tmpdir_{"TMPDIR", qvtest::utf8(temp_.path())};
+  qvtest::ScopedEnv tmp_{"TMP", qvtest::utf8(temp_.path())};
+  qvtest::ScopedEnv temp_env_{"TEMP", qvtest::utf8(temp_.path())};
   fs::path hosts_ = dir_.path() / "hosts";
   Elevation mode_ = Elevation::admin;
   Strings asked_;
@@ -167,6 +167,8 @@ TEST(SiteBlockerSites, TypedSitesBecomeHostNamesOnly) {
       {"evil.com\n1.2.3.4 good.com", {"evil.com", "good.com"}},
       {"bad.com#x semi;colon.com ex_ample.com ümlaut.com -lead.com a..b", {}},
       {"sub-domain.Example.CO.uk", {"sub-domain.example.co.uk"}},
+      // One "www." goes, and only one.
+      {"www.www.example.com", {"www.example.com"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SiteBlocker::custom_sites(c.typed), c.hosts) << c.typed;
@@ -178,8 +180,10 @@ TEST_F(SiteBlockerTest, TypedSitesJoinThePresetsOnce) {
   untick_all();
   tool.checks[1].second.set(true);
   tool.custom.set(
-      "https://WWW.Example.com/path example.com www.instagram.com nodot");
-  EXPECT_EQ(tool.domains(), (Strings{"instagram.com", "example.com"}));
+      "https://WWW.Example.com/path example.com www.instagram.com nodot "
+      "www.www.example.com");
+  EXPECT_EQ(tool.domains(),
+            (Strings{"instagram.com", "example.com", "www.example.com"}));
 }
 
 TEST_F(SiteBlockerTest, EachPressWritesOneBlockFromThePresentChoice) {
@@ -308,7 +312,7 @@ TEST_F(SiteBlockerTest, AcceptedElevationCopiesAFreshTemporaryFile) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(std::regex_match(files[0], std::regex("hosts_[0-9a-f]{6}")));
   fs::path tmp = temp_.path() / files[0];
-  EXPECT_EQ(qv_test::read_file(tmp),
+  EXPECT_EQ(qvtest::read_file(tmp),
             "127.0.0.1 localhost" + EOL + EOL + block_of(kInitialDomains));
   platform::ElevatedCommand copy = platform::hosts_copy_command(tmp, hosts_);
   EXPECT_EQ(asked_, Strings{copy.exe + " " + copy.params});

@@ -35,7 +35,7 @@ class StickyNotesTest : public qvtest::TkTest {
     return dir_.path() / "Velmora" / "data" / "notes.json";
   }
   Json stored() const {
-    auto bytes = qv_test::read_file(file());
+    auto bytes = qvtest::read_file(file());
     return bytes ? Json::parse(*bytes) : Json();
   }
   std::vector<std::string> note_windows() const {
@@ -57,8 +57,8 @@ class StickyNotesTest : public qvtest::TkTest {
     text.event_generate("<KeyRelease>", {{"keysym", keysym}});
   }
 
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   tk::Widget page_;
   std::unique_ptr<StickyNotes> tool_;
 };
@@ -281,13 +281,13 @@ TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
   StickyNotes& t = start();
   t.new_();
   t.open_sel();
-  std::string before = *qv_test::read_file(file());
+  std::string before = *qvtest::read_file(file());
   // The temporary file's name is taken by a folder: the save must fail.
   std::filesystem::create_directories(file().string() + ".tmp/x");
   EXPECT_ANY_THROW(t.new_());
   EXPECT_EQ(t.notes.size(), 2u);
   EXPECT_EQ(t.lb.size(), 1);  // not rebuilt
-  EXPECT_EQ(*qv_test::read_file(file()), before);
+  EXPECT_EQ(*qvtest::read_file(file()), before);
 }
 
 struct BadFile {
@@ -304,20 +304,24 @@ TEST_F(StickyNotesTest, UnreadableOrMisshapenFilesAreKeptAside) {
        "[1, {\"id\": \"aa\", \"text\": \"t\", "
        "\"color\": \"#bbf7d0\"}]",
        1},
+      {"nested far too deep",
+       "[{\"id\": \"ab\", \"text\": \"x\", \"extra\": " +
+           std::string(100000, '[') + std::string(100000, ']') + "}]",
+       0},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(file().parent_path());
     std::filesystem::create_directories(file().parent_path());
-    qv_test::write_file(file(), c.bytes);
+    qvtest::write_file(file(), c.bytes);
     // An earlier copy is never overwritten.
-    qv_test::write_file(file().string() + ".bad", "older copy");
+    qvtest::write_file(file().string() + ".bad", "older copy");
     StickyNotes& t = start();
     EXPECT_EQ(t.notes.size(), c.notes);
-    EXPECT_EQ(*qv_test::read_file(file()), c.bytes);  // untouched by loading
+    EXPECT_EQ(*qvtest::read_file(file()), c.bytes);  // untouched by loading
     t.new_();
-    EXPECT_EQ(*qv_test::read_file(file().string() + ".bad.1"), c.bytes);
-    EXPECT_EQ(*qv_test::read_file(file().string() + ".bad"), "older copy");
+    EXPECT_EQ(*qvtest::read_file(file().string() + ".bad.1"), c.bytes);
+    EXPECT_EQ(*qvtest::read_file(file().string() + ".bad"), "older copy");
     EXPECT_EQ(stored().size(), c.notes + 1);
     // Only the first save keeps a copy.
     t.new_();
@@ -327,7 +331,7 @@ TEST_F(StickyNotesTest, UnreadableOrMisshapenFilesAreKeptAside) {
 
 TEST_F(StickyNotesTest, RecordsOfTheWrongShapeAreRepaired) {
   std::filesystem::create_directories(file().parent_path());
-  qv_test::write_file(
+  qvtest::write_file(
       file(),
       R"([{"text": "no id", "color": "#bbf7d0"},)"
       R"( {"id": "bb", "text": 42, "color": "red", "geo": "300x200+5+5"},)"
@@ -362,12 +366,21 @@ TEST(StickyNotesGeometry, WindowsWhollyOffScreenComeBack) {
       {"260x220+2000+100", one, "260x220"},
       {"260x220+-500+100", one, "260x220"},
       {"260x220+-500+100", two, "260x220+-500+100"},
-      {"260x220-300+100", one, "260x220"},
+      // A minus measures from the right (bottom) edge of Tk's screen.
+      {"260x220-300+100", one, "260x220-300+100"},
+      {"260x220-2000+100", one, "260x220"},
+      {"260x220--100+100", one, "260x220--100+100"},  // partly visible
+      {"260x220--300+100", one, "260x220"},
+      {"260x220+100-900", one, "260x220+100-900"},
+      {"260x220+100-1200", one, "260x220"},
+      {"260x220-0-0", one, "260x220-0-0"},
       {"260x220+100+1200", one, "260x220"},
       {"260x220+100+-219", one, "260x220+100+-219"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StickyNotes::visible_geometry(c.geo, c.screens), c.want) << c.geo;
+    EXPECT_EQ(StickyNotes::visible_geometry(c.geo, c.screens, 1920, 1080),
+              c.want)
+        << c.geo;
   }
 }
 

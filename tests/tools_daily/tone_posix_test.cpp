@@ -25,16 +25,16 @@ class TonePlayers : public ::testing::Test {
   }
   void player(const std::string& name, const std::string& body) {
     fs::path p = dir_.path() / name;
-    qv_test::write_file(p, "#!/bin/sh\n" + body + "\n");
+    qvtest::write_file(p, "#!/bin/sh\n" + body + "\n");
     fs::permissions(p, fs::perms::owner_all);
   }
   std::string out(const std::string& name) const {
-    return qv_test::utf8(dir_.path() / name);
+    return qvtest::utf8(dir_.path() / name);
   }
 
-  qv_test::TempDir dir_;
+  qvtest::TempDir dir_;
   // Only the stand-ins are found, whatever the machine has installed.
-  qv_test::ScopedEnv path_{"PATH", qv_test::utf8(dir_.path())};
+  qvtest::ScopedEnv path_{"PATH", qvtest::utf8(dir_.path())};
 };
 
 // Reads a little-endian number of `n` bytes at `at`.
@@ -77,7 +77,7 @@ TEST_F(TonePlayers, TheFirstPlayerThatPlaysGetsAWaveOfTheTone) {
     for (const auto& [name, body] : c.players) player(name, body);
     EXPECT_EQ(platform::play_tone(880, 250), c.played);
     if (c.heard_by.empty()) continue;
-    auto wav = qv_test::read_file(dir_.path() / (c.heard_by + ".wav"));
+    auto wav = qvtest::read_file(dir_.path() / (c.heard_by + ".wav"));
     ASSERT_TRUE(wav.has_value());
     const std::string& b = *wav;
     ASSERT_EQ(b.size(), 44u + 11025u * 2);

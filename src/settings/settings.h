@@ -9,13 +9,13 @@
 // Each value is read once, on first use, and then fixed for the process.
 // Any thread may call these; the values are never destroyed, so daemon
 // threads may still read them while the process exits.
-#ifndef QV_COMMON_SETTINGS_H_
-#define QV_COMMON_SETTINGS_H_
+#ifndef QV_SETTINGS_SETTINGS_H_
+#define QV_SETTINGS_SETTINGS_H_
 
 #include <filesystem>
 #include <string>
 
-namespace common {
+namespace settings {
 
 // The https root of the maker's web site. A reserved name: it never
 // resolves, so until the real site exists the program stays offline.
@@ -38,6 +38,6 @@ const std::filesystem::path& ca_file();
 // are dropped.
 std::string _https_or(const std::string& value, const std::string& fallback);
 
-}  // namespace common
+}  // namespace settings
 
-#endif  // QV_COMMON_SETTINGS_H_
+#endif  // QV_SETTINGS_SETTINGS_H_

@@ -1,8 +1,9 @@
-#include "common/settings.h"
+#include "settings/settings.h"
 
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
-namespace common {
+namespace settings {
 
 std::string _https_or(const std::string& value, const std::string& fallback) {
   std::string out = value.starts_with("https://") ? value : fallback;
@@ -27,9 +28,9 @@ const std::string& rates_url() {
 const std::filesystem::path& ca_file() {
   static const std::filesystem::path* file = [] {
     std::string text = platform::env(CA_FILE_ENV).value_or("");
-    return new std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return new std::filesystem::path(platform::u8path(text));
   }();
   return *file;
 }
 
-}  // namespace common
+}  // namespace settings

@@ -1,0 +1,57 @@
+// POSIX-only pieces shared by the *_posix.cpp files: an owning file
+// descriptor and the errno-to-exception step. Not for code outside
+// src/platform.
+#ifndef QV_PLATFORM_FD_POSIX_H_
+#define QV_PLATFORM_FD_POSIX_H_
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace platform::posix {
+
+// Throws std::system_error for `err` with `what` as its message.
+[[noreturn]] inline void throw_errno(int err, const std::string& what) {
+  throw std::system_error(err, std::generic_category(), what);
+}
+// The same with the file's path after `what`.
+[[noreturn]] inline void throw_errno(int err, const std::string& what,
+                                     const std::filesystem::path& path) {
+  throw_errno(err, what + " " + path.string());
+}
+
+// Owns a descriptor: closes it on destruction unless released first.
+// Movable, not copyable; -1 holds nothing.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& o) noexcept : fd_(o.release()) {}
+  Fd& operator=(Fd&& o) noexcept {
+    reset(o.release());
+    return *this;
+  }
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  // Gives the descriptor up without closing it.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes the held descriptor (errors ignored) and holds `fd`.
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace platform::posix
+
+#endif  // QV_PLATFORM_FD_POSIX_H_
