@@ -6,6 +6,7 @@
 #include "common/identity.h"
 #include "common/links.h"
 #include "common/startup.h"
+#include "helpers/log.h"
 #include "helpers/task_runner.h"
 #include "platform/browser.h"
 #include "settings/settings.h"
@@ -63,6 +64,8 @@ void refresh_links(const tk::Widget& bar, const tk::Widget& box) {
         {}, kLinkChecks);
   } catch (...) {
     // No refresh: the links drawn at start stay.
+    helpers::log_failure("links refresh",
+                         helpers::describe(std::current_exception()));
   }
 }
 
@@ -76,8 +79,9 @@ void open_url(const std::string& url) {
     } else {
       platform::open_in_browser(url);
     }
-  } catch (const std::exception&) {
-    // A browser that cannot be started is not reported.
+  } catch (const std::exception& e) {
+    // A browser that cannot be started is not reported to the user.
+    helpers::log_failure("open in browser", e.what());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/html_refs.h"
 #include "common/identity.h"
 #include "common/startup.h"
+#include "helpers/log.h"
 #include "helpers/text.h"
 #include "platform/https.h"
 #include "platform/platform.h"
@@ -273,6 +274,11 @@ std::string _cache_text(const PageLinks& page) {
 bool _refresh_links(const std::string& page_api,
                     const std::filesystem::path& cache,
                     const std::function<void()>& done) {
+  // Silent to the user; the log keeps why.
+  auto failed = [](const std::string& why) {
+    helpers::log_failure("links refresh", why);
+    return false;
+  };
   try {
     platform::HttpsRequest request;
     request.url = page_api;
@@ -280,30 +286,38 @@ bool _refresh_links(const std::string& page_api,
     request.timeout = kRefreshTimeout;
     request.ca_file = settings::ca_file();
     platform::HttpsReply reply = platform::https_request(request);
-    if (reply.error != platform::HttpsError::kNone || reply.status < 200 ||
-        reply.status >= 300) {
-      return false;
+    if (reply.error != platform::HttpsError::kNone) {
+      return failed(reply.message);
+    }
+    if (reply.status < 200 || reply.status >= 300) {
+      return failed("status " + std::to_string(reply.status));
     }
     Json pages;
     if (!helpers::parse_json(reply.body, pages) || !pages.is_array() ||
         pages.empty() || !pages[0].is_object()) {
-      return false;
+      return failed("reply is not a list of pages");
     }
     auto content = pages[0].find("content");
-    if (content == pages[0].end() || !content->is_object()) return false;
+    if (content == pages[0].end() || !content->is_object()) {
+      return failed("page without content");
+    }
     auto rendered = content->find("rendered");
-    if (rendered == content->end() || !rendered->is_string()) return false;
+    if (rendered == content->end() || !rendered->is_string()) {
+      return failed("page without content");
+    }
     PageLinks page = _parse_page(rendered->get_ref<const std::string&>());
-    if (page.links.empty() && page.donate_url.empty()) return false;
+    if (page.links.empty() && page.donate_url.empty()) {
+      return failed("page without links");
+    }
     // In place, not through a temporary file: readers tolerate a torn
     // file (they fall back to the packed values for that one read).
     std::ofstream out(cache, std::ios::binary | std::ios::trunc);
     std::string text = _cache_text(page);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) return false;
+    if (!out) return failed("cannot write the cache");
   } catch (...) {
-    return false;
+    return failed(helpers::describe(std::current_exception()));
   }
   if (done) {
     try {

@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 #include "common/identity.h"
+#include "helpers/log.h"
 #include "helpers/task_runner.h"
 #include "settings/settings.h"
 #include "toolkit/dialogs.h"
@@ -52,7 +53,10 @@ void _update_button(const tk::Widget& parent, const std::string& product,
       parent, std::move(check),
       [parent, product](helpers::Outcome<std::optional<UpdateRecord>> got) {
         // A failed check (or no thread for it) is no update.
-        if (got.index() == 0 && std::get<0>(got)) {
+        if (got.index() == 1) {
+          helpers::log_failure("update check",
+                               helpers::describe(std::get<1>(got)));
+        } else if (std::get<0>(got)) {
           show_button(parent, product, *std::get<0>(got));
         }
       },

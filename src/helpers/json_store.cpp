@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "helpers/log.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
@@ -91,8 +92,15 @@ Json load_json(std::string_view name, Json def) {
     std::optional<std::string> bytes = platform::read_file(data_path(name));
     Json value;
     if (bytes && parse_json(*bytes, value)) return value;
+    // An empty file is how a first save may have been cut short; only
+    // content that is no JSON is worth a line.
+    if (bytes && !bytes->empty()) {
+      log_failure("data file " + std::string(name), "not readable JSON");
+    }
   } catch (...) {
     // The folder cannot be created or memory ran out: the default it is.
+    log_failure("data file " + std::string(name),
+                describe(std::current_exception()));
   }
   return def;
 }

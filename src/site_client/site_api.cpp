@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "helpers/log.h"
 #include "helpers/text.h"
 #include "platform/https.h"
 #include "settings/settings.h"
@@ -154,15 +155,25 @@ Json _api(const std::string& method, const std::string& path,
         std::llround(std::max(0.0, timeout_seconds) * 1000.0));
     request.ca_file = settings::ca_file();
     platform::HttpsReply reply = platform::https_request(request);
-    if (reply.error != platform::HttpsError::kNone) return offline_reply();
+    if (reply.error != platform::HttpsError::kNone) {
+      helpers::log_failure("site " + path, reply.message);
+      return offline_reply();
+    }
     Json value;
     bool is_json = helpers::parse_json(reply.body, value);
+    if (!is_json) {
+      helpers::log_failure("site " + path, "status " +
+                                               std::to_string(reply.status) +
+                                               ", reply is not readable JSON");
+    }
     if (reply.status >= 200 && reply.status < 300) {
       return is_json ? value : offline_reply();
     }
     // The site's own error record reaches the caller.
     return is_json ? value : site_down_reply();
   } catch (...) {
+    helpers::log_failure("site " + path,
+                         helpers::describe(std::current_exception()));
     return offline_reply();
   }
 }
@@ -225,6 +236,8 @@ std::optional<UpdateRecord> check_update(const std::string& product,
         _api("GET", "/version", {{"product", product}, {"v", current}}, 8);
     return _update_from_reply(reply, current);
   } catch (...) {
+    helpers::log_failure("update check",
+                         helpers::describe(std::current_exception()));
     return std::nullopt;
   }
 }

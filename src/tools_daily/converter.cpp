@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "helpers/dates.h"
+#include "helpers/log.h"
 #include "helpers/num.h"
 #include "helpers/page_blocks.h"
 #include "platform/https.h"
@@ -403,6 +404,8 @@ void Converter::calc() {
 
 void Converter::got_rates(const helpers::Outcome<Json>& outcome) {
   if (outcome.index() == 1) {
+    helpers::log_failure("rates download",
+                         helpers::describe(std::get<1>(outcome)));
     note.configure(
         {{"text", std::string(has_rates() ? OFFLINE_STALE : OFFLINE_EMPTY)}});
     return;
