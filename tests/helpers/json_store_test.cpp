@@ -213,7 +213,9 @@ TEST(ParseJsonTest, NestingIsBoundedBeforeParsing) {
   for (const auto& c : cases) {
     Json out = "untouched";
     EXPECT_EQ(helpers::parse_json(c.bytes, out), c.accepted) << c.label;
-    if (!c.accepted) EXPECT_EQ(out, "untouched") << c.label;
+    if (!c.accepted) {
+      EXPECT_EQ(out, "untouched") << c.label;
+    }
   }
 }
 

@@ -381,7 +381,9 @@ TEST(ConverterConvert, TablesOfEveryKind) {
     std::optional<double> got =
         Converter::convert(c.x, c.kind, c.from, c.to, map);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
-    if (c.want) EXPECT_DOUBLE_EQ(*got, *c.want) << c.what;
+    if (c.want) {
+      EXPECT_DOUBLE_EQ(*got, *c.want) << c.what;
+    }
   }
 }
 
