@@ -479,6 +479,11 @@ TEST_F(Refresh, FindingNothingLeavesTheCacheAndCallsNothing) {
        qvtest::reply(200, R"([{"content": {"rendered": 5}}])")},
       {"an object, not a list",
        qvtest::reply(200, R"({"content": {"rendered": "A | https://a/"}})")},
+      {"a good page nested far too deep",
+       qvtest::reply(200, R"([{"content": {"rendered": "A | https://a/"}, )"
+                          R"("x": )" +
+                              std::string(100000, '[') +
+                              std::string(100000, ']') + "}]")},
       {"a redirect to http",
        [](const httplib::Request&, httplib::Response& res) {
          res.set_redirect(FrameEnvironment::get().plain().url() + "/p", 302);

@@ -509,6 +509,9 @@ TEST_F(ConverterTest, ABadReplyIsRefusedAndTheStoredRatesStay) {
       {"no rates member", 200, R"({"result": "error"})"},
       {"a list for a reply", 200, R"([{"rates": {"USD": 1}}])"},
       {"not JSON", 200, "<html>busy</html>"},
+      {"good rates nested far too deep", 200,
+       R"({"rates": {"USD": 1, "EGP": 48.5}, "x": )" +
+           std::string(100000, '[') + std::string(100000, ']') + "}"},
       {"an error status", 503, R"({"rates": {"USD": 1, "EGP": 48.5}})"},
   };
   for (const Case& c : cases) {
