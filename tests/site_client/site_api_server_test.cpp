@@ -2,6 +2,8 @@
 // makes, the replies it turns into records, and the version check.
 #include <gtest/gtest.h>
 
+#include "helpers/log.h"
+#include "platform/test_env.h"
 #include "settings/settings.h"
 #include "site_client/site_api.h"
 #include "site_client/test_server.h"
@@ -85,6 +87,17 @@ TEST(SiteApi, TurnsRepliesIntoRecords) {
     EXPECT_EQ(site_client::_api("GET", "/version", {{"v", "1"}}), c.want)
         << c.what;
   }
+}
+
+TEST(SiteApi, AReplyItRefusesLeavesALineInTheLog) {
+  std::filesystem::remove(helpers::log_file());
+  server().set_handler(qvtest::reply(200, "hello", "text/plain"));
+  site_client::_api("GET", "/thing", {{"q", "typed text"}});
+  const std::string log = qvtest::read_file(helpers::log_file()).value_or("");
+  EXPECT_NE(log.find("site /thing: status 200, reply is not readable JSON\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("typed"), std::string::npos);
 }
 
 TEST(CheckUpdate, AsksTheVersionQuery) {
