@@ -10,10 +10,11 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest nlohmann-json3-dev
   # Wine, 64-bit only; the libraries its X11 driver loads at run time
-  # and fonts for its own dialogs and for the programs' text.
+  # and fonts for its own dialogs and for the programs' text (see
+  # qv_win_windows_fonts).
   wine wine64 libxrender1 libxrandr2 libxcursor1 libxi6 libxcomposite1
   libxinerama1 libxfixes3 libxxf86vm1 libgnutls30
-  fonts-wine fonts-liberation fonts-dejavu-core
+  fonts-wine fonts-liberation fonts-dejavu-core fonts-symbola
   xvfb xauth x11-utils xdotool imagemagick
 )
 qv_win_install "${packages[@]}"

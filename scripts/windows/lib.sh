@@ -107,6 +107,48 @@ qv_win_start_wine() {
   fi
   # Saves the server's start on each of the many short runs ctest makes.
   wineserver -p 2>/dev/null || true
+  qv_win_windows_fonts
+}
+
+# Gives the prefix fonts like Windows' own: one font with Latin, Arabic and
+# digits standing in for the UI font "Segoe UI" (so Tk draws a mixed text
+# in one run, as on Windows), and a symbol font linked behind it for what
+# it lacks. Wine's defaults would draw Latin and Arabic in different fonts,
+# which Windows never does.
+qv_win_windows_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts f
+  mkdir -p "$fonts"
+  for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+           /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+           /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf; do
+    [[ -f "$f" ]] && cp "$f" "$fonts/"
+  done
+  local reg
+  reg=$(mktemp "${TMPDIR:-/tmp}/qv-fonts.XXXXXX.reg")
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"Segoe UI"="DejaVu Sans"
+"Segoe UI Semibold"="DejaVu Sans"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"DejaVu Sans"=hex(7):53,00,79,00,6d,00,62,00,6f,00,6c,00,61,00,5f,00,68,00,69,00,\
+  6e,00,74,00,2e,00,74,00,74,00,66,00,2c,00,53,00,79,00,6d,00,62,00,6f,00,6c,\
+  00,61,00,00,00,00,00
+"Segoe UI"=hex(7):53,00,79,00,6d,00,62,00,6f,00,6c,00,61,00,5f,00,68,00,69,00,\
+  6e,00,74,00,2e,00,74,00,74,00,66,00,2c,00,53,00,79,00,6d,00,62,00,6f,00,6c,\
+  00,61,00,00,00,00,00
+REG
+  wine regedit /S "$reg" >/dev/null 2>&1 || true
+  rm -f "$reg"
+}
+
+# qv_win_set_dpi DPI: the screen's DPI as Windows' display settings set it
+# (96 is 100 %); programs started afterwards see it.
+qv_win_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$1" /f >/dev/null 2>&1
 }
 
 # Ends the Wine processes of this run and removes the prefix it made. Call
