@@ -1,24 +1,50 @@
-// The Unicode bidirectional algorithm with Arabic shaping, for the display
-// transform. bidi_fribidi.cpp implements it with FriBidi; bidi_none.cpp,
-// for builds where Tk shapes by itself and FriBidi is not available,
-// leaves text alone.
+// The Unicode bidirectional algorithm for the display transform, in one of
+// two forms. bidi_fribidi.cpp (X11, where Tk draws stored order with
+// unjoined letters) shapes Arabic and puts each line into visual order
+// with FriBidi. bidi_win.cpp (Windows, where GDI shapes but reads every
+// text Tk draws in a left-to-right paragraph) only arranges the line's
+// runs with directional marks, see gdi_order.
 #ifndef QV_TOOLKIT_BIDI_H_
 #define QV_TOOLKIT_BIDI_H_
 
 #include <string>
+#include <vector>
 
 namespace tk::detail {
 
-// False in the build that leaves text alone.
+// False in a build that leaves text alone.
 bool bidi_available();
+
+// True when the transform gives shaped letters in visual order (FriBidi);
+// false when it leaves shaping and the order within runs to the system.
+bool bidi_shapes();
 
 // True when `text` (UTF-8) holds a right-to-left letter.
 bool bidi_has_rtl(const std::string& text);
 
-// One paragraph (no line breaks) in visual order, shaped; its direction
-// comes from its first strong letter. Gives `line` unchanged when it has
-// no right-to-left letter or cannot be transformed.
+// One paragraph (no line breaks) in its display form; its direction comes
+// from its first strong letter. Gives `line` unchanged when it has no
+// right-to-left letter or cannot be transformed.
 std::string bidi_visual_line(const std::string& line);
+
+// The resolved embedding level of each code point of `line` (one
+// paragraph, direction from its first strong letter); empty on failure.
+std::vector<unsigned char> bidi_levels(const std::u32string& line);
+
+// For GDI, which Tk calls once per font run, left to right, each call
+// reordered by itself in a left-to-right paragraph: `line` cut into
+// pieces of one level that never straddle a font change (a symbol or emoji
+// may come from another font than the letters beside it), the pieces put
+// in visual order, each right-to-left piece held between RLMs and every
+// two pieces parted by an LRM so GDI keeps them where they are. Letters
+// stay in logical order inside their piece (GDI shapes and reverses them).
+// `levels` holds one level per code point, as bidi_levels gives.
+std::u32string gdi_order(const std::u32string& line,
+                         const std::vector<unsigned char>& levels);
+
+// UTF-8 to code points and back; invalid bytes become U+FFFD.
+std::u32string utf8_decode(const std::string& s);
+std::string utf8_encode(const std::u32string& s);
 
 }  // namespace tk::detail
 

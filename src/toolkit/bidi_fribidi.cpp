@@ -5,6 +5,7 @@
 namespace tk::detail {
 
 bool bidi_available() { return true; }
+bool bidi_shapes() { return true; }
 namespace {
 
 std::u32string decode(const std::string& s) {
@@ -37,6 +38,23 @@ bool bidi_has_rtl(const std::string& text) {
     if (rtl_char(c)) return true;
   }
   return false;
+}
+
+std::vector<unsigned char> bidi_levels(const std::u32string& line) {
+  const auto n = static_cast<FriBidiStrIndex>(line.size());
+  const auto* str = reinterpret_cast<const FriBidiChar*>(line.data());
+  std::vector<FriBidiCharType> types(line.size());
+  std::vector<FriBidiBracketType> brackets(line.size());
+  std::vector<FriBidiLevel> levels(line.size());
+  fribidi_get_bidi_types(str, n, types.data());
+  fribidi_get_bracket_types(str, n, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_ON;
+  if (line.empty() ||
+      fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n,
+                                          &base, levels.data()) == 0) {
+    return {};
+  }
+  return std::vector<unsigned char>(levels.begin(), levels.end());
 }
 
 std::string bidi_visual_line(const std::string& line) {

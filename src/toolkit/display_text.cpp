@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop.h"
 #include "toolkit/bidi.h"
 
 namespace tk {
@@ -33,7 +32,7 @@ constexpr std::size_t kRememberMax = 20000;
 
 bool display_transform_enabled() {
   if (forced()) return *forced();
-  static const bool on = !platform::tk_shapes_arabic();
+  static const bool on = detail::bidi_available();
   return on;
 }
 

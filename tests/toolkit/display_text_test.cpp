@@ -40,6 +40,7 @@ class DisplayTextTest : public qvtest::TkTest {
 
 TEST(DisplayTransform, ShapesAndOrdersRightToLeftTextOnly) {
   SKIP_WITHOUT_BIDI();
+  if (!tk::detail::bidi_shapes()) GTEST_SKIP() << "the system shapes here";
   tk::set_display_transform(true);
   // "بيت": beh initial, yeh medial, teh final, shown right to left.
   EXPECT_EQ(cps(tk::to_visual("بيت")),

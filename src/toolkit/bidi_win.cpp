@@ -1,0 +1,28 @@
+// The display transform on Windows: GDI shapes Arabic, so the line keeps
+// its letters and only gets the run order and marks of gdi_order, with the
+// levels from the system's own bidirectional analysis.
+#include "platform/text_levels.h"
+#include "toolkit/bidi.h"
+
+namespace tk::detail {
+
+bool bidi_available() { return true; }
+bool bidi_shapes() { return false; }
+
+bool bidi_has_rtl(const std::string& text) {
+  return platform::text_has_rtl(utf8_decode(text));
+}
+
+std::vector<unsigned char> bidi_levels(const std::u32string& line) {
+  return platform::text_levels(line);
+}
+
+std::string bidi_visual_line(const std::string& line) {
+  std::u32string logical = utf8_decode(line);
+  if (!platform::text_has_rtl(logical)) return line;
+  std::vector<unsigned char> levels = platform::text_levels(logical);
+  if (levels.empty()) return line;
+  return utf8_encode(gdi_order(logical, levels));
+}
+
+}  // namespace tk::detail

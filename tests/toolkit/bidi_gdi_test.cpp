@@ -1,0 +1,89 @@
+// The GDI form of the display transform: each line cut into runs of one
+// direction that never straddle a symbol, in visual order, right-to-left
+// runs between RLMs and runs parted by LRMs, letters left in logical order
+// for GDI to shape. The levels come from this system's bidirectional
+// analysis (FriBidi here, Uniscribe on Windows), so the cases also check
+// that both resolve these texts alike.
+#include <gtest/gtest.h>
+
+#include "toolkit/bidi.h"
+
+namespace {
+
+using tk::detail::utf8_decode;
+using tk::detail::utf8_encode;
+
+// "|" parts pieces (an LRM), "<...>" is a right-to-left piece (RLMs).
+std::string readable(const std::u32string& s) {
+  std::u32string out;
+  bool open = false;
+  for (char32_t c : s) {
+    if (c == 0x200E) {
+      out.push_back(U'|');
+    } else if (c == 0x200F) {
+      out.push_back(open ? U'>' : U'<');
+      open = !open;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return utf8_encode(out);
+}
+
+std::string gdi(const std::string& line) {
+  std::u32string logical = utf8_decode(line);
+  return readable(
+      tk::detail::gdi_order(logical, tk::detail::bidi_levels(logical)));
+}
+
+TEST(GdiOrder, PutsRunsInVisualOrder) {
+  struct Case {
+    const char* logical;
+    const char* shown;
+  } cases[] = {
+      // A symbol of the line's start lands at its right end.
+      {"▶ ابدأ", "< ابدأ>|▶"},
+      {"➕ ملاحظة جديدة", "< ملاحظة جديدة>|➕"},
+      {"📌 فوق", "< فوق>|📌"},
+      // Final punctuation stays with the words, at the left end.
+      {"شغل (دقيقة):", "<شغل (دقيقة):>"},
+      // Numbers keep their own order and place; brackets pair up.
+      {"جلسات النهارده: 0 🍅 (0 دقيقة تركيز)",
+       "< دقيقة تركيز)>|0|< (>|🍅|< >|0|<جلسات النهارده: >"},
+      {"© 2026 قورفان — كل الحقوق محفوظة",
+       "< قورفان — كل الحقوق محفوظة>|2026|< >|©"},
+      // A left-to-right line keeps its start; the Arabic run reads from
+      // the right.
+      {"Qorvane قورفان", "Qorvane |<قورفان>"},
+      // Emoji sequences stay whole.
+      {"👍🏽 تمام", "< تمام>|👍🏽"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gdi(c.logical), c.shown) << c.logical;
+  }
+}
+
+TEST(GdiOrder, LeavesLettersAndOddInputAlone) {
+  // Letters are never shaped or reversed: only marks are added.
+  std::u32string line = utf8_decode("قورفان 2026");
+  std::u32string out =
+      tk::detail::gdi_order(line, tk::detail::bidi_levels(line));
+  std::u32string letters;
+  for (char32_t c : out) {
+    if (c != 0x200E && c != 0x200F) letters.push_back(c);
+  }
+  EXPECT_EQ(utf8_encode(letters), "2026قورفان ");
+  // Levels that do not fit the line leave it as it is.
+  EXPECT_EQ(tk::detail::gdi_order(line, {1, 1}), line);
+  EXPECT_EQ(tk::detail::gdi_order(U"", {}), U"");
+}
+
+TEST(Utf8, RoundTripsAndReplacesInvalidBytes) {
+  const std::string text = "a©ب€😀";
+  EXPECT_EQ(utf8_encode(utf8_decode(text)), text);
+  EXPECT_EQ(utf8_decode("\xC0\xAF"), (std::u32string{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(utf8_decode("\xED\xA0\x80"), std::u32string(3, 0xFFFD));
+  EXPECT_EQ(utf8_decode("\xF0\x9F"), (std::u32string{0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
