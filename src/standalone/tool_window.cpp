@@ -16,8 +16,10 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   root_.wm({"title", spec_.name + " — " + common::BRAND});
   root_.wm({"geometry", "1000x760"});
   root_.wm({"minsize", 780, 540});
-  common::apply_style(root_);
+  // Before the style: its dark title bar makes Tk create the native
+  // window, and on Windows an icon set after that never reaches it.
   common::set_window_icon(root_);
+  common::apply_style(root_);
   // Header and footer are packed before the content frame so they keep
   // their height when the window shrinks.
   tk::Widget buttons = common::brand_header(root_, spec_.name, spec_.category);
