@@ -1,6 +1,7 @@
 #include "helpers/page_blocks.h"
 
 #include "toolkit/display_text.h"
+#include "toolkit/screen_scale.h"
 
 namespace helpers {
 
@@ -19,7 +20,7 @@ void header(const tk::Widget& parent, const std::string& title,
   tk::make(parent, "ttk::label",
            {{"text", description},
             {"style", "Desc.TLabel"},
-            {"wraplength", 640},
+            {"wraplength", tk::scaled(parent, 640)},
             {"justify", "right"}})
       .pack({{"anchor", "e"}, {"pady", Value(std::vector<Value>{2, 12})}});
 }

@@ -21,6 +21,12 @@ const char* window_icon_file();
 // transforms texts for display.
 bool tk_shapes_arabic();
 
+// True when pixel sizes given for 96 DPI must grow with the screen's DPI:
+// Windows draws fonts larger on a high-DPI screen but leaves pixel sizes
+// alone. X11 desktops scale through their own settings, so there sizes
+// stay as given.
+bool pixels_follow_dpi();
+
 // True when the icon above is an .ico file for `wm iconbitmap`.
 bool window_icon_is_ico();
 

@@ -5,6 +5,8 @@ namespace platform {
 const char* window_icon_file() { return "app.png"; }
 bool tk_shapes_arabic() { return false; }
 
+bool pixels_follow_dpi() { return false; }
+
 bool window_icon_is_ico() { return false; }
 
 std::vector<std::string> command_line(int argc, char** argv) {

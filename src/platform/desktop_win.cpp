@@ -9,6 +9,8 @@ namespace platform {
 const char* window_icon_file() { return "app.ico"; }
 bool tk_shapes_arabic() { return true; }
 
+bool pixels_follow_dpi() { return true; }
+
 bool window_icon_is_ico() { return true; }
 
 std::vector<std::string> command_line(int argc, char** argv) {

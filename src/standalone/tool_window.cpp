@@ -1,9 +1,13 @@
 #include "standalone/tool_window.h"
 
+#include <algorithm>
+#include <string>
+
 #include "common/frame.h"
 #include "common/identity.h"
 #include "common/startup.h"
 #include "common/update_notice.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace standalone {
@@ -14,8 +18,16 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   common::dpi_aware();
   root_ = tk::create_root({spec_.pid});
   root_.wm({"title", spec_.name + " — " + common::BRAND});
-  root_.wm({"geometry", "1000x760"});
-  root_.wm({"minsize", 780, 540});
+  // Sizes at 96 DPI, grown with the screen's DPI where fonts grow and
+  // pixels do not; never past the screen (less its task bar and title).
+  const int width =
+      std::min(tk::scaled(root_, 1000), root_.winfo_int("screenwidth"));
+  const int height =
+      std::min(tk::scaled(root_, 760),
+               root_.winfo_int("screenheight") - tk::scaled(root_, 80));
+  root_.wm({"geometry", std::to_string(width) + "x" + std::to_string(height)});
+  root_.wm({"minsize", std::min(tk::scaled(root_, 780), width),
+            std::min(tk::scaled(root_, 540), height)});
   // Before the style: its dark title bar makes Tk create the native
   // window, and on Windows an icon set after that never reaches it.
   common::set_window_icon(root_);
@@ -26,7 +38,8 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   common::footer(root_);
   // Its button goes into the header's button frame, so after the header.
   common::update_button(buttons, spec_.pid);
-  content_ = tk::make(root_, "ttk::frame", {{"padding", 24}});
+  content_ =
+      tk::make(root_, "ttk::frame", {{"padding", tk::scaled(root_, 24)}});
   content_.pack({{"fill", "both"}, {"expand", true}});
   render();
 }
