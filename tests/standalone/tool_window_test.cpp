@@ -6,6 +6,7 @@
 #include "common/startup.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -75,6 +76,44 @@ TEST_F(ToolWindowTest, ContentGivesWayAtTheMinimumSize) {
   // The footer still ends inside the window.
   int footer_bottom = std::stoi(tk::call({"winfo", "y", slaves[2]})) + small[2];
   EXPECT_LE(footer_bottom, 540);
+}
+
+// Every widget the header and footer show lies inside the window: on a
+// high-DPI Windows screen the fonts grow, and a window that kept its
+// 96-DPI size dropped footer links. Run at several DPIs by
+// scripts/windows/dpi.sh.
+TEST_F(ToolWindowTest, HeaderAndFooterFitAtThisDpi) {
+  standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
+  settle();
+  const double scale = tk::pixel_scale(w.root());
+  EXPECT_NEAR(std::stoi(w.root().winfo("width")), 1000 * scale, 1);
+  const int right =
+      std::stoi(w.root().winfo("rootx")) + std::stoi(w.root().winfo("width"));
+  const int bottom =
+      std::stoi(w.root().winfo("rooty")) + std::stoi(w.root().winfo("height"));
+  std::vector<std::string> slaves = tk::call_list({"pack", "slaves", "."});
+  ASSERT_EQ(slaves.size(), 5u);
+  int checked = 0;
+  std::vector<std::string> todo(slaves.begin(), slaves.end() - 1);
+  while (!todo.empty()) {
+    std::string path = todo.back();
+    todo.pop_back();
+    for (const std::string& c : tk::call_list({"winfo", "children", path})) {
+      todo.push_back(c);
+    }
+    if (tk::call({"winfo", "manager", path}).empty()) continue;
+    ++checked;
+    EXPECT_EQ(tk::call({"winfo", "ismapped", path}), "1") << path;
+    EXPECT_LE(std::stoi(tk::call({"winfo", "rootx", path})) +
+                  std::stoi(tk::call({"winfo", "width", path})),
+              right)
+        << path;
+    EXPECT_LE(std::stoi(tk::call({"winfo", "rooty", path})) +
+                  std::stoi(tk::call({"winfo", "height", path})),
+              bottom)
+        << path;
+  }
+  EXPECT_GT(checked, 6);
 }
 
 TEST_F(ToolWindowTest, RenderStartsThePageAfresh) {

@@ -1,0 +1,197 @@
+// Right-to-left texts as Windows draws them: a label set through the
+// toolkit (so with the display transform) must look like the same logical
+// text drawn by GDI itself in a right-to-left paragraph, which is how the
+// text reads right. Both are compared as ink masks: a piece at the wrong
+// end shifts every glyph beside it, so the masks part widely. Needs a font
+// with Latin, Arabic and digits for "Segoe UI" (the Wine prefix of
+// scripts/windows gives one; real Windows has it).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/tk_fixture.h"
+#include "toolkit/bidi.h"
+#include "toolkit/display_text.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+constexpr int kPixels = 28;  // font height, large enough to tell glyphs apart
+
+// Ink (bright pixels) of an image, cropped to what is drawn.
+struct Mask {
+  int width = 0, height = 0;
+  std::vector<bool> ink;
+  bool at(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           ink[static_cast<std::size_t>(y * width + x)];
+  }
+};
+
+Mask crop(const std::vector<std::uint32_t>& bgra, int w, int h) {
+  auto bright = [&](int x, int y) {
+    std::uint32_t p = bgra[static_cast<std::size_t>(y * w + x)];
+    return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) > 3 * 110;
+  };
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (!bright(x, y)) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  Mask m;
+  if (x1 < 0) return m;
+  m.width = x1 - x0 + 1;
+  m.height = y1 - y0 + 1;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) m.ink.push_back(bright(x, y));
+  }
+  return m;
+}
+
+// Share of the ink of either mask with no ink of the other within a pixel,
+// the two aligned at their right edges; 1 when the sizes differ widely.
+double difference(const Mask& a, const Mask& b) {
+  if (a.ink.empty() || b.ink.empty() || std::abs(a.width - b.width) > 3 ||
+      std::abs(a.height - b.height) > 3) {
+    return 1.0;
+  }
+  auto unmatched = [](const Mask& p, const Mask& q, int shift) {
+    int miss = 0, total = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (!p.at(x, y)) continue;
+        ++total;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) {
+            near = q.at(x + shift + dx, y + dy);
+          }
+        }
+        if (!near) ++miss;
+      }
+    }
+    return std::pair{miss, total};
+  };
+  int shift = b.width - a.width;
+  auto [m1, t1] = unmatched(a, b, shift);
+  auto [m2, t2] = unmatched(b, a, -shift);
+  return static_cast<double>(m1 + m2) / (t1 + t2);
+}
+
+// A 32-bit top-down bitmap selected into a memory DC.
+struct Canvas {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  std::uint32_t* bits = nullptr;
+  int w, h;
+  Canvas(int width, int height) : w(width), h(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc = CreateCompatibleDC(nullptr);
+    void* p = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<std::uint32_t*>(p);
+    old = SelectObject(dc, bitmap);
+    std::fill(bits, bits + w * h, 0u);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  Mask mask() const {
+    GdiFlush();
+    return crop(std::vector<std::uint32_t>(bits, bits + w * h), w, h);
+  }
+};
+
+// `text` drawn white on black by GDI in one call, in a right-to-left
+// paragraph or a left-to-right one.
+Mask gdi_drawn(const std::string& text, bool rtl) {
+  Canvas c(1200, 3 * kPixels);
+  HFONT font =
+      CreateFontW(-kPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+  HGDIOBJ old = SelectObject(c.dc, font);
+  SetTextColor(c.dc, RGB(255, 255, 255));
+  SetBkMode(c.dc, TRANSPARENT);
+  std::u32string cps = tk::detail::utf8_decode(text);
+  std::wstring wide;
+  for (char32_t cp : cps) {
+    if (cp >= 0x10000) {
+      wide.push_back(static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      wide.push_back(static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      wide.push_back(static_cast<wchar_t>(cp));
+    }
+  }
+  ExtTextOutW(c.dc, 20, kPixels / 2, rtl ? ETO_RTLREADING : 0, nullptr,
+              wide.data(), static_cast<UINT>(wide.size()), nullptr);
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+  return c.mask();
+}
+
+class GdiTextTest : public qvtest::TkTest {};
+
+TEST_F(GdiTextTest, LabelsReadLikeRightToLeftParagraphs) {
+  ASSERT_TRUE(tk::display_transform_enabled());
+  const char* cases[] = {
+      "▶ ابدأ",
+      "➕ ملاحظة جديدة",
+      "شغل (دقيقة):",
+      "راحة:",
+      "جلسات النهارده: 0 🍅 (0 دقيقة تركيز)",
+      "© 2026 قورفان — كل الحقوق محفوظة",
+      "كل الحقوق محفوظة.",
+  };
+  root_.wm({"geometry", "+0+0"});
+  for (const char* text : cases) {
+    auto label = tk::make(
+        root_, "label",
+        {{"text", text},
+         {"font", tk::Value(std::vector<tk::Value>{"Segoe UI", -kPixels})},
+         {"foreground", "white"},
+         {"background", "black"},
+         {"padx", 10},
+         {"pady", 10}});
+    label.pack();
+    settle();
+    tk::call({"raise", root_.path()});
+    settle();
+    Sleep(200);
+    settle();
+    auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
+        std::stoull(label.winfo("id"), nullptr, 16)));
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    Canvas shot(r.right, r.bottom);
+    HDC window = GetDC(hwnd);
+    BitBlt(shot.dc, 0, 0, r.right, r.bottom, window, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, window);
+    Mask shown = shot.mask();
+    Mask right = gdi_drawn(text, true);
+    Mask wrong = gdi_drawn(text, false);
+    // The case tells the orders apart at all.
+    EXPECT_GT(difference(wrong, right), 0.2) << text;
+    EXPECT_LT(difference(shown, right), 0.1) << text;
+    label.destroy();
+  }
+}
+
+}  // namespace
