@@ -1,5 +1,6 @@
 # Sourced by the test scripts: when there is no display, starts Xvfb on a
-# free display number and stops it (only it) on exit.
+# free display number and stops it (only it) on exit. QV_XVFB_SCREEN sets
+# its size (default 1280x1024x24).
 qv_start_xvfb() {
   if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
     return 0
@@ -7,7 +8,7 @@ qv_start_xvfb() {
   local n
   for n in $(seq 90 199); do
     [[ -e /tmp/.X${n}-lock || -e /tmp/.X11-unix/X${n} ]] && continue
-    Xvfb ":${n}" -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    Xvfb ":${n}" -noreset -nolisten tcp -screen 0 "${QV_XVFB_SCREEN:-1280x1024x24}" \
       >/dev/null 2>&1 &
     QV_XVFB_PID=$!
     export DISPLAY=":${n}"

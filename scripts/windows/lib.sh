@@ -169,3 +169,46 @@ qv_win_start_session() {
   trap 'qv_win_stop_wine; [[ -z "${QV_XVFB_PID:-}" ]] || kill "$QV_XVFB_PID" 2>/dev/null || true' EXIT
   qv_win_start_wine
 }
+
+# qv_win_program_windows PROGRAM: the X windows of PROGRAM.exe's own
+# top-level windows. Wine names their X class after the exe; its helper
+# windows have fixed names.
+qv_win_program_windows() {
+  local w name
+  for w in $(xdotool search --onlyvisible --classname \
+               "^${1,,}\\.exe\$" 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    case "$name" in ""|"Default IME"|TtkMonitorWindow) continue ;; esac
+    echo "$w"
+  done
+}
+
+# qv_win_wait_window PROGRAM PID BOUND: prints PROGRAM's first window once
+# it shows; fails when the process ends first or BOUND seconds pass.
+qv_win_wait_window() {
+  local window deadline=$((SECONDS + $3))
+  while [[ $SECONDS -lt $deadline ]]; do
+    kill -0 "$2" 2>/dev/null || return 1
+    window=$(qv_win_program_windows "$1" | head -n 1)
+    [[ -n "$window" ]] && { echo "$window"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# qv_win_close_window WINDOW PID BOUND: Alt+F4 to WINDOW, as a user closes
+# it (Wine turns it into WM_CLOSE, the close button's message), then waits
+# up to BOUND seconds for the process to end. Prints how long the window
+# and the process took; fails when the process lives on.
+qv_win_close_window() {
+  local start=$SECONDS gone=
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+F4
+  while kill -0 "$2" 2>/dev/null && [[ $SECONDS -lt $((start + $3)) ]]; do
+    [[ -z "$gone" ]] && ! xdotool getwindowname "$1" >/dev/null 2>&1 &&
+      gone=$((SECONDS - start))
+    sleep 0.1
+  done
+  echo "closed: window gone after ${gone:-?}s, process after $((SECONDS - start))s"
+  ! kill -0 "$2" 2>/dev/null
+}

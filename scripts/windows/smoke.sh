@@ -49,27 +49,10 @@ log=$unpacked/$program.log
 pid=$!
 started=$SECONDS
 
-# The program's own top-level windows: Wine names their X class after the
-# exe; its helper windows have fixed names.
-program_windows() {
-  local w name
-  for w in $(xdotool search --onlyvisible --classname \
-               "^${program,,}\\.exe\$" 2>/dev/null); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-    case "$name" in ""|"Default IME"|TtkMonitorWindow) continue ;; esac
-    echo "$w"
-  done
-}
-
-window=
-deadline=$((SECONDS + start_bound))
-while [[ $SECONDS -lt $deadline ]]; do
+window=$(qv_win_wait_window "$program" "$pid" "$start_bound") || {
   kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$program ended before its window showed"; }
-  window=$(program_windows | head -n 1)
-  [[ -n "$window" ]] && break
-  sleep 0.2
-done
-[[ -n "$window" ]] || fail "no $program window within ${start_bound}s"
+  fail "no $program window within ${start_bound}s"
+}
 echo "Window after $((SECONDS - started))s: $(xdotool getwindowname "$window")"
 
 # Let Tk finish drawing before the picture.
@@ -77,23 +60,14 @@ sleep 3
 import -window root "$shot"
 echo "Screenshot: $shot"
 
-count=$(program_windows | wc -l)
+count=$(qv_win_program_windows "$program" | wc -l)
 [[ $count -eq 1 ]] || fail "expected one $program window, found $count (an error dialog?)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ $WIDTH -ge 400 && $HEIGHT -ge 300 ]] || fail "window is only ${WIDTH}x${HEIGHT}"
 echo "Window size: ${WIDTH}x${HEIGHT}"
 
-# Alt+F4 to the focused window: Wine turns it into WM_CLOSE, the same
-# message the close button sends.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+F4
-deadline=$((SECONDS + close_bound))
-while kill -0 "$pid" 2>/dev/null && [[ $SECONDS -lt $deadline ]]; do
-  sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
+qv_win_close_window "$window" "$pid" "$close_bound" ||
   fail "$program still running ${close_bound}s after Alt+F4"
-fi
 status=0
 wait "$pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$log" >&2; fail "$program exited with $status"; }
