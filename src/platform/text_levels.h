@@ -16,10 +16,10 @@ namespace platform {
 bool text_has_rtl(const std::u32string& text);
 
 // The resolved embedding level of each code point of one paragraph (no
-// line breaks) whose direction comes from its first strong letter: even
-// levels read left to right, odd ones right to left. Empty when the
-// analysis fails.
-std::vector<unsigned char> text_levels(const std::u32string& text);
+// line breaks) whose direction comes from its first strong letter, or is
+// left to right when `ltr` is set: even levels read left to right, odd
+// ones right to left. Empty when the analysis fails.
+std::vector<unsigned char> text_levels(const std::u32string& text, bool ltr);
 
 }  // namespace platform
 

@@ -53,14 +53,14 @@ bool text_has_rtl(const std::u32string& text) {
   return false;
 }
 
-std::vector<unsigned char> text_levels(const std::u32string& text) {
+std::vector<unsigned char> text_levels(const std::u32string& text, bool ltr) {
   std::vector<std::size_t> owner;
   std::wstring wide = utf16(text, owner);
   if (wide.empty() || wide.size() > INT_MAX / 2) return {};
   const int n = static_cast<int>(wide.size());
   // The paragraph reads the way of its first strong letter.
   SCRIPT_STATE state{};
-  for (WORD t : directions(wide)) {
+  for (WORD t : ltr ? std::vector<WORD>{} : directions(wide)) {
     if (t == C2_LEFTTORIGHT) break;
     if (t == C2_RIGHTTOLEFT) {
       state.uBidiLevel = 1;

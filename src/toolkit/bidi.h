@@ -28,19 +28,25 @@ bool bidi_has_rtl(const std::string& text);
 std::string bidi_visual_line(const std::string& line);
 
 // The resolved embedding level of each code point of `line` (one
-// paragraph, direction from its first strong letter); empty on failure.
-std::vector<unsigned char> bidi_levels(const std::u32string& line);
+// paragraph): its direction comes from its first strong letter, or is
+// left to right when `ltr` is set (as GDI reads every text it draws).
+// Empty on failure.
+std::vector<unsigned char> bidi_levels(const std::u32string& line,
+                                       bool ltr = false);
 
 // For GDI, which Tk calls once per font run, left to right, each call
-// reordered by itself in a left-to-right paragraph: `line` cut into
-// pieces of one level that never straddle a font change (a symbol or emoji
-// may come from another font than the letters beside it), the pieces put
-// in visual order, each right-to-left piece held between RLMs and every
-// two pieces parted by an LRM so GDI keeps them where they are. Letters
-// stay in logical order inside their piece (GDI shapes and reverses them).
-// `levels` holds one level per code point, as bidi_levels gives.
-std::u32string gdi_order(const std::u32string& line,
-                         const std::vector<unsigned char>& levels);
+// reordered by itself in a left-to-right paragraph: `line` (one paragraph,
+// direction from its first strong letter) cut into pieces of one level
+// that never straddle a symbol (which may come from another font, in a run
+// of its own) and put in visual order, letters left in logical order inside
+// their piece for GDI to shape and reverse. Neutrals at the ends of a
+// right-to-left piece are moved to where they show (brackets mirrored), so
+// no directional mark is needed; only when the system's own analysis says
+// GDI would still read the result wrong do pieces get marks, as few as
+// do: first an LRM after each right-to-left piece, else every piece fenced
+// (RLMs around right-to-left ones, LRMs between all). Marks are kept few
+// because Wine draws them with a width.
+std::u32string gdi_order(const std::u32string& line);
 
 // UTF-8 to code points and back; invalid bytes become U+FFFD.
 std::u32string utf8_decode(const std::string& s);

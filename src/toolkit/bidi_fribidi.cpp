@@ -40,7 +40,7 @@ bool bidi_has_rtl(const std::string& text) {
   return false;
 }
 
-std::vector<unsigned char> bidi_levels(const std::u32string& line) {
+std::vector<unsigned char> bidi_levels(const std::u32string& line, bool ltr) {
   const auto n = static_cast<FriBidiStrIndex>(line.size());
   const auto* str = reinterpret_cast<const FriBidiChar*>(line.data());
   std::vector<FriBidiCharType> types(line.size());
@@ -48,7 +48,7 @@ std::vector<unsigned char> bidi_levels(const std::u32string& line) {
   std::vector<FriBidiLevel> levels(line.size());
   fribidi_get_bidi_types(str, n, types.data());
   fribidi_get_bracket_types(str, n, types.data(), brackets.data());
-  FriBidiParType base = FRIBIDI_PAR_ON;
+  FriBidiParType base = ltr ? FRIBIDI_PAR_LTR : FRIBIDI_PAR_ON;
   if (line.empty() ||
       fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n,
                                           &base, levels.data()) == 0) {

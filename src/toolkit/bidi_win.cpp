@@ -13,16 +13,14 @@ bool bidi_has_rtl(const std::string& text) {
   return platform::text_has_rtl(utf8_decode(text));
 }
 
-std::vector<unsigned char> bidi_levels(const std::u32string& line) {
-  return platform::text_levels(line);
+std::vector<unsigned char> bidi_levels(const std::u32string& line, bool ltr) {
+  return platform::text_levels(line, ltr);
 }
 
 std::string bidi_visual_line(const std::string& line) {
   std::u32string logical = utf8_decode(line);
   if (!platform::text_has_rtl(logical)) return line;
-  std::vector<unsigned char> levels = platform::text_levels(logical);
-  if (levels.empty()) return line;
-  return utf8_encode(gdi_order(logical, levels));
+  return utf8_encode(gdi_order(logical));
 }
 
 }  // namespace tk::detail

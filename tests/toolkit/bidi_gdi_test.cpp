@@ -31,51 +31,43 @@ std::string readable(const std::u32string& s) {
 }
 
 std::string gdi(const std::string& line) {
-  std::u32string logical = utf8_decode(line);
-  return readable(
-      tk::detail::gdi_order(logical, tk::detail::bidi_levels(logical)));
+  return readable(tk::detail::gdi_order(utf8_decode(line)));
 }
 
-TEST(GdiOrder, PutsRunsInVisualOrder) {
+TEST(GdiOrder, PutsRunsWhereGdiShowsThemRight) {
   struct Case {
     const char* logical;
     const char* shown;
   } cases[] = {
       // A symbol of the line's start lands at its right end.
-      {"▶ ابدأ", "< ابدأ>|▶"},
-      {"➕ ملاحظة جديدة", "< ملاحظة جديدة>|➕"},
-      {"📌 فوق", "< فوق>|📌"},
-      // Final punctuation stays with the words, at the left end.
-      {"شغل (دقيقة):", "<شغل (دقيقة):>"},
-      // Numbers keep their own order and place; brackets pair up.
+      {"▶ ابدأ", "ابدأ ▶"},
+      {"➕ ملاحظة جديدة", "ملاحظة جديدة ➕"},
+      {"📌 فوق", "فوق 📌"},
+      {"👍🏽 تمام", "تمام 👍🏽"},
+      // Final punctuation goes to the left end, brackets mirrored.
+      {"راحة:", ":راحة"},
+      {"شغل (دقيقة):", ":شغل (دقيقة)"},
+      // A number after Arabic needs a mark, or GDI would draw it on the
+      // Arabic's left; one mark is enough.
       {"جلسات النهارده: 0 🍅 (0 دقيقة تركيز)",
-       "< دقيقة تركيز)>|0|< (>|🍅|< >|0|<جلسات النهارده: >"},
-      {"© 2026 قورفان — كل الحقوق محفوظة",
-       "< قورفان — كل الحقوق محفوظة>|2026|< >|©"},
-      // A left-to-right line keeps its start; the Arabic run reads from
-      // the right.
-      {"Qorvane قورفان", "Qorvane |<قورفان>"},
-      // Emoji sequences stay whole.
-      {"👍🏽 تمام", "< تمام>|👍🏽"},
+       "(دقيقة تركيز |0) 🍅 0 :جلسات النهارده"},
+      {"© 2026 قورفان — كل الحقوق محفوظة", "قورفان — كل الحقوق محفوظة |2026 ©"},
+      // Latin inside Arabic: the words swap places.
+      {"افتح Chrome الآن", "الآن Chrome افتح"},
+      // A left-to-right line is GDI's own way already.
+      {"Qorvane قورفان", "Qorvane قورفان"},
+      {"1 USD = 48.5000 EGP  —  أسعار", "1 USD = 48.5000 EGP  —  أسعار"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gdi(c.logical), c.shown) << c.logical;
   }
 }
 
-TEST(GdiOrder, LeavesLettersAndOddInputAlone) {
-  // Letters are never shaped or reversed: only marks are added.
-  std::u32string line = utf8_decode("قورفان 2026");
-  std::u32string out =
-      tk::detail::gdi_order(line, tk::detail::bidi_levels(line));
-  std::u32string letters;
-  for (char32_t c : out) {
-    if (c != 0x200E && c != 0x200F) letters.push_back(c);
-  }
-  EXPECT_EQ(utf8_encode(letters), "2026قورفان ");
-  // Levels that do not fit the line leave it as it is.
-  EXPECT_EQ(tk::detail::gdi_order(line, {1, 1}), line);
-  EXPECT_EQ(tk::detail::gdi_order(U"", {}), U"");
+TEST(GdiOrder, KeepsEveryLetterInLogicalOrder) {
+  // Letters are never shaped or reversed, only moved as whole pieces.
+  EXPECT_EQ(gdi("قورفان 2026"), "2026 قورفان");
+  EXPECT_EQ(tk::detail::gdi_order(U""), U"");
+  EXPECT_EQ(gdi("plain text"), "plain text");
 }
 
 TEST(Utf8, RoundTripsAndReplacesInvalidBytes) {
