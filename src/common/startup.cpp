@@ -69,7 +69,13 @@ void set_window_icon(const tk::Widget& root) {
   if (!std::filesystem::is_regular_file(icon, ec)) return;
   try {
     if (platform::window_icon_is_ico()) {
-      root.wm({"iconbitmap", "-default", platform::utf8(icon)});
+      const std::string file = platform::utf8(icon);
+      // On the window itself first: that makes Tk create its native
+      // window and send it the icon. "-default" sets the icon of the
+      // native window class, which reaches this window only when its
+      // native window already exists, and every toplevel made later.
+      root.wm({"iconbitmap", file});
+      root.wm({"iconbitmap", "-default", file});
     } else {
       // Kept for the life of the process (never destroyed at exit, when
       // Tcl may be gone): windows created later take the same picture.

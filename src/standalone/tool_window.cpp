@@ -28,8 +28,7 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   root_.wm({"geometry", std::to_string(width) + "x" + std::to_string(height)});
   root_.wm({"minsize", std::min(tk::scaled(root_, 780), width),
             std::min(tk::scaled(root_, 540), height)});
-  // Before the style: its dark title bar makes Tk create the native
-  // window, and on Windows an icon set after that never reaches it.
+  // The icon before the style, so the dark title bar's redraw shows it.
   common::set_window_icon(root_);
   common::apply_style(root_);
   // Header and footer are packed before the content frame so they keep
