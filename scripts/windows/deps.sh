@@ -11,7 +11,7 @@ packages=(
   googletest nlohmann-json3-dev
   # Wine, 64-bit only; the libraries its X11 driver loads at run time
   # and fonts for its own dialogs and for the programs' text (see
-  # qv_win_windows_fonts).
+  # qv_win_windows_like).
   wine wine64 libxrender1 libxrandr2 libxcursor1 libxi6 libxcomposite1
   libxinerama1 libxfixes3 libxxf86vm1 libgnutls30
   fonts-wine fonts-liberation fonts-dejavu-core fonts-symbola

@@ -107,15 +107,16 @@ qv_win_start_wine() {
   fi
   # Saves the server's start on each of the many short runs ctest makes.
   wineserver -p 2>/dev/null || true
-  qv_win_windows_fonts
+  qv_win_windows_like
 }
 
-# Gives the prefix fonts like Windows' own: one font with Latin, Arabic and
-# digits standing in for the UI font "Segoe UI" (so Tk draws a mixed text
-# in one run, as on Windows), and a symbol font linked behind it for what
-# it lacks. Wine's defaults would draw Latin and Arabic in different fonts,
-# which Windows never does.
-qv_win_windows_fonts() {
+# Makes the prefix behave like Windows where the tests look. Fonts: one
+# font with Latin, Arabic and digits standing in for the UI font "Segoe UI"
+# (so Tk draws a mixed text in one run, as on Windows), and a symbol font
+# linked behind it for what it lacks; Wine's defaults would draw Latin and
+# Arabic in different fonts, which Windows never does. Windows: hidden at
+# once (see below).
+qv_win_windows_like() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts f
   mkdir -p "$fonts"
   for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
@@ -139,6 +140,13 @@ REGEDIT4
 "Segoe UI"=hex(7):53,00,79,00,6d,00,62,00,6f,00,6c,00,61,00,5f,00,68,00,69,00,\
   6e,00,74,00,2e,00,74,00,74,00,66,00,2c,00,53,00,79,00,6d,00,62,00,6f,00,6c,\
   00,61,00,00,00,00,00
+
+; The virtual display has no window manager: Wine would wait a second for
+; one to confirm each window it hides, so a closed window stayed on screen
+; for two seconds. Windows that no manager handles are hidden at once, as
+; on Windows.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 REG
   wine regedit /S "$reg" >/dev/null 2>&1 || true
   rm -f "$reg"
@@ -209,6 +217,8 @@ qv_win_close_window() {
       gone=$((SECONDS - start))
     sleep 0.1
   done
+  [[ -z "$gone" ]] && ! xdotool getwindowname "$1" >/dev/null 2>&1 &&
+    gone=$((SECONDS - start))
   echo "closed: window gone after ${gone:-?}s, process after $((SECONDS - start))s"
   ! kill -0 "$2" 2>/dev/null
 }

@@ -15,7 +15,7 @@ build=${2:-}
 shots=$(dirname "$zip")/pages
 programs=(StickyNotes Pomodoro QuickLauncher SiteBlocker Converter)
 start_bound=120  # seconds; a first start in a fresh prefix is slow
-close_bound=10
+close_bound=5  # closing is immediate; this is only how long to look
 
 fail() { echo "pages test FAILED: $*" >&2; failed=1; }
 failed=0
