@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The five programs as a Windows user sees them, under Wine with fonts
-# like Windows' (see qv_win_windows_fonts): at each DPI of QV_PAGES_DPI
+# like Windows' (see qv_win_windows_like): at each DPI of QV_PAGES_DPI
 # (default "96 120 144") starts each program from the zip, screenshots its
 # window into artifacts/pages/<Program>-<dpi>.png, checks that the window
 # carries the brand icon, closes it with Alt+F4 and checks that the
