@@ -74,7 +74,8 @@ PY
 }
 
 run_test() {
-  local exe=$build/bin/$1.exe
+  local exe
+  exe=$(realpath -m "$build/bin/$1.exe")
   [[ -f "$exe" ]] || { fail "$exe not built"; return; }
   echo "-- $1 at $dpi DPI"
   (cd "$build" && bash "$QV_WIN_REPO/scripts/windows/wine-run.sh" "$exe" \
