@@ -79,14 +79,15 @@ run_test() {
   [[ -f "$exe" ]] || { fail "$exe not built"; return; }
   echo "-- $1 at $dpi DPI"
   (cd "$build" && bash "$QV_WIN_REPO/scripts/windows/wine-run.sh" "$exe" \
-     --gtest_brief=1) || fail "$1 at $dpi DPI"
+     --gtest_brief=1 "${@:2}") || fail "$1 at $dpi DPI"
 }
 
 for dpi in ${QV_PAGES_DPI:-96 120 144}; do
   qv_win_set_dpi "$dpi"
   if [[ -n "$build" ]]; then
     [[ $dpi -eq 96 ]] && run_test qv_gdi_text_test
-    run_test qv_tool_window_test
+    # The other cases hold the sizes at 96 DPI.
+    run_test qv_tool_window_test --gtest_filter='*AtThisDpi*'
   fi
   for program in "${programs[@]}"; do
     log=$unpacked/$program-$dpi.log
