@@ -30,6 +30,12 @@ std::string_view first_code_points(std::string_view s, std::size_t n);
 // included, stays.
 std::string ascii_lower(std::string_view s);
 
+// The first line of `trim(s)` (the part before its first "\n"), cut to
+// its first `n` code points. Decodes only the white space at the start,
+// that line up to `n` code points, and the white space at the end; the
+// rest of a long text is never read.
+std::string_view first_line_of_trimmed(std::string_view s, std::size_t n);
+
 }  // namespace helpers
 
 #endif  // QV_HELPERS_TEXT_H_

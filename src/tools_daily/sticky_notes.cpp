@@ -39,10 +39,9 @@ bool is_geometry(const Json& v) {
 }  // namespace
 
 std::string StickyNotes::row_text(std::string_view text) {
-  std::string_view t = helpers::trim(text);
-  t = t.substr(0, t.find('\n'));
+  std::string_view t = helpers::first_line_of_trimmed(text, 60);
   if (t.empty()) return "(فاضية)";
-  return std::string(helpers::first_code_points(t, 60));
+  return std::string(t);
 }
 
 std::optional<Json> StickyNotes::repair(const Json& record,
@@ -173,18 +172,62 @@ helpers::Json* StickyNotes::find(const std::string& id) {
 }
 
 void StickyNotes::refresh() {
-  lb.clear();
-  // One insert for all rows: with thousands of notes the per-row calls
-  // are what a keystroke waits for.
-  std::vector<std::string> rows;
+  std::vector<Row> rows;
   rows.reserve(notes.size());
-  for (const Json& n : notes)
-    rows.push_back(row_text(n["text"].get<std::string>()));
-  lb.insert("end", rows);
-  int i = 0;
   for (const Json& n : notes) {
-    lb.itemconfigure(i++, {{"background", n["color"].get<std::string>()}});
+    rows.push_back({row_text(n["text"].get_ref<const std::string&>()),
+                    n["color"].get<std::string>()});
   }
+  // Rows put in by anyone else would make the comparison meaningless.
+  if (static_cast<std::size_t>(lb.size()) != shown_.size()) {
+    lb.clear();
+    shown_.clear();
+  }
+  // A keystroke changes one row at most, a deletion removes one, a new
+  // note adds one at the end: only the stretch between the rows that
+  // stayed at the start and those that stayed at the end is touched, so
+  // Tk measures and draws only what changed.
+  std::size_t head = 0;
+  while (head < rows.size() && head < shown_.size() &&
+         rows[head] == shown_[head])
+    ++head;
+  std::size_t tail = 0;
+  while (tail < rows.size() - head && tail < shown_.size() - head &&
+         rows[rows.size() - 1 - tail] == shown_[shown_.size() - 1 - tail])
+    ++tail;
+  std::size_t old_end = shown_.size() - tail;
+  std::size_t new_end = rows.size() - tail;
+  auto replace = [&](std::size_t first, std::size_t old_last,
+                     std::size_t new_last) {
+    if (old_last > first)
+      lb.delete_range(std::to_string(first), std::to_string(old_last - 1));
+    if (new_last == first) return;
+    std::vector<std::string> texts;
+    for (std::size_t i = first; i < new_last; ++i)
+      texts.push_back(rows[i].text);
+    lb.insert(std::to_string(first), texts);
+    for (std::size_t i = first; i < new_last; ++i) {
+      lb.itemconfigure(static_cast<int>(i), {{"background", rows[i].color}});
+    }
+  };
+  if (old_end - head == new_end - head) {
+    // Row for row: a changed colour alone is only set again.
+    for (std::size_t i = head; i < new_end; ++i) {
+      if (rows[i].text != shown_[i].text) {
+        replace(i, i + 1, i + 1);
+      } else if (rows[i].color != shown_[i].color) {
+        lb.itemconfigure(static_cast<int>(i), {{"background", rows[i].color}});
+      }
+    }
+  } else {
+    replace(head, old_end, new_end);
+  }
+  shown_ = std::move(rows);
+  // What rebuilding every row would leave: nothing selected, the view at
+  // the first row, the last row active.
+  lb.selection_clear();
+  lb.call({"yview", "moveto", 0});
+  lb.call({"activate", "end"});
 }
 
 void StickyNotes::save() {

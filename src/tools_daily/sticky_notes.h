@@ -37,6 +37,9 @@ class StickyNotes {
 
   void build(const tk::Widget& parent);
 
+  // Makes the list show one row per note, as if every row were deleted
+  // and put in again (no row selected, the view at the top), while
+  // touching only the rows that differ from what it shows.
   void refresh();
   void save();
   void new_();
@@ -84,6 +87,14 @@ class StickyNotes {
   helpers::Json* find(const std::string& id);
   void load();
   std::vector<platform::ScreenRect> screens() const;
+
+  // What each row of `lb` shows: its text and its note's colour.
+  struct Row {
+    std::string text;
+    std::string color;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> shown_;
 
   // Set when the stored file could not be read as it was: the next save
   // first keeps a copy of the user's file beside it.

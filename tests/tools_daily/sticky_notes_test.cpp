@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "helpers/json_store.h"
+#include "helpers/text.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
 
@@ -131,6 +134,158 @@ TEST(StickyNotesRowText, Rules) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StickyNotes::row_text(c.text), c.row) << c.text;
+  }
+}
+
+// What the row text was before it learned to stop at the first line
+// break: trim the whole text, cut at the break, take 60 code points.
+std::string row_text_by_whole_decode(std::string_view text) {
+  std::string_view t = helpers::trim(text);
+  t = t.substr(0, t.find('\n'));
+  if (t.empty()) return "(فاضية)";
+  return std::string(helpers::first_code_points(t, 60));
+}
+
+TEST(StickyNotesRowText, SameAsDecodingTheWholeText) {
+  // Pieces that meet at every boundary the short cut relies on: each kind
+  // of white space, line breaks, letters of several byte lengths, and
+  // bytes that are not UTF-8 (lone lead and continuation bytes, cut
+  // sequences that look like the start of a white space character).
+  const std::vector<std::string> pieces = {" ",
+                                           "\t",
+                                           "\n",
+                                           "\r",
+                                           "\x1c",
+                                           "\xC2\x85",
+                                           "\xC2\xA0",
+                                           "\xE1\x9A\x80",
+                                           "\xE2\x80\x8A",
+                                           "\xE2\x80\xA8",
+                                           "\xE2\x80\xAF",
+                                           "\xE2\x81\x9F",
+                                           "\xE3\x80\x80",
+                                           "a",
+                                           "ب",
+                                           "📌",
+                                           "\xE2\x80",
+                                           "\xE2",
+                                           "\x80",
+                                           "\xC2",
+                                           "\xA0",
+                                           "\xFF",
+                                           "\xF0\x9F\x93"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) text += pieces[random() % pieces.size()];
+    if (round % 50 == 0) text = std::string(70, 'x') + text;
+    ASSERT_EQ(StickyNotes::row_text(text), row_text_by_whole_decode(text))
+        << ::testing::PrintToString(text);
+  }
+}
+
+TEST_F(StickyNotesTest, ListAfterChangesIsWhatAFullRebuildShows) {
+  StickyNotes& t = start();
+  // A second list with the same look, rebuilt whole every time: what the
+  // page's list must look like.
+  auto reference = tk::make<tk::Listbox>(page_, "listbox",
+                                         {{"height", 14},
+                                          {"justify", "right"},
+                                          {"activestyle", "none"},
+                                          {"selectmode", "browse"}});
+  reference.pack({{"fill", "both"}});
+  auto rebuild = [&] {
+    reference.clear();
+    std::vector<std::string> rows;
+    for (const Json& n : t.notes)
+      rows.push_back(StickyNotes::row_text(n["text"].get<std::string>()));
+    reference.insert("end", rows);
+    for (std::size_t i = 0; i < t.notes.size(); ++i) {
+      reference.itemconfigure(
+          static_cast<int>(i),
+          {{"background", t.notes[i]["color"].get<std::string>()}});
+    }
+  };
+  auto look = [](const tk::Listbox& lb) {
+    std::vector<std::string> out;
+    for (int i = 0; i < lb.size(); ++i) {
+      out.push_back(lb.get(i) + "|" + lb.itemcget(i, "background"));
+    }
+    out.push_back("selected " + lb.call({"curselection"}));
+    out.push_back("view " + lb.call({"yview"}));
+    out.push_back("active " + lb.call({"index", "active"}));
+    return out;
+  };
+  auto note = [](int i) {
+    Json n = Json::object();
+    n["id"] = "id" + std::to_string(i);
+    n["text"] = "note " + std::to_string(i) + "\nsecond line";
+    n["color"] =
+        std::string(StickyNotes::COLORS[static_cast<std::size_t>(i) % 5]);
+    return n;
+  };
+  for (int i = 0; i < 30; ++i) t.notes.push_back(note(i));
+  t.save();
+
+  std::mt19937 random(11);
+  int made = 30;
+  for (int step = 0; step < 120; ++step) {
+    std::size_t count = t.notes.size();
+    std::size_t at = count ? random() % count : 0;
+    std::string what;
+    switch (count ? random() % 9 : 5) {
+      case 0:
+        what = "type on the first line";
+        t.notes[at]["text"] = "x" + t.notes[at]["text"].get<std::string>();
+        break;
+      case 1:
+        what = "type on the second line";
+        t.notes[at]["text"] = t.notes[at]["text"].get<std::string>() + "y";
+        break;
+      case 2:
+        what = "recolour";
+        t.notes[at]["color"] = "#00" + std::to_string(100 + step % 900) + "0";
+        break;
+      case 3:
+        what = "delete";
+        t.notes.erase(t.notes.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      case 4:
+        what = "insert in the middle";
+        t.notes.insert(t.notes.begin() + static_cast<std::ptrdiff_t>(at),
+                       note(made++));
+        break;
+      case 5:
+        what = "new note at the end";
+        t.notes.push_back(note(made++));
+        break;
+      case 6:
+        what = "swap two notes";
+        std::swap(t.notes[at], t.notes[random() % count]);
+        break;
+      case 7:
+        what = "same text on two rows, then one deleted";
+        t.notes[at]["text"] = "twin";
+        t.notes[random() % count]["text"] = "twin";
+        t.notes.erase(t.notes.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      default:
+        what = "nothing changed";
+        break;
+    }
+    // The user had scrolled and selected a row in both lists.
+    for (const tk::Listbox* lb : {&t.lb, &reference}) {
+      if (lb->size() > 0) {
+        lb->call({"yview", static_cast<int>(random() % lb->size())});
+        lb->selection_set(static_cast<int>(random() % lb->size()));
+        lb->call({"activate", static_cast<int>(random() % lb->size())});
+      }
+    }
+    t.save();
+    rebuild();
+    settle();
+    ASSERT_EQ(look(t.lb), look(reference)) << "step " << step << ": " << what;
   }
 }
 
