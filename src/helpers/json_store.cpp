@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "helpers/json_writer.h"
 #include "helpers/log.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
@@ -53,18 +54,8 @@ std::filesystem::path data_path(std::string_view name) {
 }
 
 std::string dump_json(const Json& value) {
-  // Invalid UTF-8 in a string cannot be stored as JSON; saving it as U+FFFD
-  // beats losing the whole save.
-  std::string compact_lines =
-      value.dump(1, ' ', false, Json::error_handler_t::replace);
-  // A raw line feed only ever separates lines: inside strings it is written
-  // as the escape \n.
   std::string out;
-  out.reserve(compact_lines.size() + compact_lines.size() / 8);
-  for (char c : compact_lines) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
+  write_json(value, out);
   return out;
 }
 
@@ -109,7 +100,12 @@ void save_json(std::string_view name, const Json& value) {
   std::filesystem::path target = data_path(name);
   std::filesystem::path tmp = target;
   tmp += ".tmp";
-  platform::atomic_write(target, tmp, dump_json(value));
+  // One buffer for every save: a keystroke in a note saves the whole
+  // file, and its text is about as long each time.
+  static std::string bytes;
+  bytes.clear();
+  write_json(value, bytes);
+  platform::atomic_write(target, tmp, bytes);
 }
 
 void keep_aside(std::string_view name) {

@@ -31,6 +31,7 @@ std::filesystem::path data_path(std::string_view name);
 // The stored file layout: one space of indentation per level, CR LF line
 // ends, non-ASCII characters as themselves, "[]" and "{}" for empty
 // containers, keys in the record's order, no line break at the end.
+// Invalid UTF-8 is written as U+FFFD (json_writer.h).
 std::string dump_json(const Json& value);
 
 // The deepest nesting of arrays and objects a document from outside may
