@@ -1,22 +1,47 @@
-// One keystroke in a note window: store() writes the whole notes.json
-// through the temporary file (with its flush to disk) and rebuilds the
-// list. Measured with 10 to 10,000 notes of about 200 characters, and
-// split into its two halves to see which one dominates.
+// StickyNotes speed as a user feels it, each figure beside a floor
+// measured in the same run:
+// - one keystroke: the note window's whole <KeyRelease> handler through
+//   real Tk (store, save with its flushes, list refresh, redraw) at 10 to
+//   10,000 notes, beside a bare Tk list changing the same row plus a
+//   durable write of the same bytes;
+// - start to first paint, and memory after start, of the StickyNotes
+//   program with 100 notes, beside plain wish building the same page
+//   (bench/sticky_page.tcl);
+// - the data-file writer beside nlohmann's serializer driven two ways.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "helpers/json_store.h"
+#include "helpers/json_writer.h"
 #include "platform/platform.h"
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
 
+extern char** environ;
+
 namespace {
 
+namespace fs = std::filesystem;
+using helpers::Json;
 using tools_daily::StickyNotes;
+using Clock = std::chrono::steady_clock;
 
-// A 200-character note: Arabic words, a Latin word, an emoji, two lines.
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// A note of about 300 bytes: Arabic words, a Latin word, an emoji, lines.
 std::string note_text(int i) {
   std::string line =
       "ملاحظة رقم " + std::to_string(i) + " عن شغل النهارده 📌 meeting at 10";
@@ -25,85 +50,355 @@ std::string note_text(int i) {
   return text;
 }
 
-struct Fixture {
+Json make_notes(int count) {
+  Json notes = Json::array();
+  for (int i = 0; i < count; ++i) {
+    Json n = Json::object();
+    n["id"] = "n" + std::to_string(i);
+    n["text"] = note_text(i);
+    n["color"] = std::string(StickyNotes::COLORS[i % 5]);
+    n["geo"] = "260x220+40+40";
+    notes.push_back(std::move(n));
+  }
+  return notes;
+}
+
+const fs::path& bench_dir() {
+  static fs::path dir = [] {
+    auto d =
+        fs::temp_directory_path() / ("qv-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d / "appdata");
+    platform::set_env("APPDATA", (d / "appdata").string());
+    return d;
+  }();
+  return dir;
+}
+
+// The tool's page with `count` notes, note n0 open with the keyboard
+// focus, and a bare list of the same rows in a window of its own.
+struct Page {
   tk::Widget root;
   std::unique_ptr<StickyNotes> tool;
-  std::string id;
+  tk::Text text;
+  std::string bare = ".bare.lb";
 
-  explicit Fixture(int count) {
-    static std::filesystem::path dir = [] {
-      auto d = std::filesystem::temp_directory_path() / "qv-bench-appdata";
-      std::filesystem::create_directories(d);
-      platform::set_env("APPDATA", d.string());
-      return d;
-    }();
+  explicit Page(int count) {
+    bench_dir();
     if (auto r = tk::widget_for_path(".")) r->destroy();
     root = tk::create_root({"QvBench"});
-    helpers::Json notes = helpers::Json::array();
-    for (int i = 0; i < count; ++i) {
-      helpers::Json n = helpers::Json::object();
-      n["id"] = "n" + std::to_string(i);
-      n["text"] = note_text(i);
-      n["color"] = std::string(StickyNotes::COLORS[i % 5]);
-      n["geo"] = "260x220+40+40";
-      notes.push_back(std::move(n));
-    }
-    helpers::save_json(StickyNotes::FILE, notes);
+    helpers::save_json(StickyNotes::FILE, make_notes(count));
     tool = std::make_unique<StickyNotes>();
     tool->build(root);
-    id = "n0";
-    tool->open(id);
-    tk::update();
+    tool->open("n0");
+    text = tool->wins.at("n0").text;
+    text.mark_set("insert", "1.0");
+    tk::call({"toplevel", ".bare"});
+    tk::call({"listbox", bare, "-font", "{Segoe UI} 11", "-justify", "right",
+              "-height", 14, "-activestyle", "none"});
+    tk::call({"pack", bare, "-fill", "both", "-expand", 1});
+    std::vector<tk::Value> insert{bare, "insert", "end"};
+    for (const Json& n : tool->notes)
+      insert.emplace_back(StickyNotes::row_text(n["text"].get<std::string>()));
+    tk::call(insert);
+    for (int i = 0; i < count; ++i) {
+      tk::call({bare, "itemconfigure", i, "-background",
+                tool->notes[static_cast<std::size_t>(i)]["color"]
+                    .get<std::string>()});
+    }
+    tk::call({"focus", "-force", text});
+    for (int i = 0; i < 5; ++i) tk::update();
   }
-  ~Fixture() { root.destroy(); }
+  ~Page() { root.destroy(); }
 };
 
-void BM_StoreOneKeystroke(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state) f.tool->store(f.id);
-  state.SetLabel(std::to_string(f.tool->lb.size()) + " rows");
-}
+void BM_Keystroke(benchmark::State& state) {
+  Page page(static_cast<int>(state.range(0)));
+  const fs::path floor_file = bench_dir() / "floor.json";
+  const fs::path floor_tmp = bench_dir() / "floor.json.tmp";
+  double handler = 0, floor = 0;
+  bool typed = false;
+  for (auto _ : state) {
+    // The key's own effect (a letter typed on the first line, or taken
+    // away again) is not timed: the handler is what follows it.
+    std::string key = typed ? "BackSpace" : "x";
+    typed = !typed;
+    page.text.event_generate("<KeyPress>", {{"keysym", key}});
+    tk::call({"update", "idletasks"});
 
-void BM_SaveOnly(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state) helpers::save_json(StickyNotes::FILE, f.tool->notes);
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations()) *
-      static_cast<int64_t>(helpers::dump_json(f.tool->notes).size()));
-}
+    auto t0 = Clock::now();
+    page.text.event_generate("<KeyRelease>", {{"keysym", key}});
+    tk::call({"update", "idletasks"});
+    auto t1 = Clock::now();
 
-void BM_RefreshOnly(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state) f.tool->refresh();
-}
+    // The floor: the least any program must do for the same change.
+    const Json& first = page.tool->notes[0];
+    std::string bytes = helpers::dump_json(page.tool->notes);
+    std::string row = StickyNotes::row_text(first["text"].get<std::string>());
+    auto t2 = Clock::now();
+    tk::call({page.bare, "delete", 0});
+    tk::call({page.bare, "insert", 0, row});
+    tk::call({page.bare, "itemconfigure", 0, "-background",
+              first["color"].get<std::string>()});
+    tk::call({"update", "idletasks"});
+    platform::atomic_write(floor_file, floor_tmp, bytes);
+    auto t3 = Clock::now();
 
-void BM_DumpOnly(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(helpers::dump_json(f.tool->notes));
+    state.SetIterationTime(seconds(t1 - t0));
+    handler += seconds(t1 - t0);
+    floor += seconds(t3 - t2);
+  }
+  auto n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floor / n * 1e3;
+  state.counters["x_floor"] = handler / floor;
 }
-
-BENCHMARK(BM_StoreOneKeystroke)
+BENCHMARK(BM_Keystroke)
+    ->ArgName("notes")
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOnly)
-    ->Arg(10)
-    ->Arg(100)
+
+// ---- Start to first paint, and memory after start ----
+
+// A copy of Tk's script library whose tk.tcl, when QV_FIRST_PAINT is
+// set, reports the first time the main window is drawn: it finishes what
+// is pending, prints "painted <microseconds>", then waits for its input
+// to close. Both programs load Tk's library the same way, so both carry
+// the same hook.
+const fs::path& hooked_tk_library() {
+  static fs::path lib = [] {
+    tk::Widget root = tk::create_root({"QvBench"});
+    fs::path from = tk::call({"set", "tk_library"});
+    root.destroy();
+    fs::path to = bench_dir() / "tk";
+    fs::copy(from, to, fs::copy_options::recursive);
+    std::ofstream(to / "tk.tcl", std::ios::app) << R"(
+if {[info exists ::env(QV_FIRST_PAINT)]} {
+  bind . <Expose> {+
+    if {![info exists ::qv_painted]} {
+      set ::qv_painted 1
+      update
+      puts "painted [clock microseconds]"
+      flush stdout
+      gets stdin
+      exit 0
+    }
+  }
+}
+)";
+    return to;
+  }();
+  return lib;
+}
+
+struct Started {
+  double seconds;  // from spawn to the end of the first paint
+  long rss_kib;
+  long anon_kib;
+};
+
+long smaps_field(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(field + ":")) {
+      return std::stol(line.substr(field.size() + 1));
+    }
+  }
+  return -1;
+}
+
+Started start_and_paint(const std::vector<std::string>& argv,
+                        const fs::path& appdata) {
+  int to_child[2], from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<std::string> env = {"QV_FIRST_PAINT=1",
+                                  "TK_LIBRARY=" + hooked_tk_library().string(),
+                                  "APPDATA=" + appdata.string()};
+  for (char** e = environ; *e; ++e) {
+    if (!std::strncmp(*e, "TK_LIBRARY=", 11) ||
+        !std::strncmp(*e, "APPDATA=", 8))
+      continue;
+    env.emplace_back(*e);
+  }
+  std::vector<char*> cargv, cenv;
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
+  for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+  cenv.push_back(nullptr);
+
+  auto started = std::chrono::system_clock::now();
+  pid_t pid;
+  if (posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(),
+                   cenv.data()) != 0) {
+    std::abort();
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  std::string line;
+  char c;
+  while (::read(from_child[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  long long painted_us = std::stoll(line.substr(line.find(' ') + 1));
+  long long started_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                             started.time_since_epoch())
+                             .count();
+  Started s{static_cast<double>(painted_us - started_us) / 1e6,
+            smaps_field(pid, "Rss"), smaps_field(pid, "Anonymous")};
+  ::close(to_child[1]);
+  int status;
+  ::waitpid(pid, &status, 0);
+  ::close(from_child[0]);
+  return s;
+}
+
+// Both pages' inputs: the program's notes.json, and the plain page's rows
+// as the program shows them (first lines on the dark tints).
+void write_start_inputs(const fs::path& dir) {
+  fs::create_directories(dir / "appdata" / "Velmora" / "data");
+  Json notes = make_notes(100);
+  std::ofstream(dir / "appdata" / "Velmora" / "data" / "notes.json",
+                std::ios::binary)
+      << helpers::dump_json(notes);
+  static const std::map<std::string, std::string> tint = {
+      {"#fef08a", "#2A2410"},
+      {"#bbf7d0", "#13261A"},
+      {"#bfdbfe", "#172036"},
+      {"#fecaca", "#2B1517"},
+      {"#e9d5ff", "#231A33"}};
+  std::ofstream rows(dir / "rows.tcl", std::ios::binary);
+  for (const Json& n : notes) {
+    std::string text = StickyNotes::row_text(n["text"].get<std::string>());
+    rows << "{{" << text << "} " << tint.at(n["color"]) << "}\n";
+  }
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+  const bool plain = state.range(0) == 1;
+  const fs::path dir = bench_dir() / "start";
+  write_start_inputs(dir);
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  std::vector<std::string> argv =
+      plain ? std::vector<std::string>{"wish", QV_BENCH_DIR "/sticky_page.tcl",
+                                       (bin / "brand" / "logo_34.png").string(),
+                                       (dir / "rows.tcl").string()}
+            : std::vector<std::string>{(bin / "StickyNotes").string()};
+  double rss = 0, anon = 0;
+  for (auto _ : state) {
+    Started s = start_and_paint(argv, dir / "appdata");
+    state.SetIterationTime(s.seconds);
+    rss += static_cast<double>(s.rss_kib);
+    anon += static_cast<double>(s.anon_kib);
+  }
+  auto n = static_cast<double>(state.iterations());
+  state.counters["rss_MiB"] = rss / n / 1024;
+  state.counters["anon_MiB"] = anon / n / 1024;
+  state.SetLabel(plain ? "plain wish page" : "StickyNotes");
+}
+BENCHMARK(BM_StartToFirstPaint)
+    ->ArgName("plain_wish")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- The data-file writer ----
+
+// nlohmann's serializer writing straight into one buffer, its line feeds
+// (only ever line separators: inside strings they are escaped) turned
+// into CR LF on the way: the other way to one pass.
+class CrLfBuffer : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit CrLfBuffer(std::string& out) : out_(out) {}
+  void write_character(char c) override {
+    if (c == '\n') out_.push_back('\r');
+    out_.push_back(c);
+  }
+  void write_characters(const char* s, std::size_t n) override {
+    while (n > 0) {
+      const void* lf = std::memchr(s, '\n', n);
+      std::size_t run =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s) : n;
+      out_.append(s, run);
+      if (!lf) return;
+      out_.append("\r\n");
+      s += run + 1;
+      n -= run + 1;
+    }
+  }
+
+ private:
+  std::string& out_;
+};
+
+void BM_WriteOwn(benchmark::State& state) {
+  Json notes = make_notes(static_cast<int>(state.range(0)));
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    helpers::write_json(notes, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(out.size()));
+}
+
+void BM_WriteNlohmannOnePass(benchmark::State& state) {
+  Json notes = make_notes(static_cast<int>(state.range(0)));
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    nlohmann::detail::serializer<Json> s(std::make_shared<CrLfBuffer>(out), ' ',
+                                         Json::error_handler_t::replace);
+    s.dump(notes, true, false, 1);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(out.size()));
+}
+
+// The former writer: nlohmann's text, then a second pass for CR LF.
+void BM_WriteNlohmannTwoPasses(benchmark::State& state) {
+  Json notes = make_notes(static_cast<int>(state.range(0)));
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string lines =
+        notes.dump(1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(lines.size() + lines.size() / 8);
+    for (char c : lines) {
+      if (c == '\n') out.push_back('\r');
+      out.push_back(c);
+    }
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(size));
+}
+
+BENCHMARK(BM_WriteOwn)
+    ->ArgName("notes")
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOnly)
-    ->Arg(10)
-    ->Arg(100)
+BENCHMARK(BM_WriteNlohmannOnePass)
+    ->ArgName("notes")
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DumpOnly)
-    ->Arg(10)
-    ->Arg(100)
+BENCHMARK(BM_WriteNlohmannTwoPasses)
+    ->ArgName("notes")
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
