@@ -38,10 +38,13 @@ bool is_geometry(const Json& v) {
 
 }  // namespace
 
-std::string StickyNotes::row_text(std::string_view text) {
+std::string_view StickyNotes::row_view(std::string_view text) {
   std::string_view t = helpers::first_line_of_trimmed(text, 60);
-  if (t.empty()) return "(فاضية)";
-  return std::string(t);
+  return t.empty() ? "(فاضية)" : t;
+}
+
+std::string StickyNotes::row_text(std::string_view text) {
+  return std::string(row_view(text));
 }
 
 std::optional<Json> StickyNotes::repair(const Json& record,
@@ -172,12 +175,22 @@ helpers::Json* StickyNotes::find(const std::string& id) {
 }
 
 void StickyNotes::refresh() {
-  std::vector<Row> rows;
+  // Views into the notes: nothing is copied for the rows that stay.
+  struct RowView {
+    std::string_view text, color;
+    bool operator==(const Row& r) const {
+      return text == r.text && color == r.color;
+    }
+  };
+  std::vector<RowView> rows;
   rows.reserve(notes.size());
   for (const Json& n : notes) {
-    rows.push_back({row_text(n["text"].get_ref<const std::string&>()),
-                    n["color"].get<std::string>()});
+    rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
+                    n["color"].get_ref<const std::string&>()});
   }
+  auto row = [&](std::size_t i) {
+    return Row{std::string(rows[i].text), std::string(rows[i].color)};
+  };
   // Rows put in by anyone else would make the comparison meaningless.
   if (static_cast<std::size_t>(lb.size()) != shown_.size()) {
     lb.clear();
@@ -197,32 +210,40 @@ void StickyNotes::refresh() {
     ++tail;
   std::size_t old_end = shown_.size() - tail;
   std::size_t new_end = rows.size() - tail;
-  auto replace = [&](std::size_t first, std::size_t old_last,
-                     std::size_t new_last) {
-    if (old_last > first)
-      lb.delete_range(std::to_string(first), std::to_string(old_last - 1));
-    if (new_last == first) return;
+  auto put = [&](std::size_t first, std::size_t last) {
     std::vector<std::string> texts;
-    for (std::size_t i = first; i < new_last; ++i)
-      texts.push_back(rows[i].text);
+    for (std::size_t i = first; i < last; ++i) texts.emplace_back(rows[i].text);
     lb.insert(std::to_string(first), texts);
-    for (std::size_t i = first; i < new_last; ++i) {
-      lb.itemconfigure(static_cast<int>(i), {{"background", rows[i].color}});
+    for (std::size_t i = first; i < last; ++i) {
+      lb.itemconfigure(static_cast<int>(i),
+                       {{"background", std::string(rows[i].color)}});
     }
   };
   if (old_end - head == new_end - head) {
     // Row for row: a changed colour alone is only set again.
     for (std::size_t i = head; i < new_end; ++i) {
       if (rows[i].text != shown_[i].text) {
-        replace(i, i + 1, i + 1);
+        lb.delete_range(std::to_string(i), std::to_string(i));
+        put(i, i + 1);
       } else if (rows[i].color != shown_[i].color) {
-        lb.itemconfigure(static_cast<int>(i), {{"background", rows[i].color}});
+        lb.itemconfigure(static_cast<int>(i),
+                         {{"background", std::string(rows[i].color)}});
       }
+      if (!(rows[i] == shown_[i])) shown_[i] = row(i);
     }
   } else {
-    replace(head, old_end, new_end);
+    if (old_end > head) {
+      lb.delete_range(std::to_string(head), std::to_string(old_end - 1));
+    }
+    put(head, new_end);
+    std::vector<Row> middle;
+    for (std::size_t i = head; i < new_end; ++i) middle.push_back(row(i));
+    auto at =
+        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(head),
+                     shown_.begin() + static_cast<std::ptrdiff_t>(old_end));
+    shown_.insert(at, std::make_move_iterator(middle.begin()),
+                  std::make_move_iterator(middle.end()));
   }
-  shown_ = std::move(rows);
   // What rebuilding every row would leave: nothing selected, the view at
   // the first row, the last row active.
   lb.selection_clear();

@@ -84,6 +84,8 @@ class StickyNotes {
       int screen_width, int screen_height);
 
  private:
+  // row_text as a view into `text` (or into a constant).
+  static std::string_view row_view(std::string_view text);
   helpers::Json* find(const std::string& id);
   void load();
   std::vector<platform::ScreenRect> screens() const;
