@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,13 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// This process's processor time: what a loaded machine inflates least.
+double cpu_seconds() {
+  timespec t;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // A note of about 300 bytes: Arabic words, a Latin word, an emoji, lines.
@@ -67,11 +75,22 @@ const fs::path& bench_dir() {
   static fs::path dir = [] {
     auto d =
         fs::temp_directory_path() / ("qv-bench-" + std::to_string(::getpid()));
-    fs::create_directories(d / "appdata");
-    platform::set_env("APPDATA", (d / "appdata").string());
+    fs::create_directories(d);
     return d;
   }();
   return dir;
+}
+
+// Where the notes of a keystroke benchmark live: the temporary folder's
+// disk, or memory (tmpfs), where a flush costs nothing and what is left
+// is the program's own work.
+fs::path data_base(bool in_memory) {
+  fs::path d = in_memory ? fs::path("/dev/shm") /
+                               ("qv-bench-" + std::to_string(::getpid()))
+                         : bench_dir() / "appdata";
+  fs::create_directories(d);
+  platform::set_env("APPDATA", d.string());
+  return d;
 }
 
 // The tool's page with `count` notes, note n0 open with the keyboard
@@ -83,7 +102,6 @@ struct Page {
   std::string bare = ".bare.lb";
 
   explicit Page(int count) {
-    bench_dir();
     if (auto r = tk::widget_for_path(".")) r->destroy();
     root = tk::create_root({"QvBench"});
     helpers::save_json(StickyNotes::FILE, make_notes(count));
@@ -112,10 +130,11 @@ struct Page {
 };
 
 void BM_Keystroke(benchmark::State& state) {
+  const fs::path base = data_base(state.range(1) == 1);
   Page page(static_cast<int>(state.range(0)));
-  const fs::path floor_file = bench_dir() / "floor.json";
-  const fs::path floor_tmp = bench_dir() / "floor.json.tmp";
-  double handler = 0, floor = 0;
+  const fs::path floor_file = base / "floor.json";
+  const fs::path floor_tmp = base / "floor.json.tmp";
+  double handler = 0, floor = 0, handler_cpu = 0, floor_cpu = 0;
   bool typed = false;
   for (auto _ : state) {
     // The key's own effect (a letter typed on the first line, or taken
@@ -125,15 +144,18 @@ void BM_Keystroke(benchmark::State& state) {
     page.text.event_generate("<KeyPress>", {{"keysym", key}});
     tk::call({"update", "idletasks"});
 
+    double c0 = cpu_seconds();
     auto t0 = Clock::now();
     page.text.event_generate("<KeyRelease>", {{"keysym", key}});
     tk::call({"update", "idletasks"});
     auto t1 = Clock::now();
+    handler_cpu += cpu_seconds() - c0;
 
     // The floor: the least any program must do for the same change.
     const Json& first = page.tool->notes[0];
     std::string bytes = helpers::dump_json(page.tool->notes);
     std::string row = StickyNotes::row_text(first["text"].get<std::string>());
+    double c2 = cpu_seconds();
     auto t2 = Clock::now();
     tk::call({page.bare, "delete", 0});
     tk::call({page.bare, "insert", 0, row});
@@ -142,6 +164,7 @@ void BM_Keystroke(benchmark::State& state) {
     tk::call({"update", "idletasks"});
     platform::atomic_write(floor_file, floor_tmp, bytes);
     auto t3 = Clock::now();
+    floor_cpu += cpu_seconds() - c2;
 
     state.SetIterationTime(seconds(t1 - t0));
     handler += seconds(t1 - t0);
@@ -150,13 +173,13 @@ void BM_Keystroke(benchmark::State& state) {
   auto n = static_cast<double>(state.iterations());
   state.counters["floor_ms"] = floor / n * 1e3;
   state.counters["x_floor"] = handler / floor;
+  state.counters["cpu_ms"] = handler_cpu / n * 1e3;
+  state.counters["floor_cpu_ms"] = floor_cpu / n * 1e3;
+  if (state.range(1) == 1) fs::remove_all(base);
 }
 BENCHMARK(BM_Keystroke)
-    ->ArgName("notes")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"notes", "in_memory"})
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -405,4 +428,12 @@ BENCHMARK(BM_WriteNlohmannTwoPasses)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(bench_dir(), ec);
+  return 0;
+}

@@ -58,6 +58,11 @@ void write_string(const std::string& str, std::string& out) {
       ++i;
       continue;
     }
+    // Two-byte letters (Arabic among them) checked in line.
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      i += 2;
+      continue;
+    }
     std::size_t bad = 0;
     if (c >= 0x80) {
       if (std::size_t len = utf8_length(s, n, i, &bad)) {
