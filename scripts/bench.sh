@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds an optimised tree and runs the benchmarks (under Xvfb when there
-# is no display: the list rebuild needs real Tk). Extra arguments go to
-# the benchmark binary, e.g. --benchmark_filter=Store.
+# is no display: the keystroke and the start are measured through real
+# Tk, the start beside plain wish). Extra arguments go to the benchmark
+# binary, e.g. --benchmark_filter=Keystroke. Figures go to
+# docs/PERFORMANCE.md with the machine and its load (uptime) at the time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -10,4 +12,5 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-bench --target qv_bench
 source scripts/xvfb.sh
 qv_start_xvfb
+uptime
 build-bench/bin/qv_bench "$@"
