@@ -6,7 +6,6 @@
 #   bash scripts/windows/freetype.sh [--force]
 set -euo pipefail
 source "$(dirname "$0")/source_lib.sh"
-[[ "${1:-}" == "--force" ]] && QV_WIN_FORCE=1
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
 recipe=1
@@ -25,4 +24,4 @@ build_freetype() {
   [[ -f "$prefix/lib/libfreetype.a" && -f "$prefix/include/freetype2/ft2build.h" ]]
 }
 
-qv_win_source_lib freetype freetype libfreetype6 "$recipe" build_freetype
+qv_win_source_lib freetype freetype libfreetype6 "$recipe" build_freetype "$@"

@@ -6,7 +6,6 @@
 #   bash scripts/windows/fribidi.sh [--force]
 set -euo pipefail
 source "$(dirname "$0")/source_lib.sh"
-[[ "${1:-}" == "--force" ]] && QV_WIN_FORCE=1
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
 recipe=1
@@ -27,4 +26,4 @@ build_fribidi() {
   [[ -f "$prefix/lib/libfribidi.a" && -f "$prefix/include/fribidi/fribidi.h" ]]
 }
 
-qv_win_source_lib fribidi fribidi libfribidi0 "$recipe" build_fribidi
+qv_win_source_lib fribidi fribidi libfribidi0 "$recipe" build_fribidi "$@"

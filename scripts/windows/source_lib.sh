@@ -1,22 +1,23 @@
 # Sourced by the scripts that build a C library for Windows from its Debian
 # source package (fribidi.sh, freetype.sh): fetching, caching, locking.
 #
-#   qv_win_source_lib NAME SOURCE_PACKAGE BINARY_PACKAGE RECIPE BUILD_FN
+#   qv_win_source_lib NAME SOURCE_PACKAGE BINARY_PACKAGE RECIPE BUILD_FN [--force]
 #
 # builds into ~/.cache/qorvane-win/NAME-<version>-x86_64 and prints that
 # folder. BUILD_FN is called as `BUILD_FN SRC_DIR PREFIX WORK` with the
 # source unpacked by dpkg-source (Debian's patches applied) and must
 # install a static library there. A
 # finished build is reused: it is keyed by the upstream version and by
-# RECIPE, which the caller raises whenever its build changes. --force in
-# QV_WIN_FORCE rebuilds.
+# RECIPE, which the caller raises whenever its build changes; --force
+# rebuilds.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 qv_win_source_lib() {
   local name=$1 src_pkg=$2 bin_pkg=$3 recipe=$4 build_fn=$5
   mkdir -p "$QV_WIN_CACHE"
-  local force=${QV_WIN_FORCE:-0}
+  local force=0
+  [[ "${6:-}" == "--force" ]] && force=1
   local version prefix
   prefix_of() { echo "$QV_WIN_CACHE/$name-$1-$QV_WIN_ARCH"; }
   built() { [[ -f "$1/.qv-recipe" && "$(cat "$1/.qv-recipe")" == "$recipe" ]]; }
