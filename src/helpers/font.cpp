@@ -70,8 +70,10 @@ std::filesystem::path default_font_file() {
       platform::executable_path().parent_path() / "fonts" / "DejaVuSans.ttf";
   std::error_code ec;
   if (std::filesystem::is_regular_file(beside, ec)) return beside;
+  // The installed data folder (absolute on Linux; on Windows the data
+  // sits beside the programs, which is the place tried first).
   std::filesystem::path installed = QV_INSTALL_DATA_DIR;
-  if (!installed.empty()) return installed / "fonts" / "DejaVuSans.ttf";
+  if (installed.is_absolute()) return installed / "fonts" / "DejaVuSans.ttf";
   return beside;
 }
 

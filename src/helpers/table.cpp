@@ -44,12 +44,11 @@ std::string tv_insert(const tk::Treeview& tv,
     auto v = values.find(key);
     cells.emplace_back(v == values.end() ? std::string() : v->second);
   }
-  tk::Options opts;
-  // Tk takes -id only as the first option.
-  if (iid) opts.emplace_back("id", *iid);
-  opts.emplace_back("values", Value(std::move(cells)));
-  opts.emplace_back("tags", Value(tags));
-  return tv.insert("", "end", opts);
+  // Tk takes -id only as the first option; a none value is left out.
+  return tv.insert("", "end",
+                   {{"id", iid ? Value(*iid) : Value()},
+                    {"values", Value(std::move(cells))},
+                    {"tags", Value(tags)}});
 }
 
 }  // namespace helpers
