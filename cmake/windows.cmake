@@ -139,6 +139,39 @@ file(MAKE_DIRECTORY ${QV_WIN_PKG_CONFIG_LIBDIR})
 set(ENV{PKG_CONFIG_LIBDIR} "${QV_WIN_PKG_CONFIG_LIBDIR}")
 set(ENV{PKG_CONFIG_PATH} "")
 
+# --- Drawn text: FriBidi, FreeType, stb_image_write -------------------------
+
+# Static FriBidi and FreeType built from Debian's sources by
+# scripts/windows/fribidi.sh and freetype.sh (the newest in the cache
+# unless QV_WIN_FRIBIDI_DIR or QV_WIN_FREETYPE_DIR names one). Only the
+# helpers' `ar` uses FriBidi here: the toolkit leaves shaping to Tk.
+foreach(_qv_lib fribidi freetype)
+  string(TOUPPER ${_qv_lib} _qv_var)
+  if(NOT QV_WIN_${_qv_var}_DIR)
+    _qv_win_newest(_qv_found "${_qv_lib}-*-x86_64")
+    set(QV_WIN_${_qv_var}_DIR "${_qv_found}" CACHE PATH
+        "${_qv_lib} for Windows, from scripts/windows/${_qv_lib}.sh" FORCE)
+  endif()
+  if(NOT EXISTS "${QV_WIN_${_qv_var}_DIR}/.qv-recipe")
+    message(FATAL_ERROR "No ${_qv_lib} for Windows at "
+            "'${QV_WIN_${_qv_var}_DIR}': run scripts/windows/${_qv_lib}.sh")
+  endif()
+endforeach()
+add_library(qv_win_fribidi INTERFACE IMPORTED GLOBAL)
+set_target_properties(qv_win_fribidi PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${QV_WIN_FRIBIDI_DIR}/include/fribidi
+  INTERFACE_LINK_LIBRARIES ${QV_WIN_FRIBIDI_DIR}/lib/libfribidi.a
+  INTERFACE_COMPILE_DEFINITIONS FRIBIDI_LIB_STATIC)
+add_library(qv_win_freetype INTERFACE IMPORTED GLOBAL)
+set_target_properties(qv_win_freetype PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${QV_WIN_FREETYPE_DIR}/include/freetype2
+  INTERFACE_LINK_LIBRARIES ${QV_WIN_FREETYPE_DIR}/lib/libfreetype.a)
+# stb_image_write is one header: Debian's (libstb-dev), copied alone so
+# /usr/include stays off the include path.
+file(COPY /usr/include/stb/stb_image_write.h
+     DESTINATION ${CMAKE_BINARY_DIR}/qv-windows/stb)
+set(QV_STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/qv-windows/stb)
+
 # --- GoogleTest ---------------------------------------------------------------
 
 if(QV_BUILD_TESTS AND NOT GTest_DIR)

@@ -34,6 +34,11 @@ step "Tcl/Tk for Windows"
 tcltk=$(bash "$QV_WIN_REPO/scripts/windows/tcltk.sh")
 echo "$tcltk"
 cmake_args=(-DQV_WIN_TCLTK_DIR="$tcltk" -DQV_BUILD_BENCH=OFF)
+step "FriBidi and FreeType for Windows"
+fribidi=$(bash "$QV_WIN_REPO/scripts/windows/fribidi.sh")
+freetype=$(bash "$QV_WIN_REPO/scripts/windows/freetype.sh")
+echo "$fribidi"; echo "$freetype"
+cmake_args+=(-DQV_WIN_FRIBIDI_DIR="$fribidi" -DQV_WIN_FREETYPE_DIR="$freetype")
 if [[ $run_tests -eq 1 ]]; then
   step "GoogleTest for Windows"
   gtest=$(bash "$QV_WIN_REPO/scripts/windows/googletest.sh")

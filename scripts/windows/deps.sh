@@ -9,6 +9,10 @@ packages=(
   cmake ninja-build make pkg-config ccache
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest nlohmann-json3-dev
+  # dpkg-source unpacks the Debian sources of FriBidi and FreeType.
+  dpkg-dev
+  # stb_image_write, one header, for writing PNG images.
+  libstb-dev
   # Wine, 64-bit only; the libraries its X11 driver loads at run time
   # and fonts for its own dialogs and for the programs' text (see
   # qv_win_windows_like).

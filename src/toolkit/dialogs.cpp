@@ -107,11 +107,15 @@ std::optional<std::string> TkDialogs::open_file(
 
 std::optional<std::string> TkDialogs::save_file(
     const Widget& parent, const std::string& title,
-    const std::vector<FileType>& types) {
-  return nonempty(run_dialog("tk_getSaveFile", parent,
-                             {{"parent", parent},
-                              {"title", title},
-                              {"filetypes", file_types(types)}}));
+    const std::vector<FileType>& types,
+    const std::optional<std::string>& default_ext) {
+  // A none value leaves the option out.
+  return nonempty(run_dialog(
+      "tk_getSaveFile", parent,
+      {{"parent", parent},
+       {"title", title},
+       {"filetypes", file_types(types)},
+       {"defaultextension", default_ext ? Value(*default_ext) : Value()}}));
 }
 
 std::optional<std::string> TkDialogs::choose_directory(

@@ -38,9 +38,11 @@ class Dialogs {
   virtual std::optional<std::string> open_file(
       const Widget& parent, const std::string& title,
       const std::vector<FileType>& types) = 0;
+  // default_ext, when given, is added to a name typed without one.
   virtual std::optional<std::string> save_file(
       const Widget& parent, const std::string& title,
-      const std::vector<FileType>& types) = 0;
+      const std::vector<FileType>& types,
+      const std::optional<std::string>& default_ext) = 0;
   virtual std::optional<std::string> choose_directory(
       const Widget& parent, const std::string& title) = 0;
   // One line of text from a small modal window over `parent`: `prompt`
@@ -73,7 +75,8 @@ class TkDialogs : public Dialogs {
       const std::vector<FileType>& types) override;
   std::optional<std::string> save_file(
       const Widget& parent, const std::string& title,
-      const std::vector<FileType>& types) override;
+      const std::vector<FileType>& types,
+      const std::optional<std::string>& default_ext) override;
   std::optional<std::string> choose_directory(
       const Widget& parent, const std::string& title) override;
   // Tk has no such dialog: a toplevel of our own, laid out right to left.

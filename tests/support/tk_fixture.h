@@ -54,8 +54,9 @@ class ScriptedDialogs : public tk::Dialogs {
   }
   std::optional<std::string> save_file(
       const tk::Widget&, const std::string& title,
-      const std::vector<tk::FileType>&) override {
-    asked.push_back("save|" + title);
+      const std::vector<tk::FileType>&,
+      const std::optional<std::string>& default_ext) override {
+    asked.push_back("save|" + title + "|" + default_ext.value_or("(none)"));
     return next(files);
   }
   std::optional<std::string> choose_directory(
