@@ -161,7 +161,7 @@ const std::filesystem::path& _cache_file() {
     try {
       dir = _data_dir();
     } catch (...) {
-      dir = platform::app_data_base() / platform::u8path(helpers::APP_DIR_NAME);
+      dir = platform::app_folder(helpers::APP_DIR_NAME);
     }
     return new std::filesystem::path(dir / "links_cache.json");
   }();

@@ -28,6 +28,13 @@ std::filesystem::path find_bundle_dir() {
   if (!exe_dir.empty() && std::filesystem::exists(exe_dir / "links.json", ec)) {
     return exe_dir;
   }
+  // An installed program (the Linux package, cmake --install) keeps its
+  // resources in ../share/qorvane beside its bin folder, whatever prefix
+  // it was installed under; the configured prefix is the last guess.
+  if (!exe_dir.empty()) {
+    std::filesystem::path beside = exe_dir.parent_path() / "share" / "qorvane";
+    if (std::filesystem::exists(beside / "links.json", ec)) return beside;
+  }
   std::filesystem::path installed = QV_INSTALL_DATA_DIR;
   if (!installed.empty() && std::filesystem::exists(installed, ec)) {
     return installed;

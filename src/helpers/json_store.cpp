@@ -39,8 +39,7 @@ bool nests_deeper_than(std::string_view bytes, int limit) {
 }
 
 std::filesystem::path app_dir() {
-  std::filesystem::path dir =
-      platform::app_data_base() / platform::u8path(APP_DIR_NAME);
+  std::filesystem::path dir = platform::app_folder(APP_DIR_NAME);
   std::filesystem::create_directories(dir);
   return dir;
 }

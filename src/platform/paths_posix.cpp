@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -68,10 +69,52 @@ std::filesystem::path app_data_base() {
     if (auto appdata = env("APPDATA"); appdata && !appdata->empty()) {
       return *appdata;
     }
+    // The base directory spec ignores a relative XDG_DATA_HOME.
+    if (auto xdg = env("XDG_DATA_HOME");
+        xdg && !xdg->empty() && std::filesystem::path(*xdg).is_absolute()) {
+      return *xdg;
+    }
   } catch (...) {
-    // Out of memory: the home folder is still a sensible answer.
+    // Out of memory: the default below is still a sensible answer.
   }
-  return home_dir();
+  return home_dir() / ".local" / "share";
+}
+
+namespace {
+
+// True when `dir` is a folder that earlier versions filled with our data.
+bool holds_our_data(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  return std::filesystem::is_directory(dir / "data", ec) ||
+         std::filesystem::exists(dir / "links_cache.json", ec);
+}
+
+}  // namespace
+
+std::filesystem::path app_folder(std::string_view name) {
+  const std::filesystem::path leaf(std::u8string(name.begin(), name.end()));
+  const std::filesystem::path folder = app_data_base() / leaf;
+  try {
+    if (auto appdata = env("APPDATA"); appdata && !appdata->empty()) {
+      return folder;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
+      return folder;
+    const std::filesystem::path old = home_dir() / leaf;
+    if (old == folder || !holds_our_data(old)) return folder;
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    // rename() is atomic within one file system; across file systems it
+    // fails and the old folder simply stays in use.
+    if (::rename(old.c_str(), folder.c_str()) == 0) return folder;
+    // Another copy of the program may have moved it a moment ago.
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
+      return folder;
+    return old;
+  } catch (...) {
+    return folder;
+  }
 }
 
 // X11 scales through Tk's own "tk scaling"; there is nothing to ask for.

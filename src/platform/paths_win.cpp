@@ -102,6 +102,11 @@ std::filesystem::path app_data_base() {
   return home_dir();
 }
 
+std::filesystem::path app_folder(std::string_view name) {
+  return app_data_base() /
+         std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 void set_dpi_aware() noexcept {
   // SetProcessDpiAwareness exists from Windows 8.1 on; looking it up at run
   // time keeps the program starting on older systems, which just skip it.

@@ -32,10 +32,20 @@ void set_env(const std::string& name, const std::optional<std::string>& value);
 std::filesystem::path home_dir();
 
 // The base of per-user application data: the folder named by APPDATA when
-// that variable is set and not empty, otherwise the home folder. The same
-// rule holds on both systems so the data sits where a user looks for it.
-// Never throws; does not create anything.
+// that variable is set and not empty (on both systems, so tests and users
+// can point it anywhere); otherwise where the system keeps such data: the
+// home folder on Windows, $XDG_DATA_HOME (when absolute) or
+// ~/.local/share on POSIX. Never throws; does not create anything.
 std::filesystem::path app_data_base();
+
+// The per-user app folder `name` (UTF-8) under app_data_base(). On POSIX,
+// when APPDATA is not set and the folder does not exist yet, a folder of
+// that name that earlier versions kept in the home folder is moved there
+// once, in one rename, so nothing is lost or copied half; when that move
+// fails the old folder is answered and stays in use. Only a home folder
+// that holds our data (a "data" folder or "links_cache.json") is moved.
+// Never throws; creates at most the parent of the new folder.
+std::filesystem::path app_folder(std::string_view name);
 
 // Asks the system for system-wide DPI awareness (SetProcessDpiAwareness(1)
 // on Windows). X11 has no such switch, so the POSIX side does nothing.

@@ -35,7 +35,7 @@ TEST(EnvTest, SetReadAndRemove) {
   }
 }
 
-TEST(AppDataBaseTest, FollowsAppdataThenHome) {
+TEST(AppDataBaseTest, AppdataWinsWhenSet) {
   TempDir tmp;
   const fs::path appdata = tmp.path() / u8path("التطبيقات");
   const fs::path home = tmp.path() / u8path("المنزل");
@@ -43,22 +43,26 @@ TEST(AppDataBaseTest, FollowsAppdataThenHome) {
   // one test hold on either system.
   ScopedEnv posix_home("HOME", utf8(home));
   ScopedEnv windows_home("USERPROFILE", utf8(home));
+  ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
   ASSERT_EQ(platform::home_dir(), home);
-
-  struct Case {
-    const char* label;
-    std::optional<std::string> appdata;
-    fs::path expected;
-  };
-  const Case cases[] = {
-      {"APPDATA set", utf8(appdata), appdata},
-      {"APPDATA empty", "", home},
-      {"APPDATA unset", std::nullopt, home},
-  };
-  for (const Case& c : cases) {
-    ScopedEnv guard("APPDATA", c.appdata);
-    EXPECT_EQ(platform::app_data_base(), c.expected) << c.label;
+  {
+    ScopedEnv guard("APPDATA", utf8(appdata));
+    EXPECT_EQ(platform::app_data_base(), appdata);
+    EXPECT_EQ(platform::app_folder("Velmora"), appdata / "Velmora");
   }
+  // Without APPDATA the system's own place is used: somewhere in the home
+  // folder, the same whether the variable is empty or unset.
+  fs::path unset, empty;
+  {
+    ScopedEnv guard("APPDATA", std::nullopt);
+    unset = platform::app_data_base();
+  }
+  {
+    ScopedEnv guard("APPDATA", "");
+    empty = platform::app_data_base();
+  }
+  EXPECT_EQ(unset, empty);
+  EXPECT_EQ(utf8(unset).rfind(utf8(home), 0), 0u) << unset;
   // Looking the folder up must not create it.
   EXPECT_FALSE(fs::exists(appdata));
   EXPECT_FALSE(fs::exists(home));
@@ -70,11 +74,12 @@ TEST(AppDataBaseTest, HomeFallsBackToTheSystemRecord) {
     ScopedEnv posix_home("HOME", value);
     ScopedEnv windows_home("USERPROFILE", value);
     ScopedEnv appdata("APPDATA", std::nullopt);
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
     const fs::path home = platform::home_dir();
     // The system's record need not exist on disk (nobody's is
     // /nonexistent), but it is a full path, not the "." of last resort.
     EXPECT_TRUE(home.is_absolute()) << home;
-    EXPECT_EQ(platform::app_data_base(), home);
+    EXPECT_EQ(utf8(platform::app_data_base()).rfind(utf8(home), 0), 0u);
   }
 }
 

@@ -1,0 +1,25 @@
+# The Linux package: `cmake --build build --target package` makes
+# qorvane_<version>_<arch>.deb with the programs, their resources, the menu
+# entries and the icons. The programs find their resources relative to
+# themselves (../share/qorvane), so the package's /usr prefix needs no
+# rebuild.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qorvane)
+set(CPACK_PACKAGE_VENDOR "Qorvane")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Five small daily tools in one dark, right-to-left Arabic frame")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Sticky notes, a focus timer, a site blocker, a unit and currency \
+converter and a quick launcher, each its own program.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Qorvane <support@qorvane.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Web addresses open through xdg-open; Arabic and symbols need the fonts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
