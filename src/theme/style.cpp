@@ -9,6 +9,7 @@
 #include "theme/clipboard_keys.h"
 #include "theme/palette.h"
 #include "theme/titlebar.h"
+#include "theme/tk_dialogs.h"
 
 namespace theme {
 namespace {
@@ -329,6 +330,7 @@ void style(const tk::Widget& root) {
   // Through the option-list path like every widget option; BG is no
   // source colour, so the translation leaves it.
   root.configure({{"background", BG}});
+  tk_dialogs(root);
   dark_titlebar(root);
   clipboard_keys(root);
 }

@@ -46,7 +46,10 @@ void arabic_button_labels() {
 Value file_types(const std::vector<FileType>& types) {
   std::vector<Value> list;
   for (const auto& t : types) {
-    list.emplace_back(std::vector<Value>{t.label, Value(t.patterns)});
+    // Tk's own chooser (X11) shows the label in a menubutton: it needs
+    // the shown form like any label. Windows' chooser shapes it itself.
+    list.emplace_back(
+        std::vector<Value>{to_visual(t.label), Value(t.patterns)});
   }
   return Value(std::move(list));
 }

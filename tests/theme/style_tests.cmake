@@ -8,3 +8,9 @@ qv_test(qv_theme_style_test DISPLAY
 qv_test(qv_theme_clipboard_keys_test DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_keys_test.cpp
   LIBS qv_theme)
+# Tk draws its own dialogs only on X11.
+if(NOT WIN32)
+  qv_test(qv_theme_tk_dialogs_test DISPLAY
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tk_dialogs_test.cpp
+    LIBS qv_theme)
+endif()

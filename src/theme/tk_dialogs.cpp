@@ -1,0 +1,163 @@
+#include "theme/tk_dialogs.h"
+
+#include <cstdint>
+#include <string>
+
+#include "theme/palette.h"
+#include "toolkit/display_text.h"
+#include "toolkit/interp.h"
+
+namespace theme {
+namespace {
+
+// The classes of Tk's dialog toplevels: file chooser, folder chooser,
+// colour chooser and message box.
+constexpr const char* kDialogClasses[] = {"TkFDialog", "TkChooseDir",
+                                          "TkColorDialog", "Dialog"};
+
+// Classic-widget options of the dialogs, by option name. The option
+// database reaches widgets that Tk's scripts create, which the toolkit's
+// hooks never see.
+constexpr std::pair<const char*, const char*> kDialogOptions[] = {
+    {"background", PANEL},           {"foreground", TEXT},
+    {"activeBackground", PANEL2},    {"activeForeground", TEXT},
+    {"highlightBackground", PANEL},  {"highlightColor", ACCENT},
+    {"insertBackground", TEXT},      {"selectBackground", ACCENT},
+    {"selectForeground", ON_ACCENT}, {"disabledForeground", MUTED},
+    {"troughColor", PANEL2},         {"Entry.background", PANEL2},
+    {"Listbox.background", PANEL2},
+};
+
+// The binding tag added to the file list so its texts can be recoloured
+// after Tk's own drawing, which paints deselected names black.
+constexpr const char* kListTag = "QvDarkIconList";
+
+// The file list is a canvas that Tk creates with a white background.
+void darken_lists(const std::string& path) {
+  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
+    if (tk::call({"winfo", "class", child}) == "Canvas") {
+      tk::call({child, "configure", "-background", PANEL2});
+      std::vector<std::string> tags = tk::call_list({"bindtags", child});
+      bool tagged = false;
+      for (const std::string& t : tags) tagged = tagged || t == kListTag;
+      if (!tagged) {
+        std::vector<tk::Value> words{"bindtags", child};
+        std::vector<tk::Value> list(tags.begin(), tags.end());
+        list.emplace_back(kListTag);
+        words.emplace_back(std::move(list));
+        tk::call(std::span<const tk::Value>(words));
+      }
+      tk::call({child, "itemconfigure", "text", "-fill", TEXT});
+      tk::call({child, "itemconfigure", "selectionText", "-fill", ON_ACCENT});
+    }
+    darken_lists(child);
+  }
+}
+
+void recolour_list(tk::Event& e) {
+  try {
+    tk::call({e.widget, "itemconfigure", "text", "-fill", TEXT});
+    tk::call({e.widget, "itemconfigure", "selectionText", "-fill", ON_ACCENT});
+  } catch (const tk::TclError&) {
+    // The dialog went away meanwhile.
+  }
+}
+
+// Dialogs bound once per interpreter; see clipboard_keys for why the
+// generation is the key.
+std::uint64_t g_bound_generation = 0;
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& dialog_texts() {
+  static const std::vector<std::pair<const char*, const char*>> texts = {
+      {"&Yes", "نعم"},
+      {"&No", "لا"},
+      {"&OK", "موافق"},
+      {"OK", "موافق"},
+      {"Ok", "موافق"},
+      {"&Cancel", "إلغاء"},
+      {"Cancel", "إلغاء"},
+      {"&Abort", "إنهاء"},
+      {"&Retry", "حاول تاني"},
+      {"&Ignore", "تجاهل"},
+      {"&Open", "افتح"},
+      {"Open", "فتح ملف"},
+      {"Open Multiple Files", "فتح كذا ملف"},
+      {"&Save", "احفظ"},
+      {"Save As", "حفظ باسم"},
+      {"Choose Directory", "اختار فولدر"},
+      {"&Directory:", "الفولدر:"},
+      {"File &name:", "اسم الملف:"},
+      {"File &names:", "أسماء الملفات:"},
+      {"Files of &type:", "نوع الملفات:"},
+      {"&Selection:", "المختار:"},
+      {"Show &Hidden Files and Directories", "اعرض الملفات والفولدرات المخفية"},
+      {"Show &Hidden Directories", "اعرض الفولدرات المخفية"},
+      {"All Files", "كل الملفات"},
+      {"Replace existing file?", "تستبدل الملف الموجود؟"},
+      {"File \"%1$s\" already exists.\nDo you want to overwrite it?",
+       "الملف \"%1$s\" موجود قبل كده.\nعايز تكتب فوقه؟"},
+      {"File \"%1$s\" already exists.\n\n",
+       "الملف \"%1$s\" موجود قبل كده.\n\n"},
+      {"File \"%1$s\" does not exist.", "الملف \"%1$s\" مش موجود."},
+      {"Directory \"%1$s\" does not exist.", "الفولدر \"%1$s\" مش موجود."},
+      {"Invalid file name \"%1$s\".", "اسم الملف \"%1$s\" مش مظبوط."},
+      {"Cannot change to the directory \"%1$s\".\nPermission denied.",
+       "مقدرتش أفتح الفولدر \"%1$s\".\nمعندكش صلاحية."},
+      {"Error: %1$s", "حصلت مشكلة: %1$s"},
+      {"Details >>", "التفاصيل"},
+      {"Color", "اختار لون"},
+      {"&Red", "أحمر"},
+      {"&Green", "أخضر"},
+      {"&Blue", "أزرق"},
+  };
+  return texts;
+}
+
+void tk_dialogs(const tk::Widget& root) {
+  (void)root;
+  if (tk::call({"tk", "windowingsystem"}) != "x11") return;
+
+  // msgcat looks a text up in the caller's namespace first: Tk's dialogs
+  // run in ::tk and below, where Tk's English catalogue would win over
+  // anything set globally. The lambda body is fixed; the texts travel as
+  // its arguments.
+  const tk::Value set_in_tk(
+      std::vector<tk::Value>{"args", "::msgcat::mcset {*}$args", "::tk"});
+  try {
+    tk::call({"package", "require", "msgcat"});
+    for (const std::string& locale :
+         tk::call_list({"::msgcat::mcpreferences"})) {
+      for (const auto& [english, arabic] : dialog_texts()) {
+        tk::call({"apply", set_in_tk, locale, english, tk::to_visual(arabic)});
+      }
+    }
+  } catch (const tk::TclError&) {
+    // No msgcat: the dialogs keep Tk's English.
+  }
+
+  for (const char* cls : kDialogClasses) {
+    for (const auto& [option, value] : kDialogOptions) {
+      tk::call({"option", "add", std::string("*") + cls + "*" + option, value});
+    }
+  }
+
+  if (g_bound_generation == tk::detail::generation()) return;
+  g_bound_generation = tk::detail::generation();
+  for (const char* cls : {"TkFDialog", "TkChooseDir"}) {
+    tk::bind_class(cls, "<Map>", [](tk::Event& e) {
+      try {
+        darken_lists(e.widget);
+      } catch (const tk::TclError&) {
+        // Closed while being drawn.
+      }
+    });
+  }
+  for (const char* sequence : {"<ButtonRelease-1>", "<KeyRelease>", "<FocusIn>",
+                               "<FocusOut>", "<Configure>"}) {
+    tk::bind_class(kListTag, sequence, recolour_list);
+  }
+}
+
+}  // namespace theme

@@ -1,0 +1,32 @@
+// Tk's own dialogs on X11 (file chooser, folder chooser, colour chooser,
+// message box) in the program's language and colours. Windows shows the
+// system's native dialogs, which follow the system and are left alone.
+//
+// Main thread only.
+#ifndef QV_THEME_TK_DIALOGS_H_
+#define QV_THEME_TK_DIALOGS_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/widget.h"
+
+namespace theme {
+
+// Tk's English texts and the Arabic ones that replace them, in logical
+// order ("&" marks Tk's keyboard accelerators; the Arabic keeps none).
+const std::vector<std::pair<const char*, const char*>>& dialog_texts();
+
+// When Tk draws its dialogs itself (the X11 windowing system): gives them
+// the Arabic texts through msgcat (in the ::tk namespace, for every
+// locale msgcat prefers, in the visual form Tk's labels need), colours
+// their classic widgets through the option database and darkens the file
+// list that Tk paints white. Elsewhere does nothing. Applying it again
+// sets the same values again and binds nothing twice. A Tk error is
+// thrown as tk::TclError.
+void tk_dialogs(const tk::Widget& root);
+
+}  // namespace theme
+
+#endif  // QV_THEME_TK_DIALOGS_H_

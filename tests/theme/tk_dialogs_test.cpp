@@ -1,0 +1,141 @@
+// Tk's own X11 dialogs in Arabic and dark, on real Tk.
+#include "theme/tk_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/tk_fixture.h"
+#include "theme/palette.h"
+#include "theme/style.h"
+#include "toolkit/display_text.h"
+#include "toolkit/interp.h"
+
+namespace {
+
+using TkDialogsTest = qvtest::TkTest;
+
+// A text as Tk's dialog code (in namespace `ns`) looks it up.
+std::string tk_text(const std::string& ns, const std::string& english) {
+  const tk::Value lookup(std::vector<tk::Value>{"s", "::msgcat::mc $s", ns});
+  return tk::call({"apply", lookup, english});
+}
+
+// Every descendant of `path` of the Tk class `cls`.
+void find_class(const std::string& path, const std::string& cls,
+                std::vector<std::string>& out) {
+  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
+    if (tk::call({"winfo", "class", child}) == cls) out.push_back(child);
+    find_class(child, cls, out);
+  }
+}
+
+TEST_F(TkDialogsTest, TextsAreArabicEvenWhereTkHasAnEnglishCatalogue) {
+  // An English desktop: Tk's own catalogue for "en" lives in ::tk, which
+  // msgcat searches before the global namespace.
+  tk::call({"package", "require", "msgcat"});
+  const std::string saved = tk::call({"::msgcat::mclocale"});
+  tk::call({"::msgcat::mclocale", "en_us"});
+  theme::style(root_);
+  struct Case {
+    const char* ns;
+    const char* english;
+    const char* arabic;
+  };
+  const Case cases[] = {
+      {"::tk::dialog::file", "&Open", "افتح"},
+      {"::tk::dialog::file", "Files of &type:", "نوع الملفات:"},
+      {"::tk::dialog::file", "&Cancel", "إلغاء"},
+      {"::tk::dialog::color", "&Red", "أحمر"},
+      {"::tk::dialog::file::chooseDir", "Choose Directory", "اختار فولدر"},
+      {"::tk", "&Yes", "نعم"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tk_text(c.ns, c.english), tk::to_visual(c.arabic)) << c.english;
+  }
+  // A text with a place for a path keeps the place.
+  const tk::Value format(std::vector<tk::Value>{
+      "s", "::msgcat::mc {File \"%1$s\" does not exist.} $s",
+      "::tk::dialog::file"});
+  EXPECT_NE(tk::call({"apply", format, "/tmp/x.txt"}).find("/tmp/x.txt"),
+            std::string::npos);
+  tk::call({"::msgcat::mclocale", saved});
+}
+
+TEST_F(TkDialogsTest, ClassicWidgetsOfTheDialogsAreDark) {
+  theme::style(root_);
+  // Created as Tk's scripts create them: straight through Tcl, past the
+  // toolkit's hooks.
+  for (const char* cls : {"TkColorDialog", "TkFDialog", "Dialog"}) {
+    tk::call({"toplevel", ".d", "-class", cls});
+    tk::call({"frame", ".d.f"});
+    tk::call({"label", ".d.l"});
+    tk::call({"entry", ".d.e"});
+    EXPECT_EQ(tk::call({".d.f", "cget", "-background"}), theme::PANEL) << cls;
+    EXPECT_EQ(tk::call({".d.l", "cget", "-foreground"}), theme::TEXT) << cls;
+    EXPECT_EQ(tk::call({".d.e", "cget", "-background"}), theme::PANEL2) << cls;
+    tk::call({"destroy", ".d"});
+  }
+}
+
+TEST_F(TkDialogsTest, FileChooserShowsArabicAndADarkList) {
+  theme::style(root_);
+  root_.wm({"geometry", "600x400+0+0"});
+  qvtest::settle();
+  struct Seen {
+    bool dialog = false;
+    std::string list_background;
+    std::string type_text;
+    std::vector<std::string> name_fills;
+  };
+  auto seen = std::make_shared<Seen>();
+  // The chooser is modal: look at it from a timer inside its wait, then
+  // close it as a user closing the window would.
+  auto look = std::make_shared<
+      tk::ArgsCommand>([seen](const std::vector<std::string>&) {
+    const std::string w = ".__tk_filedialog";
+    if (tk::call({"winfo", "exists", w}) != "1") return;
+    seen->dialog = true;
+    std::vector<std::string> canvases, buttons;
+    find_class(w, "Canvas", canvases);
+    find_class(w, "TMenubutton", buttons);
+    if (!canvases.empty()) {
+      seen->list_background = tk::call({canvases[0], "cget", "-background"});
+      for (const std::string& id :
+           tk::call_list({canvases[0], "find", "withtag", "text"})) {
+        seen->name_fills.push_back(
+            tk::call({canvases[0], "itemcget", id, "-fill"}));
+      }
+    }
+    for (const std::string& b : buttons)
+      seen->type_text += tk::call({b, "cget", "-text"});
+    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+      auto dir =
+          platform::executable_path().parent_path().parent_path() / "artifacts";
+      std::filesystem::create_directories(dir);
+      std::string cmd = "import -window root '" +
+                        (dir / "linux_file_dialog.png").string() + "'";
+      (void)std::system(cmd.c_str());
+    }
+    tk::call({"destroy", w});
+  });
+  tk::call({"after", 1500, tk::register_command(look)});
+  tk::TkDialogs real;
+  std::optional<std::string> picked =
+      real.open_file(root_, "اختار ملف",
+                     {{"برامج", {"*.exe", "*.lnk"}}, {"كل الملفات", {"*"}}});
+  EXPECT_FALSE(picked.has_value());
+  ASSERT_TRUE(seen->dialog);
+  EXPECT_EQ(seen->list_background, theme::PANEL2);
+  for (const std::string& fill : seen->name_fills) EXPECT_EQ(fill, theme::TEXT);
+  // The file-type label reaches Tk's menubutton in its shown form.
+  EXPECT_NE(seen->type_text.find(tk::to_visual("برامج")), std::string::npos)
+      << seen->type_text;
+}
+
+}  // namespace
