@@ -63,6 +63,32 @@ void recolour_list(tk::Event& e) {
   }
 }
 
+// The shown form of a catalogue text, line by line. Tk puts a path into
+// the "%1$s" place after the lookup, so the place must come through
+// whole: the two sides are shaped apart and laid out around it, right to
+// left (what follows the path in reading stands left of it).
+std::string visual_template(const std::string& arabic) {
+  static const std::string kPlace = "%1$s";
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = arabic.find('\n', start);
+    std::string line = arabic.substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t at = line.find(kPlace);
+    if (at == std::string::npos) {
+      out += tk::to_visual(line);
+    } else {
+      out += tk::to_visual(line.substr(at + kPlace.size())) + kPlace +
+             tk::to_visual(line.substr(0, at));
+    }
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 // Dialogs bound once per interpreter; see clipboard_keys for why the
 // generation is the key.
 std::uint64_t g_bound_generation = 0;
@@ -130,7 +156,8 @@ void tk_dialogs(const tk::Widget& root) {
     for (const std::string& locale :
          tk::call_list({"::msgcat::mcpreferences"})) {
       for (const auto& [english, arabic] : dialog_texts()) {
-        tk::call({"apply", set_in_tk, locale, english, tk::to_visual(arabic)});
+        tk::call(
+            {"apply", set_in_tk, locale, english, visual_template(arabic)});
       }
     }
   } catch (const tk::TclError&) {

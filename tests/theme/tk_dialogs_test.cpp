@@ -35,6 +35,52 @@ void find_class(const std::string& path, const std::string& cls,
   }
 }
 
+struct Seen {
+  bool dialog = false;
+  std::string list_background;
+  std::string type_text;
+  std::vector<std::string> name_fills;
+  bool cancel_found = false;
+};
+
+// Looks at the open file chooser, takes a screenshot for people to look
+// at, and cancels it with its own button, found by its Arabic text.
+void look_at_chooser(Seen& seen) {
+  const std::string w = ".__tk_filedialog";
+  if (tk::call({"winfo", "exists", w}) != "1") return;
+  seen.dialog = true;
+  std::vector<std::string> canvases, menus, buttons;
+  find_class(w, "Canvas", canvases);
+  find_class(w, "TMenubutton", menus);
+  find_class(w, "TButton", buttons);
+  if (!canvases.empty()) {
+    seen.list_background = tk::call({canvases[0], "cget", "-background"});
+    for (const std::string& id :
+         tk::call_list({canvases[0], "find", "withtag", "text"})) {
+      seen.name_fills.push_back(
+          tk::call({canvases[0], "itemcget", id, "-fill"}));
+    }
+  }
+  for (const std::string& m : menus)
+    seen.type_text += tk::call({m, "cget", "-text"});
+  if (std::system("command -v import >/dev/null 2>&1") == 0) {
+    auto dir =
+        platform::executable_path().parent_path().parent_path() / "artifacts";
+    std::filesystem::create_directories(dir);
+    std::string cmd = "import -window root '" +
+                      (dir / "linux_file_dialog.png").string() + "'";
+    (void)std::system(cmd.c_str());
+  }
+  for (const std::string& b : buttons) {
+    if (tk::call({b, "cget", "-text"}) == tk::to_visual("إلغاء")) {
+      seen.cancel_found = true;
+      tk::call({b, "invoke"});
+      return;
+    }
+  }
+  tk::call({"set", "::tk::Priv(selectFilePath)", ""});
+}
+
 TEST_F(TkDialogsTest, TextsAreArabicEvenWhereTkHasAnEnglishCatalogue) {
   // An English desktop: Tk's own catalogue for "en" lives in ::tk, which
   // msgcat searches before the global namespace.
@@ -56,6 +102,8 @@ TEST_F(TkDialogsTest, TextsAreArabicEvenWhereTkHasAnEnglishCatalogue) {
       {"::tk", "&Yes", "نعم"},
   };
   for (const Case& c : cases) {
+    // Tk makes these namespaces when it first loads a dialog's script.
+    tk::call({"namespace", "eval", c.ns, ""});
     EXPECT_EQ(tk_text(c.ns, c.english), tk::to_visual(c.arabic)) << c.english;
   }
   // A text with a place for a path keeps the place.
@@ -87,50 +135,24 @@ TEST_F(TkDialogsTest, FileChooserShowsArabicAndADarkList) {
   theme::style(root_);
   root_.wm({"geometry", "600x400+0+0"});
   qvtest::settle();
-  struct Seen {
-    bool dialog = false;
-    std::string list_background;
-    std::string type_text;
-    std::vector<std::string> name_fills;
-  };
   auto seen = std::make_shared<Seen>();
   // The chooser is modal: look at it from a timer inside its wait, then
   // close it as a user closing the window would.
-  auto look = std::make_shared<
-      tk::ArgsCommand>([seen](const std::vector<std::string>&) {
-    const std::string w = ".__tk_filedialog";
-    if (tk::call({"winfo", "exists", w}) != "1") return;
-    seen->dialog = true;
-    std::vector<std::string> canvases, buttons;
-    find_class(w, "Canvas", canvases);
-    find_class(w, "TMenubutton", buttons);
-    if (!canvases.empty()) {
-      seen->list_background = tk::call({canvases[0], "cget", "-background"});
-      for (const std::string& id :
-           tk::call_list({canvases[0], "find", "withtag", "text"})) {
-        seen->name_fills.push_back(
-            tk::call({canvases[0], "itemcget", id, "-fill"}));
-      }
-    }
-    for (const std::string& b : buttons)
-      seen->type_text += tk::call({b, "cget", "-text"});
-    if (std::system("command -v import >/dev/null 2>&1") == 0) {
-      auto dir =
-          platform::executable_path().parent_path().parent_path() / "artifacts";
-      std::filesystem::create_directories(dir);
-      std::string cmd = "import -window root '" +
-                        (dir / "linux_file_dialog.png").string() + "'";
-      (void)std::system(cmd.c_str());
-    }
-    tk::call({"destroy", w});
-  });
+  auto look = std::make_shared<tk::ArgsCommand>(
+      [seen](const std::vector<std::string>&) { look_at_chooser(*seen); });
   tk::call({"after", 1500, tk::register_command(look)});
   tk::TkDialogs real;
-  std::optional<std::string> picked =
-      real.open_file(root_, "اختار ملف",
-                     {{"برامج", {"*.exe", "*.lnk"}}, {"كل الملفات", {"*"}}});
+  std::optional<std::string> picked;
+  try {
+    picked =
+        real.open_file(root_, "اختار ملف",
+                       {{"برامج", {"*.exe", "*.lnk"}}, {"كل الملفات", {"*"}}});
+  } catch (const tk::TclError& e) {
+    FAIL() << e.what() << "\n" << tk::call({"set", "::errorInfo"});
+  }
   EXPECT_FALSE(picked.has_value());
   ASSERT_TRUE(seen->dialog);
+  EXPECT_TRUE(seen->cancel_found);
   EXPECT_EQ(seen->list_background, theme::PANEL2);
   for (const std::string& fill : seen->name_fills) EXPECT_EQ(fill, theme::TEXT);
   // The file-type label reaches Tk's menubutton in its shown form.
