@@ -11,8 +11,6 @@
 
 namespace helpers {
 
-namespace {}  // namespace
-
 bool nests_deeper_than(std::string_view bytes, int limit) {
   // Only brackets outside strings count; inside a string a backslash hides
   // the byte after it. Whether the text is JSON at all is the parser's
