@@ -22,7 +22,8 @@ constexpr const char* kMarkVar = "QV_AUTOSTART_BOX_MARK";
 [[maybe_unused]] const bool kIsChild = [] {
   std::optional<std::string> mark = platform::env(kMarkVar);
   if (!mark) return false;
-  std::ofstream(qv_test::u8path(*mark), std::ios::app) << "started\n";
+  std::ofstream(qv_test::u8path(*mark), std::ios::app | std::ios::binary)
+      << "started\n";
   std::exit(0);
 }();
 
