@@ -2,7 +2,6 @@
 // the value when toggled and starts the hidden copy at once when turned on.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
+#include "support/unique_name.h"
 
 namespace {
 
@@ -26,14 +26,6 @@ constexpr const char* kMarkVar = "QV_AUTOSTART_BOX_MARK";
       << "started\n";
   std::exit(0);
 }();
-
-std::string unique_class() {
-  std::array<unsigned char, 6> bytes;
-  platform::random_bytes(bytes);
-  std::string name = "QvBoxTool";
-  for (unsigned char b : bytes) name += std::to_string(b % 10);
-  return name;
-}
 
 class AutostartBoxTest : public qvtest::TkTest {
  protected:
@@ -54,7 +46,7 @@ class AutostartBoxTest : public qvtest::TkTest {
 };
 
 TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
-  const std::string tool = unique_class();
+  const std::string tool = qv_test::unique_name("QvBoxTool");
   tk::BoolVar on = helpers::autostart_box(root_, tool);
   ASSERT_EQ(root_.children().size(), 1u);
   tk::Widget box = root_.children()[0];
@@ -79,7 +71,7 @@ TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
 }
 
 TEST_F(AutostartBoxTest, ShowsTheStateItFinds) {
-  const std::string tool = unique_class();
+  const std::string tool = qv_test::unique_name("QvBoxTool");
   helpers::set_autostart(tool, true);
   tk::BoolVar on = helpers::autostart_box(root_, tool, "نص");
   EXPECT_TRUE(on.get());

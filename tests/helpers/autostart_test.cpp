@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "helpers/system_commands.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
+#include "support/unique_name.h"
 
 namespace {
 
 struct ToolWithBackground {
   static constexpr std::string_view class_name = "ToolWithBackground";
 };
-
-// A class name no other run has used, so a real registry stays clean.
-std::string unique_class() {
-  std::array<unsigned char, 6> bytes;
-  platform::random_bytes(bytes);
-  std::string name = "QvTestTool";
-  for (unsigned char b : bytes) name += std::to_string(b % 10);
-  return name;
-}
 
 class AutostartTest : public ::testing::Test {
  protected:
@@ -44,7 +34,7 @@ TEST_F(AutostartTest, NamesAndTheCommand) {
 }
 
 TEST_F(AutostartTest, OnAndOffAgain) {
-  const std::string tool = unique_class();
+  const std::string tool = qv_test::unique_name("QvTestTool");
   EXPECT_FALSE(helpers::is_autostart(tool));
   helpers::set_autostart(tool, true);
   EXPECT_TRUE(helpers::is_autostart(tool));
@@ -59,8 +49,8 @@ TEST_F(AutostartTest, OnAndOffAgain) {
 }
 
 TEST_F(AutostartTest, OneValuePerToolClass) {
-  const std::string a = unique_class();
-  const std::string b = unique_class();
+  const std::string a = qv_test::unique_name("QvTestTool");
+  const std::string b = qv_test::unique_name("QvTestTool");
   helpers::set_autostart(a, true);
   EXPECT_TRUE(helpers::is_autostart(a));
   EXPECT_FALSE(helpers::is_autostart(b));

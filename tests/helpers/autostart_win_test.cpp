@@ -2,26 +2,17 @@
 // with the system's own reg tool.
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "helpers/autostart.h"
 #include "helpers/system_commands.h"
 #include "platform/platform.h"
+#include "support/unique_name.h"
 
 namespace {
 
 const std::string kKey = std::string("HKCU\\") + helpers::RUN_KEY;
 
-std::string unique_class() {
-  std::array<unsigned char, 6> bytes;
-  platform::random_bytes(bytes);
-  std::string name = "QvWinTool";
-  for (unsigned char b : bytes) name += std::to_string(b % 10);
-  return name;
-}
-
 TEST(AutostartWin, TheValueIsAStringHoldingTheBackgroundCommand) {
-  const std::string tool = unique_class();
+  const std::string tool = qv_test::unique_name("QvWinTool");
   helpers::set_autostart(tool, true);
   std::string out = helpers::run_out(
       {"reg", "query", kKey, "/v", helpers::autostart_name(tool)});
@@ -34,7 +25,7 @@ TEST(AutostartWin, TheValueIsAStringHoldingTheBackgroundCommand) {
 }
 
 TEST(AutostartWin, AValueOfAnyTypeAndContentCountsAsOn) {
-  const std::string tool = unique_class();
+  const std::string tool = qv_test::unique_name("QvWinTool");
   helpers::run_out({"reg", "add", kKey, "/v", helpers::autostart_name(tool),
                     "/t", "REG_DWORD", "/d", "5", "/f"});
   EXPECT_TRUE(helpers::is_autostart(tool));

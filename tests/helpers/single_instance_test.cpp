@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "helpers/system_commands.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
+#include "support/unique_name.h"
 
 namespace {
 
@@ -25,14 +25,6 @@ constexpr const char* kChildVar = "QV_SINGLE_INSTANCE_CHILD";
   std::fflush(stdout);
   std::exit(0);
 }();
-
-std::string unique_name(const char* what) {
-  std::array<unsigned char, 6> bytes;
-  platform::random_bytes(bytes);
-  std::string name = std::string("qv-test-") + what + "-";
-  for (unsigned char b : bytes) name += std::to_string(b % 10);
-  return name;
-}
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -54,7 +46,7 @@ class SingleInstanceTest : public ::testing::Test {
 };
 
 TEST_F(SingleInstanceTest, TwiceInOneProcessTrueThenFalse) {
-  const std::string name = unique_name("twice");
+  const std::string name = qv_test::unique_name("qv-test-twice-");
   EXPECT_TRUE(helpers::single_instance(name));
   EXPECT_FALSE(helpers::single_instance(name));
   EXPECT_FALSE(helpers::single_instance(name));
@@ -63,21 +55,22 @@ TEST_F(SingleInstanceTest, TwiceInOneProcessTrueThenFalse) {
 }
 
 TEST_F(SingleInstanceTest, AnotherProcessIsRefusedWhileTheHolderLives) {
-  const std::string name = unique_name("held");
+  const std::string name = qv_test::unique_name("qv-test-held-");
   ASSERT_TRUE(helpers::single_instance(name));
   EXPECT_EQ(other_process(name), "false");
 }
 
 TEST_F(SingleInstanceTest, TheLockGoesWithTheProcessThatHeldIt) {
-  const std::string name = unique_name("released");
+  const std::string name = qv_test::unique_name("qv-test-released-");
   EXPECT_EQ(other_process(name), "true");
   EXPECT_EQ(other_process(name), "true");
   EXPECT_TRUE(helpers::single_instance(name));
 }
 
 TEST_F(SingleInstanceTest, NamesThatAreNotFileNamesStillWork) {
-  for (const std::string& name : {unique_name("a/b"), unique_name("..") + "/..",
-                                  unique_name("ملاحظات")}) {
+  for (const std::string& name : {qv_test::unique_name("qv-test-a/b-"),
+                                  qv_test::unique_name("qv-test-..-") + "/..",
+                                  qv_test::unique_name("qv-test-ملاحظات-")}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(helpers::single_instance(name));
     EXPECT_FALSE(helpers::single_instance(name));

@@ -15,15 +15,11 @@ namespace fs = std::filesystem;
 class BackgroundModeTest : public ::testing::Test {
  protected:
   qv_test::TempDir dir_;
-  qv_test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", [this] {
-                                fs::create_directory(dir_.path() / "run");
-                                fs::permissions(dir_.path() / "run",
-                                                fs::perms::owner_all);
-                                return qv_test::utf8(dir_.path() / "run");
-                              }()};
+  qv_test::PrivateRuntimeDir runtime_{dir_.path()};
   qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
   qv_test::ScopedEnv log_{"QV_PROBE_LOG", qv_test::utf8(dir_.path() / "log")};
-  qv_test::ScopedEnv seconds_{"QV_PROBE_SECONDS", "3"};
+  // Long enough for a second copy to start and end on a loaded machine.
+  qv_test::ScopedEnv seconds_{"QV_PROBE_SECONDS", "12"};
   qv_test::PrivateDisplay display_;
   qv_test::XDisplay x_;
 

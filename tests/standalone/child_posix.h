@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_env.h"
 
 extern char** environ;
 
@@ -35,6 +37,22 @@ inline bool wait_for(const std::function<bool()>& done, double seconds = 30) {
   }
   return true;
 }
+
+// A private runtime folder (XDG_RUNTIME_DIR) inside `dir` while the
+// object lives, so the locks of the programs a test starts are its own.
+class PrivateRuntimeDir {
+ public:
+  explicit PrivateRuntimeDir(const std::filesystem::path& dir)
+      : env_("XDG_RUNTIME_DIR", make(dir / "run")) {}
+
+ private:
+  static std::string make(const std::filesystem::path& run) {
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    return utf8(run);
+  }
+  ScopedEnv env_;
+};
 
 // A started program; killed when the handle goes and it still runs.
 class Child {

@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 class SingleCopyTest : public ::testing::Test {
  protected:
   qv_test::TempDir dir_;
-  qv_test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", [this] {
-                                fs::create_directory(dir_.path() / "run");
-                                fs::permissions(dir_.path() / "run",
-                                                fs::perms::owner_all);
-                                return qv_test::utf8(dir_.path() / "run");
-                              }()};
+  qv_test::PrivateRuntimeDir runtime_{dir_.path()};
   qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path() / "first")};
   // Nothing answers there: the footer and the update check stay offline.
   qv_test::ScopedEnv site_{"QORVANE_SITE_URL", "https://127.0.0.1:9"};
