@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace qv_test {
+namespace qvtest {
 
 // Polls `done` every 50 ms for at most `seconds`; its last answer.
 inline bool wait_for(const std::function<bool()>& done, double seconds = 30) {
@@ -229,6 +229,6 @@ class XDisplay {
   Display* d_;
 };
 
-}  // namespace qv_test
+}  // namespace qvtest
 
 #endif  // QV_TESTS_STANDALONE_CHILD_POSIX_H_

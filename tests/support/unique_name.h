@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace qv_test {
+namespace qvtest {
 
 // `prefix` followed by twelve random digits.
 inline std::string unique_name(const std::string& prefix) {
@@ -19,6 +19,6 @@ inline std::string unique_name(const std::string& prefix) {
   return name;
 }
 
-}  // namespace qv_test
+}  // namespace qvtest
 
 #endif  // QV_TESTS_SUPPORT_UNIQUE_NAME_H_
