@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/detached.h"
 #include "platform/opener.h"
 #include "platform/search_path.h"
 
@@ -48,13 +49,15 @@ void mark_close_on_exec(long max_fd) {
   for (int fd = 3; fd < max_fd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+}  // namespace
+
 // Runs args[0] with `args` as its argument list, not waited for. The
 // intermediate child starts a new session (so a terminal's Ctrl+C never
 // reaches what the user launched), forks the program and ends at once; it
 // alone is reaped here, so no one else's children are touched, and the
 // program is adopted by init. A close-on-exec pipe tells whether execve
 // succeeded: it closes without data when it did. True when it did.
-bool spawn_detached(const std::vector<std::string>& args) {
+bool spawn_detached(const std::vector<std::string>& args) noexcept {
   // Everything the children need is made before fork: between fork and
   // exec a child of a threaded process may only make async-signal-safe
   // calls.
@@ -103,8 +106,6 @@ bool spawn_detached(const std::vector<std::string>& args) {
   close(fds[0]);
   return err == 0;
 }
-
-}  // namespace
 
 bool open_path(const std::string& path) noexcept {
   try {

@@ -7,6 +7,7 @@
 
 #include "common/startup.h"
 #include "platform/desktop.h"
+#include "standalone/single_copy.h"
 #include "standalone/tool.h"
 #include "standalone/tool_window.h"
 #include "toolkit/interp.h"
@@ -39,13 +40,20 @@ bool run_modes(const std::vector<std::string>& command_line) {
   return false;
 }
 
-// Runs the program for tool class T and gives its exit status.
+// Runs the program for tool class T and gives its exit status. One copy
+// of a program's window per user: a later start brings the running copy
+// forward and ends with 0.
 template <ToolClass T>
 int run(int argc, char** argv) {
   // The theme must be in place before the first window of any mode.
   common::init();
   if (run_modes<T>(platform::command_line(argc, argv))) return 0;
-  ToolWindow window(ToolSpec::of<T>());
+  ToolSpec spec = ToolSpec::of<T>();
+  // Before the window exists, so a second copy is quick and shows nothing.
+  std::shared_ptr<platform::FirstCopy> first = claim_single_copy(spec);
+  if (!first) return 0;
+  ToolWindow window(std::move(spec));
+  serve_raise_requests(window.root(), first);
   tk::mainloop();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "common/identity.h"
 #include "common/startup.h"
 #include "common/update_notice.h"
+#include "standalone/single_copy.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
@@ -17,7 +18,7 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   // DPI first, so every size Tk measures follows the real scaling.
   common::dpi_aware();
   root_ = tk::create_root({spec_.pid});
-  root_.wm({"title", spec_.name + " — " + common::BRAND});
+  root_.wm({"title", window_title(spec_)});
   // Sizes at 96 DPI, grown with the screen's DPI where fonts grow and
   // pixels do not; never past the screen (less its task bar and title).
   const int width =

@@ -1,0 +1,16 @@
+// The system's notice sound for pop-ups. Implemented in toast_win.cpp
+// (MessageBeep with MB_OK) and toast_posix.cpp (no system sound of its
+// own: the caller rings the display's bell, which only Tk reaches).
+//
+// Any thread. Never throws.
+#ifndef QV_PLATFORM_TOAST_H_
+#define QV_PLATFORM_TOAST_H_
+
+namespace platform {
+
+// Plays the default system sound. False when it was not played.
+bool notice_sound() noexcept;
+
+}  // namespace platform
+
+#endif  // QV_PLATFORM_TOAST_H_

@@ -1,0 +1,34 @@
+// One copy of each program per user and sign-in session. A later start
+// asks the running copy to come to the front and ends without a window
+// or touching any file; a copy that was killed never blocks the next
+// (the system releases its lock). See platform/instance.h.
+//
+// Main thread only.
+#ifndef QV_STANDALONE_SINGLE_COPY_H_
+#define QV_STANDALONE_SINGLE_COPY_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/instance.h"
+#include "standalone/tool.h"
+#include "toolkit/widget.h"
+
+namespace standalone {
+
+// The tool window's title: the tool's name, " — ", the brand.
+std::string window_title(const ToolSpec& spec);
+
+// Claims the program of `spec` before its window is built. Null when
+// another copy runs (it has been asked to come forward): the caller ends.
+std::shared_ptr<platform::FirstCopy> claim_single_copy(const ToolSpec& spec);
+
+// While `root` lives, checks every few hundred milliseconds from the Tk
+// event loop whether a later copy has asked for the window, and then
+// de-iconifies, raises and focuses it.
+void serve_raise_requests(const tk::Widget& root,
+                          std::shared_ptr<platform::FirstCopy> copy);
+
+}  // namespace standalone
+
+#endif  // QV_STANDALONE_SINGLE_COPY_H_

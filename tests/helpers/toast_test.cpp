@@ -1,0 +1,129 @@
+// Toasts: place on the screen, wrapping, closing by click and by time,
+// showing under a withdrawn owner, and their own colours under the theme.
+#include "helpers/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/tk_fixture.h"
+#include "theme/hooks.h"
+
+namespace {
+
+class ToastTest : public qvtest::TkTest {
+ protected:
+  static void SetUpTestSuite() { theme::install(); }
+
+  struct Box {
+    int x, y, width, height;
+  };
+  static Box box(const tk::Widget& w) {
+    return {w.winfo_int("rootx"), w.winfo_int("rooty"), w.winfo_int("width"),
+            w.winfo_int("height")};
+  }
+};
+
+TEST_F(ToastTest, SitsInTheBottomRightCorner) {
+  tk::Widget t = helpers::toast(root_, "تم", "اتحفظت الملاحظة");
+  settle();
+  const int sw = t.winfo_int("screenwidth");
+  const int sh = t.winfo_int("screenheight");
+  // The test display is 1280x1024.
+  EXPECT_EQ(sw, 1280);
+  EXPECT_EQ(sh, 1024);
+  Box b = box(t);
+  EXPECT_EQ(b.x + b.width, sw - 20);
+  EXPECT_EQ(b.y + b.height, sh - 60);
+  // Its natural size.
+  EXPECT_EQ(b.width, t.winfo_int("reqwidth"));
+  EXPECT_EQ(b.height, t.winfo_int("reqheight"));
+  EXPECT_EQ(t.wm({"overrideredirect"}), "1");
+  EXPECT_EQ(tk::call({"wm", "attributes", t, "-topmost"}), "1");
+}
+
+TEST_F(ToastTest, KeepsItsOwnColoursAndFonts) {
+  tk::Widget t = helpers::toast(root_, "عنوان", "رسالة");
+  std::vector<tk::Widget> labels = t.children();
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(t.cget("background"), "#1e3a8a");
+  EXPECT_EQ(labels[0].cget("background"), "#1e3a8a");
+  EXPECT_EQ(labels[0].cget("foreground"), "white");
+  EXPECT_EQ(labels[0].cget("font"), "{Segoe UI Semibold} 12");
+  EXPECT_EQ(labels[0].cget("justify"), "right");
+  EXPECT_EQ(labels[1].cget("foreground"), "#e5e7eb");
+  EXPECT_EQ(labels[1].cget("font"), "{Segoe UI} 10");
+  EXPECT_EQ(labels[1].cget("wraplength"), "320");
+  EXPECT_EQ(tk::call({"pack", "info", labels[0]}),
+            "-in " + t.path() +
+                " -anchor e -expand 0 -fill none -ipadx 0 -ipady 0 -padx 14 "
+                "-pady {10 2} -side top");
+  EXPECT_EQ(tk::call({"pack", "info", labels[1]}),
+            "-in " + t.path() +
+                " -anchor e -expand 0 -fill none -ipadx 0 -ipady 0 -padx 14 "
+                "-pady {0 12} -side top");
+  tk::Widget green = helpers::toast(root_, "a", "b", 8, "#14532d");
+  EXPECT_EQ(green.children()[1].cget("background"), "#14532d");
+}
+
+TEST_F(ToastTest, ALongMessageWrapsAndStaysAboveTheBottom) {
+  std::string msg;
+  for (int i = 0; i < 40; ++i) msg += "كلام طويل جدا ";
+  tk::Widget t = helpers::toast(root_, "تنبيه", msg);
+  settle();
+  tk::Widget message = t.children()[1];
+  tk::Widget short_one = helpers::toast(root_, "تنبيه", "كلام");
+  settle();
+  // Several lines, none wider than the wrap width.
+  EXPECT_LE(message.winfo_int("width"), 320 + 4);
+  EXPECT_GT(message.winfo_int("height"),
+            3 * short_one.children()[1].winfo_int("height"));
+  Box b = box(t);
+  EXPECT_LE(b.width, 320 + 2 * 14 + 8);
+  EXPECT_GE(b.x, 0);
+  EXPECT_GE(b.y, 0);
+  EXPECT_EQ(b.y + b.height, t.winfo_int("screenheight") - 60);
+}
+
+TEST_F(ToastTest, AClickAnywhereClosesIt) {
+  for (int target : {-1, 0, 1}) {
+    tk::Widget t = helpers::toast(root_, "عنوان", "رسالة");
+    settle();
+    tk::Widget where = target < 0 ? t : t.children()[target];
+    where.event_generate("<ButtonPress-1>", {{"x", 2}, {"y", 2}});
+    settle();
+    EXPECT_FALSE(t.exists()) << target;
+  }
+}
+
+TEST_F(ToastTest, ClosesItselfAfterItsTime) {
+  tk::Widget t = helpers::toast(root_, "عنوان", "رسالة", 1);
+  settle();
+  EXPECT_TRUE(t.exists());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (t.exists() && std::chrono::steady_clock::now() < until) {
+    tk::update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(t.exists());
+  // A toast already closed by a click: the timer finds nothing to do.
+  tk::Widget clicked = helpers::toast(root_, "عنوان", "رسالة", 1);
+  clicked.destroy();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_NO_THROW(settle());
+}
+
+TEST_F(ToastTest, ShowsWhileItsOwnerIsWithdrawn) {
+  root_.wm({"withdraw"});
+  tk::Widget t = helpers::toast(root_, "عنوان", "رسالة");
+  settle();
+  EXPECT_EQ(root_.winfo("viewable"), "0");
+  EXPECT_EQ(t.winfo("viewable"), "1");
+  EXPECT_EQ(t.winfo("ismapped"), "1");
+  // And goes with it.
+  root_.destroy();
+  EXPECT_FALSE(t.exists());
+}
+
+}  // namespace

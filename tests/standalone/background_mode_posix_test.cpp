@@ -1,0 +1,68 @@
+// The background mode through run(), as a program: "--background" shows
+// no window but a toast, and a second copy of the job ends at once while
+// the first runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/test_env.h"
+#include "standalone/child_posix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BackgroundModeTest : public ::testing::Test {
+ protected:
+  qv_test::TempDir dir_;
+  qv_test::PrivateRuntimeDir runtime_{dir_.path()};
+  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qv_test::ScopedEnv log_{"QV_PROBE_LOG", qv_test::utf8(dir_.path() / "log")};
+  // Long enough for a second copy to start and end on a loaded machine.
+  qv_test::ScopedEnv seconds_{"QV_PROBE_SECONDS", "12"};
+  qv_test::PrivateDisplay display_;
+  qv_test::XDisplay x_;
+
+  std::string log() const {
+    return qv_test::read_file(dir_.path() / "log").value_or("");
+  }
+  static std::vector<std::string> background() {
+    return {QV_PROBE_PATH, "--background", "BackgroundProbe"};
+  }
+};
+
+TEST_F(BackgroundModeTest, AHiddenRootAToastAndOneCopyOfTheJob) {
+  ASSERT_NE(x_.get(), nullptr);
+  qv_test::Child first(background());
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(qv_test::wait_for([&] { return log() == "toast\n"; }));
+  // The toast shows; the root does not.
+  // The toast shows in its corner; the root does not show.
+  ASSERT_TRUE(qv_test::wait_for([&] {
+    for (const auto& t : x_.tops("Toplevel")) {
+      if (t.viewable && t.override_redirect) return true;
+    }
+    return false;
+  }));
+  for (const auto& t : x_.tops("Toplevel")) {
+    std::vector<int> g = x_.geometry(t.id);
+    EXPECT_EQ(g[0] + g[2], 1280 - 20);
+    EXPECT_EQ(g[1] + g[3], 1024 - 60);
+  }
+  EXPECT_TRUE(x_.shown("BackgroundProbe").empty());
+
+  qv_test::Child second(background());
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(log(), "toast\nalready running\n");
+  EXPECT_TRUE(first.running());
+
+  // The first ends with its toast; then the job may run again.
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(log(), "toast\nalready running\ndone\n");
+  qv_test::Child third(background());
+  EXPECT_EQ(third.wait(), 0);
+  EXPECT_EQ(log(), "toast\nalready running\ndone\ntoast\ndone\n");
+}
+
+}  // namespace
