@@ -28,6 +28,10 @@ class ThemeTest : public qvtest::TkTest {
     theme::install();
     qvtest::TkTest::SetUp();
   }
+  void TearDown() override {
+    qvtest::TkTest::TearDown();
+    theme::uninstall();
+  }
   // Number of our callbacks in the binding script of `tag` for `seq`.
   static int callbacks_bound(const std::string& tag, const std::string& seq) {
     std::string script = tk::call({"bind", tag, seq});
