@@ -409,7 +409,17 @@ void check_thread() {
 std::uint64_t generation() { return g_generation; }
 
 long long tcl_bytes_in_use() {
-  check_thread();
+  Tcl_Interp* ip = interp();
+  // Tcl_GetMemoryInfo panics unless Tcl uses its threaded allocator, which
+  // threaded Unix builds always do; elsewhere no counts are claimed.
+  const char* platform =
+      Tcl_GetVar2(ip, "tcl_platform", "platform", TCL_GLOBAL_ONLY);
+  const char* threaded =
+      Tcl_GetVar2(ip, "tcl_platform", "threaded", TCL_GLOBAL_ONLY);
+  if (platform == nullptr || std::string_view(platform) != "unix" ||
+      threaded == nullptr || std::string_view(threaded) != "1") {
+    return -1;
+  }
   Tcl_DString ds;
   Tcl_DStringInit(&ds);
   Tcl_GetMemoryInfo(&ds);

@@ -105,8 +105,9 @@ bool watch_destroy(const std::string& path, std::function<void()> on_destroy);
 // Incremented each time an interpreter is created; lets objects that
 // outlive one interpreter tell that their Tcl side is gone.
 std::uint64_t generation();
-// Bytes of small blocks Tcl's allocator has handed out and not had back,
-// for leak checks in tests; -1 where Tcl keeps no such counts.
+// Bytes of small blocks Tcl's allocator has handed out to this thread and
+// not had back, for leak checks in tests; -1 where Tcl keeps no such
+// counts (builds without its threaded allocator, which we assume off Unix).
 long long tcl_bytes_in_use();
 }  // namespace detail
 
