@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite (under
-# Xvfb when there is no display).
+# Xvfb when there is no display): each test case in a process of its own
+# (ctest), then each test program whole with its tests in random order,
+# so that a test leaning on another's leftovers fails.
 #   bash scripts/test.sh              # normal build in build/
 #   bash scripts/test.sh --sanitize   # AddressSanitizer + UBSan in build-asan/
+# Extra arguments after the mode go to the whole-program runs, such as
+# --gtest_repeat=3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh test
 
 build=build
+sanitize=0
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON)
 if [[ "${1:-}" == "--sanitize" ]]; then
+  shift
+  sanitize=1
   build=build-asan
   cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DQV_BUILD_TESTS=ON -DQV_SANITIZE=ON)
-  # Tk keeps caches for the life of the process; they are not our leaks.
+  # Leak detection is switched on below for the toolkit's own tests only:
+  # the others run whole programs whose libraries we do not check.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
@@ -32,3 +40,19 @@ cmake --build "$build"
 source scripts/xvfb.sh
 qv_start_xvfb
 ctest --test-dir "$build" --output-on-failure -j2
+
+# ctest runs each case alone, which hides order dependence: run each test
+# program whole, shuffled (the seed is printed for a rerun).
+leak_checked=qv_toolkit_test
+for bin in "$build"/bin/*_test; do
+  [[ -x "$bin" ]] || continue
+  name=$(basename "$bin")
+  if [[ $sanitize == 1 && $name == "$leak_checked" ]]; then
+    # Tk's caches live as long as the process: listed in lsan.supp.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+      LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+      "$bin" --gtest_shuffle --gtest_brief=1 "$@"
+  else
+    "$bin" --gtest_shuffle --gtest_brief=1 "$@"
+  fi
+done

@@ -66,7 +66,7 @@ void set_text(const tk::Text& box, const std::string& text) {
   box.delete_range("1.0", "end");
   // A result box shows the tool's own text, which the user reads but does
   // not type: shown in display order where Tk does not do it.
-  box.insert("1.0", tk::to_visual(text), {"r"});
+  box.insert_shown("1.0", text, {"r"});
 }
 
 }  // namespace helpers

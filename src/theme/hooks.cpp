@@ -4,16 +4,19 @@
 #include <cctype>
 #include <set>
 
+#include "theme/marks.h"
 #include "theme/palette.h"
 #include "theme/style.h"
 #include "theme/titlebar.h"
 #include "theme/translate.h"
+#include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
 
 namespace theme {
 namespace {
 
 bool _installed = false;
+std::vector<tk::hooks::HookId> _hooks;
 
 tk::Options row(std::initializer_list<std::pair<const char*, tk::Value>> r) {
   tk::Options out;
@@ -114,25 +117,46 @@ const Defaults DEFAULTS = {
                    {"highlightthickness", 0}})},
 };
 
+const tk::DialogLabels DIALOG_LABELS = {
+    .yes = "نعم", .no = "لا", .ok = "موافق", .cancel = "إلغاء"};
+
+bool breaks_lines_itself(const std::string&, const std::string& text) {
+  return tk::has_rtl(text);
+}
+
 bool installed() { return _installed; }
 
 void on_map(const tk::Widget& top, const tk::Event& e) {
-  if (e.widget != top.path() || top.record()->dark_done) return;
-  top.record()->dark_done = true;
+  if (e.widget != top.path()) return;
+  Marks& m = marks(*top.record());
+  if (m.dark_done) return;
+  m.dark_done = true;
   dark_titlebar(top, true);
+}
+
+void uninstall() {
+  if (!_installed) return;
+  _installed = false;
+  for (tk::hooks::HookId id : _hooks) tk::hooks::remove(id);
+  _hooks.clear();
+  tk::set_dialog_labels({});
+  tk::set_wrap_policy(nullptr);
 }
 
 void install() {
   if (_installed) return;
   _installed = true;
+  tk::set_dialog_labels(DIALOG_LABELS);
+  tk::set_wrap_policy(breaks_lines_itself);
 
-  tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
-    return [prev](const tk::Widget& w, const tk::Options& opts) {
-      return _translate(w, prev(w, opts));
-    };
-  });
+  _hooks.push_back(
+      tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
+        return [prev](const tk::Widget& w, const tk::Options& opts) {
+          return _translate(w, prev(w, opts));
+        };
+      }));
 
-  tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
+  _hooks.push_back(tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
     return
         [prev](const tk::Widget& master, const std::string& command,
                const tk::Options& opts, const std::vector<tk::Value>& extra) {
@@ -149,21 +173,22 @@ void install() {
           }
           return w;
         };
-  });
+  }));
 
-  tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {
-    return [prev](const tk::RootArgs& args) {
-      tk::Widget root = prev(args);
-      try {
-        style(root);
-      } catch (const tk::TclError&) {
-        // The root stays usable, styled as far as the sheet got.
-      }
-      return root;
-    };
-  });
+  _hooks.push_back(
+      tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {
+        return [prev](const tk::RootArgs& args) {
+          tk::Widget root = prev(args);
+          try {
+            style(root);
+          } catch (const tk::TclError&) {
+            // The root stays usable, styled as far as the sheet got.
+          }
+          return root;
+        };
+      }));
 
-  tk::hooks::wrap_tree_tag([](tk::hooks::TreeTagFn prev) {
+  _hooks.push_back(tk::hooks::wrap_tree_tag([](tk::hooks::TreeTagFn prev) {
     return [prev](const tk::Widget& tree, const std::string& tag,
                   const std::optional<std::string>& query,
                   const tk::Options& opts) {
@@ -179,7 +204,7 @@ void install() {
       }
       return prev(tree, tag, query, out);
     };
-  });
+  }));
 }
 
 }  // namespace theme

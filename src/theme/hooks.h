@@ -1,5 +1,7 @@
 // Places the theme in front of the toolkit layer's four hook points, so
-// every tool gets the dark look without any change to its code.
+// every tool gets the dark look without any change to its code, and gives
+// the toolkit the interface's dialog labels and its line-wrapping policy
+// for right-to-left text.
 //
 // Main thread only. install() must run before the first window exists.
 #ifndef QV_THEME_HOOKS_H_
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/dialogs.h"
 #include "toolkit/value.h"
 #include "toolkit/widget.h"
 
@@ -19,11 +22,25 @@ namespace theme {
 using Defaults = std::vector<std::pair<std::string, tk::Options>>;
 extern const Defaults DEFAULTS;
 
+// The dialogs' button labels ("نعم", "لا", "موافق", "إلغاء").
+extern const tk::DialogLabels DIALOG_LABELS;
+
+// The theme's wrap policy (tk::set_wrap_policy): a wrapping label's
+// right-to-left text is broken into lines by the toolkit, since Tk would
+// wrap the visual string from the left and put a paragraph's lines in the
+// wrong order.
+bool breaks_lines_itself(const std::string& command, const std::string& text);
+
 // Places the option-list, widget-creation, root-creation and tree-tag
-// hooks, once; later calls do nothing.
+// hooks, the dialog labels and the wrap policy, once; later calls do
+// nothing.
 void install();
 
-// True once install() has run.
+// Takes out everything install() placed (windows already made keep their
+// look). For tests that must leave the process as they found it.
+void uninstall();
+
+// True while the theme is installed.
 bool installed();
 
 // The <Map> handler bound to each new toplevel: darkens its title bar the

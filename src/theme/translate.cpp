@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "theme/marks.h"
 #include "theme/palette.h"
 
 namespace theme {
@@ -19,7 +20,8 @@ std::string lower(const std::string& s) {
 
 bool _is_raw(const tk::Widget& w) {
   for (auto rec = w.valid() ? w.record() : nullptr; rec; rec = rec->master) {
-    if (rec->raw_colors) return true;
+    const Marks* m = find_marks(*rec);
+    if (m != nullptr && m->raw_colors) return true;
   }
   return false;
 }

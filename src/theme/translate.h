@@ -1,6 +1,6 @@
 // The colour translation: light colours in option lists become the dark
-// palette as they pass to Tk. Windows marked raw_colors (and everything in
-// them) are left alone.
+// palette as they pass to Tk. Windows marked raw_colors (theme/marks.h;
+// and everything in them) are left alone.
 //
 // Main thread only (reads widget records). Never fails.
 #ifndef QV_THEME_TRANSLATE_H_

@@ -23,24 +23,39 @@ std::string run_dialog(const char* command, const Widget& parent,
   return call(std::span<const Value>(words));
 }
 
+DialogLabels& labels() {
+  static DialogLabels l;
+  return l;
+}
+std::uint64_t g_labels_version = 1;
+
 // Tk's own message box (X11) labels its buttons through msgcat in the
-// process's locale, which is usually English; the interface is Arabic.
+// process's locale; the labels set for the interface replace them there.
 // Windows draws the system's box in the system's language instead.
-void arabic_button_labels() {
-  static std::uint64_t done_for = 0;
-  if (done_for == detail::generation()) return;
-  done_for = detail::generation();
-  const std::pair<const char*, const char*> labels[] = {
-      {"&Yes", "نعم"}, {"&No", "لا"}, {"&OK", "موافق"}, {"&Cancel", "إلغاء"}};
+void apply_button_labels() {
+  static std::pair<std::uint64_t, std::uint64_t> done_for{0, 0};
+  std::pair<std::uint64_t, std::uint64_t> now{detail::generation(),
+                                              g_labels_version};
+  if (done_for == now) return;
+  done_for = now;
+  const DialogLabels& l = labels();
+  const std::pair<const char*, const std::string*> keys[] = {
+      {"&Yes", &l.yes}, {"&No", &l.no}, {"&OK", &l.ok}, {"&Cancel", &l.cancel}};
   try {
     for (const std::string& locale : call_list({"::msgcat::mcpreferences"})) {
-      for (const auto& [english, arabic] : labels) {
-        call({"::msgcat::mcset", locale, english, to_visual(arabic)});
+      for (const auto& [english, label] : keys) {
+        // An empty label gives Tk's own back.
+        call({"::msgcat::mcset", locale, english,
+              label->empty() ? std::string(english) : to_visual(*label)});
       }
     }
   } catch (const TclError&) {
     // No msgcat: the box keeps Tk's labels.
   }
+}
+
+std::string label_or(const std::string& label, const char* fallback) {
+  return label.empty() ? fallback : label;
 }
 
 Value file_types(const std::vector<FileType>& types) {
@@ -61,6 +76,13 @@ std::optional<std::string> nonempty(std::string s) {
 
 }  // namespace
 
+void set_dialog_labels(DialogLabels l) {
+  labels() = std::move(l);
+  ++g_labels_version;
+}
+
+const DialogLabels& dialog_labels() { return labels(); }
+
 Dialogs& dialogs() { return *current(); }
 
 std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
@@ -70,7 +92,7 @@ std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
 
 bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
                            const std::string& message) {
-  arabic_button_labels();
+  apply_button_labels();
   return run_dialog("tk_messageBox", parent,
                     {{"parent", parent},
                      {"title", title},
@@ -82,7 +104,7 @@ bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
 void TkDialogs::show_message(const Widget& parent, const std::string& kind,
                              const std::string& title,
                              const std::string& message) {
-  arabic_button_labels();
+  apply_button_labels();
   run_dialog("tk_messageBox", parent,
              {{"parent", parent},
               {"title", title},
@@ -153,9 +175,11 @@ std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
     top.destroy();
   };
   Command cancel = [top] { top.destroy(); };
-  make(buttons, "ttk::button", {{"text", "موافق"}, {"command", ok}})
+  make(buttons, "ttk::button",
+       {{"text", label_or(labels().ok, "OK")}, {"command", ok}})
       .pack({{"side", "right"}});
-  make(buttons, "ttk::button", {{"text", "إلغاء"}, {"command", cancel}})
+  make(buttons, "ttk::button",
+       {{"text", label_or(labels().cancel, "Cancel")}, {"command", cancel}})
       .pack({{"side", "right"}, {"padx", 8}});
   // On the toplevel, so the keys work wherever the focus is inside it.
   top.bind("<Return>", [ok](Event&) { ok(); });
@@ -180,6 +204,17 @@ std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
   } catch (const TclError&) {
     // Closed before it showed, not viewable, or another grab holds: the
     // window is still usable, just not modal.
+  }
+  try {
+    // Tk moves the keyboard focus only inside an application that has it
+    // already; with no window manager (or one slow to hand it over) the
+    // new window would not get it, and typing would go elsewhere. Once
+    // the window is shown, take it.
+    if (top.exists() && top.winfo("viewable") == "1") {
+      call({"focus", "-force", entry});
+    }
+  } catch (const TclError&) {
+    // Gone meanwhile.
   }
   if (top.exists()) call({"tkwait", "window", top});
   return *answer;

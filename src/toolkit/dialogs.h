@@ -53,6 +53,18 @@ class Dialogs {
                                                 const std::string& prompt) = 0;
 };
 
+// Button labels of the dialogs (Tk's message box and ask_string) in the
+// interface's language; the layer above sets them. An empty label keeps
+// Tk's own ("OK", "Cancel"...).
+struct DialogLabels {
+  std::string yes;
+  std::string no;
+  std::string ok;
+  std::string cancel;
+};
+void set_dialog_labels(DialogLabels labels);
+const DialogLabels& dialog_labels();
+
 // The dialogs in force (Tk's own unless replaced).
 Dialogs& dialogs();
 // Replaces the dialogs and gives back the previous ones.

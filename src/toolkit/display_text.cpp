@@ -14,19 +14,19 @@ std::optional<bool>& forced() {
   return on;
 }
 
-// Shown text to logical text. Bounded: a long-running program that shows
-// ever new texts (a clock, a status line) must not grow without end.
-std::unordered_map<std::string, std::string>& shown_to_logical() {
-  static std::unordered_map<std::string, std::string> map;
-  return map;
-}
 // Logical text to its visual form: list rows are transformed again on
-// every rebuild, mostly unchanged.
+// every rebuild, mostly unchanged. Only a cache (read-back never uses it),
+// so it is simply emptied when full.
 std::unordered_map<std::string, std::string>& logical_to_shown() {
   static std::unordered_map<std::string, std::string> map;
   return map;
 }
-constexpr std::size_t kRememberMax = 20000;
+constexpr std::size_t kCacheMax = 20000;
+
+WrapPolicy& wrap_policy() {
+  static WrapPolicy policy;
+  return policy;
+}
 
 }  // namespace
 
@@ -45,11 +45,10 @@ bool has_rtl(const std::string& text) {
   return maybe && detail::bidi_has_rtl(text);
 }
 
-void remember_visual(const std::string& shown, const std::string& logical) {
-  if (shown == logical) return;
-  auto& map = shown_to_logical();
-  if (map.size() >= kRememberMax) map.clear();
-  map[shown] = logical;
+void set_wrap_policy(WrapPolicy policy) { wrap_policy() = std::move(policy); }
+
+bool wrapped_by_layer(const std::string& command, const std::string& text) {
+  return wrap_policy() && wrap_policy()(command, text);
 }
 
 std::string to_visual(const std::string& logical) {
@@ -66,16 +65,9 @@ std::string to_visual(const std::string& logical) {
     out += '\n';
     start = end + 1;
   }
-  remember_visual(out, logical);
-  if (cache.size() >= kRememberMax) cache.clear();
+  if (cache.size() >= kCacheMax) cache.clear();
   cache.emplace(logical, out);
   return out;
-}
-
-std::string to_logical(const std::string& shown) {
-  const auto& map = shown_to_logical();
-  auto it = map.find(shown);
-  return it == map.end() ? shown : it->second;
 }
 
 }  // namespace tk

@@ -1,14 +1,16 @@
 // Right-to-left display on platforms whose Tk draws text in stored order
 // with unjoined letters (X11): texts the user does not edit are shaped
 // (Arabic presentation forms, lam-alef ligatures) and put into visual
-// order with FriBidi before Tk sees them. Reading a text back through the
-// toolkit layer gives the logical text that was set, so the program never
-// sees a transformed string.
+// order with FriBidi before Tk sees them. Each window keeps the logical
+// texts behind what it shows (WidgetRecord), so reading a text back
+// through the toolkit layer gives the logical text that was set, however
+// long the program runs; the program never sees a transformed string.
 //
 // Main thread only. Never fails: text FriBidi cannot take is shown as is.
 #ifndef QV_TOOLKIT_DISPLAY_TEXT_H_
 #define QV_TOOLKIT_DISPLAY_TEXT_H_
 
+#include <functional>
 #include <string>
 
 namespace tk {
@@ -24,16 +26,17 @@ bool has_rtl(const std::string& text);
 // The visual form of `logical`, line by line (each line is a paragraph
 // whose direction comes from its first strong letter). Text without
 // right-to-left letters, or with the transform off, comes back unchanged.
-// Remembers the pair for to_logical.
 std::string to_visual(const std::string& logical);
 
-// The logical text that `shown` was made from, or `shown` itself when it
-// was never transformed.
-std::string to_logical(const std::string& shown);
-
-// Remembers that `shown` displays `logical` (for texts built from several
-// transformed lines, such as wrapped labels).
-void remember_visual(const std::string& shown, const std::string& logical);
+// Which shown texts of wrapping labels ("label", "ttk::label", "message"
+// with a -wraplength) the layer breaks into lines itself before Tk sees
+// them, given the widget command and the logical text. The layer above
+// sets it (the theme, for right-to-left text); by default Tk wraps every
+// text. Consulted only while the transform is on.
+using WrapPolicy =
+    std::function<bool(const std::string& command, const std::string& text)>;
+void set_wrap_policy(WrapPolicy policy);
+bool wrapped_by_layer(const std::string& command, const std::string& text);
 
 }  // namespace tk
 

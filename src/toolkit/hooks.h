@@ -1,13 +1,17 @@
 // Hook points of the toolkit layer. A hook is installed in front of the
 // operation in force at that moment and receives that operation to call,
-// so hooks stack; nothing removes them. Used by the theme to translate
+// so hooks stack. remove() takes one out again: the hooks installed after
+// it are built anew over the rest, so a wrapper may be called more than
+// once and must only build its operation. Used by the theme to translate
 // colours, fill in widget defaults and style new roots without any change
 // to the code that creates widgets.
 //
-// Main thread only; install before the first widget exists.
+// Main thread only. An operation that is running when its hook is removed
+// finishes as it began.
 #ifndef QV_TOOLKIT_HOOKS_H_
 #define QV_TOOLKIT_HOOKS_H_
 
+#include <cstdint>
 #include <functional>
 
 #include "toolkit/widget.h"
@@ -24,12 +28,17 @@ using TreeTagFn = std::function<std::string(
     const Widget& tree, const std::string& tag,
     const std::optional<std::string>& query, const Options& opts)>;
 
-// Each wrapper receives the operation that was in force when it was
-// installed and gives the new operation.
-void wrap_create(const std::function<CreateFn(CreateFn)>& wrapper);
-void wrap_create_root(const std::function<CreateRootFn(CreateRootFn)>& wrapper);
-void wrap_option_list(const std::function<OptionListFn(OptionListFn)>& wrapper);
-void wrap_tree_tag(const std::function<TreeTagFn(TreeTagFn)>& wrapper);
+using HookId = std::uint64_t;
+
+// Each wrapper receives the operation below it and gives the new
+// operation. Returns the id remove() takes.
+HookId wrap_create(std::function<CreateFn(CreateFn)> wrapper);
+HookId wrap_create_root(std::function<CreateRootFn(CreateRootFn)> wrapper);
+HookId wrap_option_list(std::function<OptionListFn(OptionListFn)> wrapper);
+HookId wrap_tree_tag(std::function<TreeTagFn(TreeTagFn)> wrapper);
+
+// Takes hook `id` out of its point. An unknown id is ignored.
+void remove(HookId id);
 
 }  // namespace tk::hooks
 

@@ -29,10 +29,10 @@ PhotoImage PhotoImage::from_file(const std::filesystem::path& file) {
 
 const std::string& PhotoImage::name() const { return state_->name; }
 int PhotoImage::width() const {
-  return std::stoi(call({"image", "width", state_->name}));
+  return int_of(call({"image", "width", state_->name}));
 }
 int PhotoImage::height() const {
-  return std::stoi(call({"image", "height", state_->name}));
+  return int_of(call({"image", "height", state_->name}));
 }
 
 }  // namespace tk

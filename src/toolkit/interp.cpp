@@ -3,11 +3,14 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -15,7 +18,10 @@ namespace tk {
 namespace {
 
 Tcl_Interp* g_interp = nullptr;
-std::thread::id g_main_thread;
+// Read by check_thread from any thread, so atomic; everything else here is
+// touched on the main thread only.
+std::atomic<bool> g_started{false};
+std::atomic<std::thread::id> g_main_thread;
 std::uint64_t g_generation = 0;
 std::uint64_t g_next_id = 0;
 Tcl_Encoding g_utf8 = nullptr;
@@ -27,6 +33,24 @@ Tcl_Interp* interp() {
   }
   return g_interp;
 }
+
+// One counted reference to a Tcl object, dropped when the handle goes, so
+// an exception between creating an object and handing it to Tcl leaks
+// nothing.
+class ObjRef {
+ public:
+  explicit ObjRef(Tcl_Obj* obj) : obj_(obj) { Tcl_IncrRefCount(obj_); }
+  ObjRef(ObjRef&& o) noexcept : obj_(std::exchange(o.obj_, nullptr)) {}
+  ObjRef& operator=(ObjRef&&) = delete;
+  ObjRef(const ObjRef&) = delete;
+  ~ObjRef() {
+    if (obj_ != nullptr) Tcl_DecrRefCount(obj_);
+  }
+  Tcl_Obj* get() const { return obj_; }
+
+ private:
+  Tcl_Obj* obj_;
+};
 
 // Tcl 8.6 keeps characters outside the Basic Multilingual Plane as
 // surrogate pairs and NUL as C0 80; going through its utf-8 encoding turns
@@ -71,27 +95,28 @@ std::string text_of(Tcl_Obj* obj) {
   return out;
 }
 
-Tcl_Obj* to_obj(const Value& v) {
+ObjRef to_obj(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::kNone:
-      return Tcl_NewObj();
+      return ObjRef(Tcl_NewObj());
     case Value::Kind::kText:
-      return new_text_obj(v.text());
+      return ObjRef(new_text_obj(v.text()));
     case Value::Kind::kInt:
-      return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v.as_int()));
+      return ObjRef(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v.as_int())));
     case Value::Kind::kDouble:
-      return Tcl_NewDoubleObj(v.as_double());
+      return ObjRef(Tcl_NewDoubleObj(v.as_double()));
     case Value::Kind::kBool:
-      return Tcl_NewBooleanObj(v.as_bool() ? 1 : 0);
+      return ObjRef(Tcl_NewBooleanObj(v.as_bool() ? 1 : 0));
     case Value::Kind::kList: {
-      Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+      ObjRef list(Tcl_NewListObj(0, nullptr));
       for (const Value& e : v.list()) {
-        Tcl_ListObjAppendElement(nullptr, list, to_obj(e));
+        // The list takes its own reference to the element.
+        Tcl_ListObjAppendElement(nullptr, list.get(), to_obj(e).get());
       }
       return list;
     }
     case Value::Kind::kRef:
-      return new_text_obj(v.ref().name);
+      return ObjRef(new_text_obj(v.ref().name));
     case Value::Kind::kCommand:
       break;
   }
@@ -175,18 +200,25 @@ std::string register_box(BoxPtr box) {
   return name;
 }
 
+ClientData id_data(std::uint64_t id) {
+  return reinterpret_cast<ClientData>(static_cast<std::uintptr_t>(id));
+}
+std::uint64_t data_id(ClientData cd) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cd));
+}
+
+// Timers, traces and destroy watches live in these maps, which own them;
+// Tcl holds only their ids.
 struct Timer {
   std::function<void()> fn;
   Tcl_TimerToken token = nullptr;
 };
-std::unordered_map<TimerId, Timer*> g_timers;
+std::unordered_map<TimerId, Timer> g_timers;
 
 void timer_fired(ClientData cd) {
-  TimerId id = static_cast<TimerId>(reinterpret_cast<std::uintptr_t>(cd));
-  auto it = g_timers.find(id);
+  auto it = g_timers.find(data_id(cd));
   if (it == g_timers.end()) return;
-  std::function<void()> fn = std::move(it->second->fn);
-  delete it->second;
+  std::function<void()> fn = std::move(it->second.fn);
   g_timers.erase(it);
   try {
     fn();
@@ -197,18 +229,17 @@ void timer_fired(ClientData cd) {
   }
 }
 
-struct Trace {
-  std::string name;
-  std::function<void()> fn;
-};
-std::unordered_map<std::uint64_t, Trace*> g_traces;
+std::unordered_map<std::uint64_t, std::function<void()>> g_traces;
 
 char* trace_proc(ClientData cd, Tcl_Interp*, const char*, const char*,
                  int flags) {
   if (flags & TCL_INTERP_DESTROYED) return nullptr;
-  auto* t = static_cast<Trace*>(cd);
+  auto it = g_traces.find(data_id(cd));
+  if (it == g_traces.end()) return nullptr;
+  // A copy: the trace may remove itself while it runs.
+  std::function<void()> fn = it->second;
   try {
-    t->fn();
+    fn();
   } catch (const std::exception& ex) {
     report_callback_error(ex.what());
   } catch (...) {
@@ -217,15 +248,15 @@ char* trace_proc(ClientData cd, Tcl_Interp*, const char*, const char*,
   return nullptr;
 }
 
-struct DestroyWatch {
-  std::function<void()> fn;
-};
+std::unordered_map<std::uint64_t, std::function<void()>> g_watches;
 
 void structure_event(ClientData cd, XEvent* ev) {
   if (ev->type != DestroyNotify) return;
-  auto* w = static_cast<DestroyWatch*>(cd);
-  std::function<void()> fn = std::move(w->fn);
-  delete w;  // Tk drops the handler list of a destroyed window itself.
+  // Tk drops the handler list of a destroyed window itself.
+  auto it = g_watches.find(data_id(cd));
+  if (it == g_watches.end()) return;
+  std::function<void()> fn = std::move(it->second);
+  g_watches.erase(it);
   if (fn) fn();
 }
 
@@ -237,23 +268,24 @@ void report_callback_error(const std::string& what) {
 }
 
 bool has_interp() {
-  return g_interp != nullptr && !Tcl_InterpDeleted(g_interp) &&
-         std::this_thread::get_id() == g_main_thread &&
+  // The thread first: only the main thread may look at the interpreter.
+  return g_started.load(std::memory_order_acquire) &&
+         std::this_thread::get_id() == g_main_thread.load() &&
+         g_interp != nullptr && !Tcl_InterpDeleted(g_interp) &&
          Tk_MainWindow(g_interp) != nullptr;
 }
 
 std::string call(std::span<const Value> words) {
   Tcl_Interp* ip = interp();
+  std::vector<ObjRef> refs;
+  refs.reserve(words.size());
+  for (const Value& w : words) refs.push_back(to_obj(w));
   std::vector<Tcl_Obj*> objv;
-  objv.reserve(words.size());
-  for (const Value& w : words) {
-    Tcl_Obj* o = to_obj(w);
-    Tcl_IncrRefCount(o);
-    objv.push_back(o);
-  }
+  objv.reserve(refs.size());
+  for (const ObjRef& r : refs) objv.push_back(r.get());
   int code = Tcl_EvalObjv(ip, static_cast<int>(objv.size()), objv.data(),
                           TCL_EVAL_GLOBAL);
-  for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
+  refs.clear();
   if (Tcl_InterpDeleted(ip)) return {};
   std::string result = text_of(Tcl_GetObjResult(ip));
   Tcl_ResetResult(ip);
@@ -267,20 +299,40 @@ std::string call(std::initializer_list<Value> words) {
 
 std::vector<std::string> split_list(const std::string& text) {
   Tcl_Interp* ip = interp();
-  Tcl_Obj* obj = new_text_obj(text);
-  Tcl_IncrRefCount(obj);
+  ObjRef obj(new_text_obj(text));
   int n = 0;
   Tcl_Obj** elems = nullptr;
-  if (Tcl_ListObjGetElements(ip, obj, &n, &elems) != TCL_OK) {
+  if (Tcl_ListObjGetElements(ip, obj.get(), &n, &elems) != TCL_OK) {
     std::string err = error_text(ip);
-    Tcl_DecrRefCount(obj);
+    Tcl_ResetResult(ip);
     throw TclError(err);
   }
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) out.push_back(text_of(elems[i]));
-  Tcl_DecrRefCount(obj);
   return out;
+}
+
+int int_of(const std::string& text) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, v);
+  if (r.ec != std::errc() || r.ptr != end) {
+    throw TclError("expected integer but got \"" + text + "\"");
+  }
+  return v;
+}
+
+double double_of(const std::string& text) {
+  Tcl_Interp* ip = interp();
+  double v = 0;
+  ObjRef obj(new_text_obj(text));
+  if (Tcl_GetDoubleFromObj(ip, obj.get(), &v) != TCL_OK) {
+    std::string err = error_text(ip);
+    Tcl_ResetResult(ip);
+    throw TclError(err);
+  }
+  return v;
 }
 
 std::vector<std::string> call_list(std::span<const Value> words) {
@@ -323,11 +375,9 @@ std::size_t command_count() { return call_list({"info", "commands"}).size(); }
 TimerId after(int ms, std::function<void()> fn) {
   detail::check_thread();
   TimerId id = ++g_next_id;
-  auto* t = new Timer{std::move(fn), nullptr};
-  g_timers[id] = t;
-  t->token = Tcl_CreateTimerHandler(
-      ms < 0 ? 0 : ms, timer_fired,
-      reinterpret_cast<ClientData>(static_cast<std::uintptr_t>(id)));
+  Timer& t = g_timers[id];
+  t.fn = std::move(fn);
+  t.token = Tcl_CreateTimerHandler(ms < 0 ? 0 : ms, timer_fired, id_data(id));
   return id;
 }
 
@@ -335,8 +385,7 @@ void after_cancel(TimerId id) {
   detail::check_thread();
   auto it = g_timers.find(id);
   if (it == g_timers.end()) return;
-  Tcl_DeleteTimerHandler(it->second->token);
-  delete it->second;
+  Tcl_DeleteTimerHandler(it->second.token);
   g_timers.erase(it);
 }
 
@@ -351,12 +400,64 @@ void mainloop() {
 namespace detail {
 
 void check_thread() {
-  if (g_interp != nullptr && std::this_thread::get_id() != g_main_thread) {
+  if (g_started.load(std::memory_order_acquire) &&
+      std::this_thread::get_id() != g_main_thread.load()) {
     throw std::logic_error("Tk used from a thread other than the main thread");
   }
 }
 
 std::uint64_t generation() { return g_generation; }
+
+long long tcl_bytes_in_use() {
+  Tcl_Interp* ip = interp();
+  // Tcl_GetMemoryInfo panics unless Tcl uses its threaded allocator, which
+  // threaded Unix builds always do; elsewhere no counts are claimed.
+  const char* platform =
+      Tcl_GetVar2(ip, "tcl_platform", "platform", TCL_GLOBAL_ONLY);
+  const char* threaded =
+      Tcl_GetVar2(ip, "tcl_platform", "threaded", TCL_GLOBAL_ONLY);
+  if (platform == nullptr || std::string_view(platform) != "unix" ||
+      threaded == nullptr || std::string_view(threaded) != "1") {
+    return -1;
+  }
+  Tcl_DString ds;
+  Tcl_DStringInit(&ds);
+  Tcl_GetMemoryInfo(&ds);
+  ObjRef info(Tcl_NewStringObj(Tcl_DStringValue(&ds), Tcl_DStringLength(&ds)));
+  Tcl_DStringFree(&ds);
+  // {thread<id> {size free removes inserts assigned locks waits}…} …: the
+  // fifth field of each of this thread's buckets is what it has out.
+  char mine[64];
+  std::snprintf(mine, sizeof mine, "thread%p",
+                static_cast<void*>(Tcl_GetCurrentThread()));
+  int n = 0;
+  Tcl_Obj** caches = nullptr;
+  if (Tcl_ListObjGetElements(nullptr, info.get(), &n, &caches) != TCL_OK) {
+    return -1;
+  }
+  long long total = -1;
+  for (int i = 0; i < n; ++i) {
+    int m = 0;
+    Tcl_Obj** buckets = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, caches[i], &m, &buckets) != TCL_OK ||
+        m < 1 || text_of(buckets[0]) != mine) {
+      continue;
+    }
+    total = 0;
+    for (int b = 1; b < m; ++b) {
+      int k = 0;
+      Tcl_Obj** fields = nullptr;
+      Tcl_WideInt assigned = 0;
+      if (Tcl_ListObjGetElements(nullptr, buckets[b], &k, &fields) == TCL_OK &&
+          k >= 5 &&
+          Tcl_GetWideIntFromObj(nullptr, fields[4], &assigned) == TCL_OK) {
+        total += assigned;
+      }
+    }
+    break;
+  }
+  return total;
+}
 
 void reset_interp_if_dead() {
   if (g_interp == nullptr) return;
@@ -380,7 +481,8 @@ void init_interp(const std::string& app_name) {
     g_utf8 = Tcl_GetEncoding(nullptr, "utf-8");
     found = true;
   }
-  g_main_thread = std::this_thread::get_id();
+  g_main_thread.store(std::this_thread::get_id());
+  g_started.store(true, std::memory_order_release);
   Tcl_Interp* ip = Tcl_CreateInterp();
   // Tk names the root's class after argv0, which the window manager shows.
   Tcl_SetVar2Ex(ip, "argv0", nullptr, new_text_obj(app_name), TCL_GLOBAL_ONLY);
@@ -400,12 +502,14 @@ void init_interp(const std::string& app_name) {
 
 void set_var(const std::string& name, const Value& v) {
   Tcl_Interp* ip = interp();
-  Tcl_Obj* o = to_obj(v);
-  Tcl_IncrRefCount(o);
-  Tcl_Obj* r = Tcl_SetVar2Ex(ip, name.c_str(), nullptr, o,
+  ObjRef o = to_obj(v);
+  Tcl_Obj* r = Tcl_SetVar2Ex(ip, name.c_str(), nullptr, o.get(),
                              TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
-  Tcl_DecrRefCount(o);
-  if (r == nullptr) throw TclError(error_text(ip));
+  if (r == nullptr) {
+    std::string err = error_text(ip);
+    Tcl_ResetResult(ip);
+    throw TclError(err);
+  }
 }
 
 std::string get_var(const std::string& name) {
@@ -442,14 +546,14 @@ void unset_var(const std::string& name) {
 std::uint64_t trace_write(const std::string& name, std::function<void()> fn) {
   Tcl_Interp* ip = interp();
   std::uint64_t id = ++g_next_id;
-  auto* t = new Trace{name, std::move(fn)};
   if (Tcl_TraceVar2(ip, name.c_str(), nullptr,
                     TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc,
-                    t) != TCL_OK) {
-    delete t;
-    throw TclError(error_text(ip));
+                    id_data(id)) != TCL_OK) {
+    std::string err = error_text(ip);
+    Tcl_ResetResult(ip);
+    throw TclError(err);
   }
-  g_traces[id] = t;
+  g_traces.emplace(id, std::move(fn));
   return id;
 }
 
@@ -459,9 +563,9 @@ void untrace(const std::string& name, std::uint64_t id) {
   if (g_interp != nullptr && !Tcl_InterpDeleted(g_interp)) {
     check_thread();
     Tcl_UntraceVar2(g_interp, name.c_str(), nullptr,
-                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc, it->second);
+                    TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, trace_proc,
+                    id_data(id));
   }
-  delete it->second;
   g_traces.erase(it);
 }
 
@@ -474,8 +578,9 @@ bool watch_destroy(const std::string& path, std::function<void()> on_destroy) {
     Tcl_ResetResult(ip);
     return false;
   }
-  Tk_CreateEventHandler(win, StructureNotifyMask, structure_event,
-                        new DestroyWatch{std::move(on_destroy)});
+  std::uint64_t id = ++g_next_id;
+  g_watches.emplace(id, std::move(on_destroy));
+  Tk_CreateEventHandler(win, StructureNotifyMask, structure_event, id_data(id));
   return true;
 }
 
@@ -503,13 +608,8 @@ std::string Value::str() const {
       return ref().name;
     case Kind::kCommand:
       return "<callback>";
-    default: {
-      Tcl_Obj* o = to_obj(*this);
-      Tcl_IncrRefCount(o);
-      std::string s = text_of(o);
-      Tcl_DecrRefCount(o);
-      return s;
-    }
+    default:
+      return text_of(to_obj(*this).get());
   }
 }
 

@@ -4,7 +4,8 @@
 //
 // Threading: everything here must be called on the thread that created the
 // interpreter (the main thread); a call from another thread throws
-// std::logic_error before touching Tcl.
+// std::logic_error before touching Tcl. has_interp() may be asked from any
+// thread (it is false off the main thread).
 //
 // Failure: a Tcl error becomes tk::TclError carrying Tcl's message.
 #ifndef QV_TOOLKIT_INTERP_H_
@@ -43,6 +44,11 @@ std::vector<std::string> call_list(std::initializer_list<Value> words);
 
 // Splits a Tcl list given as text. Throws TclError when it is not a list.
 std::vector<std::string> split_list(const std::string& text);
+
+// A Tcl result read as a decimal integer or as a number. Throw TclError
+// when the text is not one.
+int int_of(const std::string& text);
+double double_of(const std::string& text);
 
 // Registers `fn` as a new Tcl command and gives its name. The owner must
 // release it with delete_command (widgets do this when they are destroyed).
@@ -99,6 +105,10 @@ bool watch_destroy(const std::string& path, std::function<void()> on_destroy);
 // Incremented each time an interpreter is created; lets objects that
 // outlive one interpreter tell that their Tcl side is gone.
 std::uint64_t generation();
+// Bytes of small blocks Tcl's allocator has handed out to this thread and
+// not had back, for leak checks in tests; -1 where Tcl keeps no such
+// counts (builds without its threaded allocator, which we assume off Unix).
+long long tcl_bytes_in_use();
 }  // namespace detail
 
 }  // namespace tk

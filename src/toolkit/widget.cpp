@@ -14,10 +14,56 @@ namespace {
 std::unordered_map<std::string, std::shared_ptr<WidgetRecord>> g_records;
 std::uint64_t g_counter = 0;
 
-hooks::CreateFn g_create = detail::default_create;
-hooks::CreateRootFn g_create_root = detail::default_create_root;
-hooks::OptionListFn g_option_list = detail::default_option_list;
-hooks::TreeTagFn g_tree_tag = detail::default_tree_tag_configure;
+// One hook point: the default operation, the wrappers in the order they
+// were installed, and the operation they make. The operation is shared,
+// so removing a hook while it runs leaves the running one intact.
+template <class Fn>
+struct HookPoint {
+  explicit HookPoint(Fn base) : base(std::move(base)) { rebuild(); }
+  void rebuild() {
+    Fn fn = base;
+    for (const auto& [id, wrapper] : wrappers) fn = wrapper(fn);
+    current = std::make_shared<const Fn>(std::move(fn));
+  }
+  hooks::HookId add(std::function<Fn(Fn)> wrapper) {
+    hooks::HookId id = ++next_hook_id();
+    wrappers.emplace_back(id, std::move(wrapper));
+    rebuild();
+    return id;
+  }
+  bool remove(hooks::HookId id) {
+    if (std::erase_if(wrappers,
+                      [id](const auto& w) { return w.first == id; }) == 0) {
+      return false;
+    }
+    rebuild();
+    return true;
+  }
+  static hooks::HookId& next_hook_id() {
+    static hooks::HookId n = 0;
+    return n;
+  }
+  Fn base;
+  std::vector<std::pair<hooks::HookId, std::function<Fn(Fn)>>> wrappers;
+  std::shared_ptr<const Fn> current;
+};
+
+HookPoint<hooks::CreateFn>& create_point() {
+  static HookPoint<hooks::CreateFn> p(detail::default_create);
+  return p;
+}
+HookPoint<hooks::CreateRootFn>& create_root_point() {
+  static HookPoint<hooks::CreateRootFn> p(detail::default_create_root);
+  return p;
+}
+HookPoint<hooks::OptionListFn>& option_list_point() {
+  static HookPoint<hooks::OptionListFn> p(detail::default_option_list);
+  return p;
+}
+HookPoint<hooks::TreeTagFn>& tree_tag_point() {
+  static HookPoint<hooks::TreeTagFn> p(detail::default_tree_tag_configure);
+  return p;
+}
 
 void release(WidgetRecord& rec) {
   rec.alive = false;
@@ -56,6 +102,8 @@ Value display_value(const Widget& w, const std::string& name,
                     const Value& value, const Options& opts);
 }  // namespace detail
 
+// Line breaking of wrapped right-to-left texts. Which texts take it is the
+// wrap policy's choice (display_text.h); how they are broken is here.
 // Breaks a wrapped label's logical text into lines by measured width and
 // gives Tk the visual lines: Tk would wrap the visual string from the left
 // and put the lines of a right-to-left paragraph in the wrong order.
@@ -66,7 +114,7 @@ static void rewrap(const Widget& w) {
   const std::string& path = w.path();
   std::string length = w.call({"cget", "-wraplength"});
   if (length.empty()) return;  // a themed label without wrapping
-  double width = std::stod(tk::call({"winfo", "fpixels", path, length}));
+  double width = double_of(tk::call({"winfo", "fpixels", path, length}));
   if (width <= 0) return;
   std::string font = w.call({"cget", "-font"});
   if (font.empty()) {
@@ -77,7 +125,7 @@ static void rewrap(const Widget& w) {
     if (font.empty()) font = "TkDefaultFont";
   }
   auto fits = [&](const std::string& line) {
-    return std::stod(tk::call({"font", "measure", font, "-displayof", path,
+    return double_of(tk::call({"font", "measure", font, "-displayof", path,
                                to_visual(line)})) <= width;
   };
   std::string shown;
@@ -106,41 +154,49 @@ static void rewrap(const Widget& w) {
     start = end + 1;
   }
   tk::call({path, "configure", "-text", shown});
-  remember_visual(shown, *logical);
+  w.record()->shown_options["text"] = ShownText{shown, *logical};
 }
 
 namespace hooks {
-void wrap_create(const std::function<CreateFn(CreateFn)>& wrapper) {
-  g_create = wrapper(g_create);
+HookId wrap_create(std::function<CreateFn(CreateFn)> wrapper) {
+  return create_point().add(std::move(wrapper));
 }
-void wrap_create_root(
-    const std::function<CreateRootFn(CreateRootFn)>& wrapper) {
-  g_create_root = wrapper(g_create_root);
+HookId wrap_create_root(std::function<CreateRootFn(CreateRootFn)> wrapper) {
+  return create_root_point().add(std::move(wrapper));
 }
-void wrap_option_list(
-    const std::function<OptionListFn(OptionListFn)>& wrapper) {
-  g_option_list = wrapper(g_option_list);
+HookId wrap_option_list(std::function<OptionListFn(OptionListFn)> wrapper) {
+  return option_list_point().add(std::move(wrapper));
 }
-void wrap_tree_tag(const std::function<TreeTagFn(TreeTagFn)>& wrapper) {
-  g_tree_tag = wrapper(g_tree_tag);
+HookId wrap_tree_tag(std::function<TreeTagFn(TreeTagFn)> wrapper) {
+  return tree_tag_point().add(std::move(wrapper));
+}
+void remove(HookId id) {
+  (void)(create_point().remove(id) || create_root_point().remove(id) ||
+         option_list_point().remove(id) || tree_tag_point().remove(id));
 }
 }  // namespace hooks
 
 Widget create(const Widget& master, const std::string& command,
               const Options& opts, const std::vector<Value>& extra) {
-  return g_create(master, command, opts, extra);
+  auto fn = create_point().current;
+  return (*fn)(master, command, opts, extra);
 }
 
-Widget create_root(const RootArgs& args) { return g_create_root(args); }
+Widget create_root(const RootArgs& args) {
+  auto fn = create_root_point().current;
+  return (*fn)(args);
+}
 
 OptionList option_list(const Widget& w, const Options& opts) {
-  return g_option_list(w, opts);
+  auto fn = option_list_point().current;
+  return (*fn)(w, opts);
 }
 
 std::string tree_tag_configure(const Widget& tree, const std::string& tag,
                                const std::optional<std::string>& query,
                                const Options& opts) {
-  return g_tree_tag(tree, tag, query, opts);
+  auto fn = tree_tag_point().current;
+  return (*fn)(tree, tag, query, opts);
 }
 
 Widget root() {
@@ -183,11 +239,33 @@ bool readonly_in(const Widget& w, const Options& opts) {
   return w.call({"cget", "-state"}) == "readonly";
 }
 
-Value display_list(const Value& value) {
+// Widgets whose texts belong to their parts (items, entries, cells), not
+// to one option of the window.
+bool texts_in_parts(const std::string& command) {
+  return command == "canvas" || command == "menu" || command == "ttk::treeview";
+}
+
+// The visual form of a text that sits in a part of `rec`, remembered there.
+std::string shown_in_part(WidgetRecord& rec, const std::string& logical) {
+  std::string shown = to_visual(logical);
+  if (shown != logical) rec.shown_items[shown] = logical;
+  return shown;
+}
+
+Value display_list(WidgetRecord& rec, const Value& value, bool rows) {
   if (value.kind() != Value::Kind::kList) return value;
   std::vector<Value> out;
+  if (rows) rec.shown_rows.clear();
   for (const Value& v : value.list()) {
-    out.push_back(v.is_text() ? Value(to_visual(v.text())) : v);
+    if (!v.is_text()) {
+      out.push_back(v);
+    } else if (rows) {
+      std::string shown = to_visual(v.text());
+      rec.shown_rows.push_back(ShownText{shown, v.text()});
+      out.emplace_back(std::move(shown));
+    } else {
+      out.emplace_back(shown_in_part(rec, v.text()));
+    }
   }
   return Value(std::move(out));
 }
@@ -196,18 +274,25 @@ Value display_value(const Widget& w, const std::string& name,
                     const Value& value, const Options& opts) {
   if (!display_transform_enabled()) return value;
   const std::string& cmd = w.widget_command();
+  WidgetRecord& rec = *w.record();
   if (name == "text" && value.is_text() && shows_text(cmd)) {
-    if (wraps_text(cmd) && has_rtl(value.text())) {
-      w.record()->wrap_text = value.text();
+    if (texts_in_parts(cmd)) return Value(shown_in_part(rec, value.text()));
+    if (wraps_text(cmd) && wrapped_by_layer(cmd, value.text())) {
+      rec.wrap_text = value.text();
     }
-    return Value(to_visual(value.text()));
+    std::string shown = to_visual(value.text());
+    rec.shown_options["text"] = ShownText{shown, value.text()};
+    return Value(std::move(shown));
   }
   if (name == "label" && value.is_text() && cmd == "menu") {
-    return Value(to_visual(value.text()));
+    return Value(shown_in_part(rec, value.text()));
   }
-  if (name == "values" && (cmd == "ttk::treeview" ||
-                           (cmd == "ttk::combobox" && readonly_in(w, opts)))) {
-    return display_list(value);
+  if (name == "values" && cmd == "ttk::treeview") {
+    return display_list(rec, value, false);
+  }
+  if (name == "values" && cmd == "ttk::combobox") {
+    if (readonly_in(w, opts)) return display_list(rec, value, true);
+    rec.shown_rows.clear();  // an editable box keeps what it is given
   }
   return value;
 }
@@ -313,7 +398,10 @@ void Widget::configure(const Options& opts) const {
 
 std::string Widget::cget(const std::string& option) const {
   std::string value = call({"cget", "-" + option});
-  if (option == "text" || option == "label") return to_logical(value);
+  auto it = rec_->shown_options.find(option);
+  if (it != rec_->shown_options.end() && it->second.shown == value) {
+    return it->second.logical;
+  }
   return value;
 }
 
@@ -407,7 +495,7 @@ std::string Widget::winfo(const std::string& what) const {
 }
 
 int Widget::winfo_int(const std::string& what) const {
-  return std::stoi(winfo(what));
+  return int_of(winfo(what));
 }
 
 std::string Widget::wm(std::initializer_list<Value> words) const {

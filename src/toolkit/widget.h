@@ -1,8 +1,8 @@
 // Widget handles: thin, copyable references to Tk windows, in the shape of
 // Python's tkinter. A handle holds the window's record (path name, master,
-// Tk widget command, the raw_colors mark and the callbacks registered for
-// it). The record outlives the window; exists() tells whether the window
-// is still there.
+// Tk widget command, the callbacks registered for it, the logical texts
+// behind what it shows, and a slot for the layer above). The record
+// outlives the window; exists() tells whether the window is still there.
 //
 // Every widget, classic or themed, is created by create(); every root by
 // create_root(); every caller's named options become a flat Tk option list
@@ -13,10 +13,12 @@
 #ifndef QV_TOOLKIT_WIDGET_H_
 #define QV_TOOLKIT_WIDGET_H_
 
+#include <any>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/interp.h"
@@ -24,20 +26,35 @@
 
 namespace tk {
 
+// A text as Tk shows it (display_text.h) and the logical text it came from.
+struct ShownText {
+  std::string shown;
+  std::string logical;
+};
+
 struct WidgetRecord {
   std::string path;
   std::shared_ptr<WidgetRecord> master;  // null for a root
   std::string command;                   // "label", "ttk::button", "tk" (root)
-  bool raw_colors = false;  // exempts this window and its children from
-                            // colour translation
   bool alive = true;
-  bool dark_done = false;             // title bar darkened after the first map
   std::uint64_t generation = 0;       // interpreter it belongs to
   std::vector<std::string> commands;  // released when the window dies
   std::map<std::string, std::vector<std::string>> bindings;  // per sequence
-  // Right-to-left text that must be broken into lines by us before Tk
-  // wraps it (see display_text.h); set by the option-list conversion.
+  // The logical texts behind what the window shows transformed, so that
+  // reading back gives what was set however many texts the program shows:
+  // per option ("text", a read-only combobox's value), per row of a list
+  // box or value of a combobox, and by shown text for parts without a
+  // stable key (menu entries, canvas items, tree cells, text-box inserts),
+  // forgotten when the window is emptied.
+  std::map<std::string, ShownText> shown_options;
+  std::vector<ShownText> shown_rows;
+  std::unordered_map<std::string, std::string> shown_items;
+  // Text that must be broken into lines by us before Tk wraps it (see
+  // display_text.h); set by the option-list conversion.
   std::optional<std::string> wrap_text;
+  // Belongs to the layer above (the theme keeps its marks here); the
+  // toolkit never reads it.
+  std::any slot;
 };
 
 class Widget {
@@ -49,8 +66,6 @@ class Widget {
   const std::string& path() const { return rec_->path; }
   const std::string& widget_command() const { return rec_->command; }
   std::optional<Widget> master() const;
-  bool raw_colors() const { return rec_->raw_colors; }
-  void set_raw_colors(bool raw) { rec_->raw_colors = raw; }
   const std::shared_ptr<WidgetRecord>& record() const { return rec_; }
   operator Value() const { return Ref{rec_->path}; }
   bool operator==(const Widget& o) const { return rec_ == o.rec_; }
@@ -115,8 +130,8 @@ struct RootArgs {
 };
 
 // The four hook points. Each is the operation currently in force; the
-// default implementations are below (default_*). Hooks are installed
-// through toolkit/hooks.h.
+// default implementations are below (default_*). Hooks are installed and
+// removed through toolkit/hooks.h.
 Widget create(const Widget& master, const std::string& command,
               const Options& opts, const std::vector<Value>& extra = {});
 Widget create_root(const RootArgs& args);

@@ -1,5 +1,8 @@
 #include "toolkit/widgets.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "toolkit/display_text.h"
 
 namespace tk {
@@ -12,26 +15,70 @@ std::vector<Value> with_opts(const Widget& w, std::vector<Value> words,
 }
 std::vector<int> to_ints(const std::vector<std::string>& items) {
   std::vector<int> out;
-  for (const auto& s : items) out.push_back(std::stoi(s));
+  for (const auto& s : items) out.push_back(int_of(s));
   return out;
+}
+
+// The logical text behind `shown` in a part of `rec` (display_text.h).
+std::string logical_in_parts(const WidgetRecord& rec,
+                             const std::string& shown) {
+  auto it = rec.shown_items.find(shown);
+  return it == rec.shown_items.end() ? shown : it->second;
+}
+
+// The logical text of row `index` of `rec` when Tk still shows it as we
+// set it.
+std::optional<std::string> logical_row(const WidgetRecord& rec,
+                                       std::size_t index,
+                                       const std::string& shown) {
+  if (index < rec.shown_rows.size() && rec.shown_rows[index].shown == shown) {
+    return rec.shown_rows[index].logical;
+  }
+  return std::nullopt;
 }
 }  // namespace
 
 void Listbox::insert(const std::string& index,
                      const std::vector<std::string>& items) const {
+  auto& rows = record()->shown_rows;
+  // "index end" is the count: the position a new row takes.
+  auto at =
+      static_cast<std::size_t>(std::max(0, int_of(call({"index", index}))));
   std::vector<Value> words{"insert", index};
+  std::vector<ShownText> shown;
   // Rows are never edited: shown in visual order (display_text.h).
-  for (const auto& s : items) words.emplace_back(to_visual(s));
+  for (const auto& s : items) {
+    shown.push_back(ShownText{to_visual(s), s});
+    words.emplace_back(shown.back().shown);
+  }
   call(words);
+  if (rows.size() < at) rows.resize(at);
+  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), shown.begin(),
+              shown.end());
 }
 void Listbox::delete_range(const std::string& first,
                            const std::string& last) const {
+  // For delete, "end" is the last row, while "index end" gives the count.
+  auto row = [this](const std::string& i) {
+    return i == "end" ? size() - 1 : int_of(call({"index", i}));
+  };
+  int from = row(first);
+  int to = row(last);
   call({"delete", first, last});
+  auto& rows = record()->shown_rows;
+  from = std::max(from, 0);
+  to = std::min(to, static_cast<int>(rows.size()) - 1);
+  if (from <= to) {
+    rows.erase(rows.begin() + from, rows.begin() + to + 1);
+  }
 }
 std::string Listbox::get(int index) const {
-  return to_logical(call({"get", index}));
+  std::string shown = call({"get", index});
+  if (index < 0) return shown;
+  return logical_row(*record(), static_cast<std::size_t>(index), shown)
+      .value_or(shown);
 }
-int Listbox::size() const { return std::stoi(call({"size"})); }
+int Listbox::size() const { return int_of(call({"size"})); }
 std::vector<int> Listbox::curselection() const {
   return to_ints(split_list(call({"curselection"})));
 }
@@ -60,11 +107,30 @@ void Text::insert(const std::string& index, const std::string& text,
 std::string Text::get(const std::string& first, const std::string& last) const {
   // Text a tool showed through the display transform reads back as set;
   // typed text was never transformed and comes back as it is.
-  return to_logical(call({"get", first, last}));
+  std::string shown = call({"get", first, last});
+  const WidgetRecord& rec = *record();
+  if (auto it = rec.shown_items.find(shown); it != rec.shown_items.end()) {
+    return it->second;
+  }
+  // "end" reads the newline Tk keeps after the last line too.
+  if (!shown.empty() && shown.back() == '\n') {
+    auto it = rec.shown_items.find(shown.substr(0, shown.size() - 1));
+    if (it != rec.shown_items.end()) return it->second + "\n";
+  }
+  return shown;
+}
+void Text::insert_shown(const std::string& index, const std::string& text,
+                        const std::vector<std::string>& tags) const {
+  std::string shown = to_visual(text);
+  insert(index, shown, tags);
+  if (shown != text) record()->shown_items[shown] = text;
 }
 void Text::delete_range(const std::string& first,
                         const std::string& last) const {
   call({"delete", first, last});
+  if (index("end-1c") == "1.0") {
+    record()->shown_items.clear();
+  }
 }
 void Text::tag_add(const std::string& tag, const std::string& first,
                    const std::string& last) const {
@@ -117,7 +183,7 @@ int Canvas::create_item(const std::string& kind,
                         const Options& opts) const {
   std::vector<Value> words{"create", kind};
   for (double c : coords) words.emplace_back(c);
-  return std::stoi(call(with_opts(*this, std::move(words), opts)));
+  return int_of(call(with_opts(*this, std::move(words), opts)));
 }
 void Canvas::itemconfigure(const std::string& tag_or_id,
                            const Options& opts) const {
@@ -125,10 +191,12 @@ void Canvas::itemconfigure(const std::string& tag_or_id,
 }
 std::string Canvas::itemcget(const std::string& tag_or_id,
                              const std::string& option) const {
-  return to_logical(call({"itemcget", tag_or_id, "-" + option}));
+  return logical_in_parts(*record(),
+                          call({"itemcget", tag_or_id, "-" + option}));
 }
 void Canvas::delete_items(const std::string& tag_or_id) const {
   call({"delete", tag_or_id});
+  if (call({"find", "all"}).empty()) record()->shown_items.clear();
 }
 void Canvas::move(const std::string& tag_or_id, double dx, double dy) const {
   call({"move", tag_or_id, dx, dy});
@@ -149,34 +217,50 @@ void Menu::entryconfigure(const std::string& index, const Options& opts) const {
 }
 std::string Menu::entrycget(const std::string& index,
                             const std::string& option) const {
-  return to_logical(call({"entrycget", index, "-" + option}));
+  return logical_in_parts(*record(), call({"entrycget", index, "-" + option}));
 }
 void Menu::delete_range(const std::string& first,
                         const std::string& last) const {
   call({"delete", first, last});
+  if (last_index() < 0) record()->shown_items.clear();
 }
 void Menu::post(int x, int y) const { call({"post", x, y}); }
 void Menu::unpost() const { call({"unpost"}); }
 void Menu::invoke(const std::string& index) const { call({"invoke", index}); }
 int Menu::last_index() const {
   std::string r = call({"index", "end"});
-  return r == "none" ? -1 : std::stoi(r);
+  return r == "none" ? -1 : int_of(r);
 }
 
-std::string Combobox::get() const { return to_logical(call({"get"})); }
+std::string Combobox::get() const {
+  std::string shown = call({"get"});
+  const WidgetRecord& rec = *record();
+  auto it = rec.shown_options.find("value");
+  if (it != rec.shown_options.end() && it->second.shown == shown) {
+    return it->second.logical;
+  }
+  for (const ShownText& row : rec.shown_rows) {
+    if (row.shown == shown) return row.logical;
+  }
+  return shown;
+}
 void Combobox::set(const std::string& value) const {
   // A read-only combobox shows its text like a label.
   bool readonly = call({"cget", "-state"}) == "readonly";
-  call({"set", readonly ? to_visual(value) : value});
+  std::string shown = readonly ? to_visual(value) : value;
+  call({"set", shown});
+  record()->shown_options["value"] = ShownText{shown, value};
 }
-int Combobox::current() const { return std::stoi(call({"current"})); }
+int Combobox::current() const { return int_of(call({"current"})); }
 void Combobox::current(int index) const { call({"current", index}); }
 void Combobox::set_values(const std::vector<std::string>& values) const {
   configure({{"values", Value(values)}});
 }
 std::vector<std::string> Combobox::values() const {
   std::vector<std::string> out = split_list(cget("values"));
-  for (auto& v : out) v = to_logical(v);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (auto v = logical_row(*record(), i, out[i])) out[i] = *v;
+  }
   return out;
 }
 
@@ -195,6 +279,7 @@ std::string Treeview::item_get(const std::string& id,
 void Treeview::delete_items(const std::vector<std::string>& ids) const {
   if (ids.empty()) return;
   call({"delete", Value(ids)});
+  if (get_children().empty()) record()->shown_items.clear();
 }
 std::vector<std::string> Treeview::get_children(
     const std::string& parent) const {
@@ -214,7 +299,7 @@ void Treeview::column(const std::string& column, const Options& opts) const {
 }
 std::string Treeview::set(const std::string& id,
                           const std::string& column) const {
-  return to_logical(call({"set", id, column}));
+  return logical_in_parts(*record(), call({"set", id, column}));
 }
 void Treeview::tag_configure(const std::string& tag,
                              const Options& opts) const {

@@ -44,6 +44,11 @@ class Text : public Widget {
   using Widget::Widget;
   void insert(const std::string& index, const std::string& text,
               const std::vector<std::string>& tags = {}) const;
+  // Inserts the program's own text, which the user reads but does not
+  // type: shown in display order (display_text.h); get gives it back as
+  // given while the box holds it.
+  void insert_shown(const std::string& index, const std::string& text,
+                    const std::vector<std::string>& tags = {}) const;
   std::string get(const std::string& first, const std::string& last) const;
   void delete_range(const std::string& first, const std::string& last) const;
   void tag_add(const std::string& tag, const std::string& first,

@@ -7,6 +7,7 @@
 #include "helpers/page_blocks.h"
 #include "helpers/text.h"
 #include "platform/platform.h"
+#include "theme/marks.h"
 #include "toolkit/dialogs.h"
 
 namespace tools_daily {
@@ -298,7 +299,7 @@ void StickyNotes::open(const std::string& id) {
   NoteWindow w;
   w.top = tk::make(lb, "toplevel");
   // The note's colours are its content: no translation inside it.
-  w.top.set_raw_colors(true);
+  theme::set_raw_colors(w.top, true);
   w.top.wm({"title", "ملاحظة"});
   w.top.wm(
       {"geometry", visible_geometry(geo, screens(), lb.winfo_int("screenwidth"),

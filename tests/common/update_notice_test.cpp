@@ -17,6 +17,7 @@
 #include "site_client/held_reply.h"
 #include "standalone/tool_window.h"
 #include "support/tk_fixture.h"
+#include "theme/hooks.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -184,8 +185,8 @@ struct Probe {
   void build(const tk::Widget&) {}
 };
 
-// Last in this file: the tool window installs the theme, which stays for
-// the rest of the process.
+// The tool window installs the theme; the test takes it out again, so the
+// other tests see the process as they left it, in any order.
 TEST(ToolWindowNotice, TheButtonLinesUpRightOfTheDonateButton) {
   qvtest::destroy_root();
   qvtest::write_file(common::_cache_file(),
@@ -215,6 +216,7 @@ TEST(ToolWindowNotice, TheButtonLinesUpRightOfTheDonateButton) {
               tk::widget_for_path(order[1])->winfo_int("x"));
   }
   qvtest::destroy_root();
+  theme::uninstall();
   std::filesystem::remove(common::_cache_file());
 }
 

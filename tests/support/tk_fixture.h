@@ -9,9 +9,12 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/platform.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/widget.h"
@@ -120,6 +123,38 @@ inline void pump_for(std::chrono::milliseconds span) {
   }
 }
 
+// A program run without a shell, or nullopt when it is not installed.
+inline std::optional<std::string> run_tool(std::vector<tk::Value> argv) {
+  if (tk::call({"auto_execok", argv.front()}).empty()) return std::nullopt;
+  argv.insert(argv.begin(), tk::Value("exec"));
+  return tk::call(std::span<const tk::Value>(argv));
+}
+
+inline bool on_x11() { return tk::call({"tk", "windowingsystem"}) == "x11"; }
+
+// An X server of this test process's own, started when first asked for.
+// Xvfb picks a free display number and reports it once it is ready
+// (-displayfd), and ends by itself when its last client, this process,
+// goes (-terminate). Nullopt when Tk is not on X11 or Xvfb is missing.
+inline std::optional<std::string> private_display() {
+  static const std::optional<std::string> name =
+      []() -> std::optional<std::string> {
+    if (!on_x11() || tk::call({"auto_execok", "Xvfb"}).empty())
+      return std::nullopt;
+    const tk::Value pipeline(std::vector<tk::Value>{
+        "|Xvfb", "-displayfd", "1", "-terminate", "-nolisten", "tcp", "-screen",
+        "0", "640x480x24", "2>", "/dev/null"});
+    const std::string chan = tk::call({"open", pipeline, "r"});
+    const std::string number = tk::call({"gets", chan});
+    // Non-blocking, so closing the channel along with its interpreter
+    // leaves the server running instead of waiting for it to end.
+    tk::call({"fconfigure", chan, "-blocking", "0"});
+    if (number.empty()) return std::nullopt;
+    return ":" + number;
+  }();
+  return name;
+}
+
 class TkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,13 +166,34 @@ class TkTest : public ::testing::Test {
   }
   void TearDown() override {
     tk::set_dialogs(std::move(previous_));
+    if (saved_display_) {
+      destroy_root();
+      platform::set_env("DISPLAY", *saved_display_);
+    }
     destroy_root();
   }
   static void settle() { qvtest::settle(); }
 
+  // Moves this test to the private display: a new root there. The
+  // clipboard, keyboard map and input focus of an X server are shared by
+  // all its clients: on a server of our own, display tests running beside
+  // neither disturb the test nor are disturbed. False when there is no
+  // private display; the test stays where it is then.
+  bool move_to_private_display() {
+    const auto name = private_display();
+    if (!name) return false;
+    saved_display_ = platform::env("DISPLAY");
+    destroy_root();
+    platform::set_env("DISPLAY", *name);
+    root_ = tk::create_root({"QvTest"});
+    return true;
+  }
+
   tk::Widget root_;
   ScriptedDialogs* dialogs_ = nullptr;
   std::unique_ptr<tk::Dialogs> previous_;
+  // The shared display's name while the test runs on the private one.
+  std::optional<std::optional<std::string>> saved_display_;
 };
 
 }  // namespace qvtest

@@ -66,69 +66,17 @@ std::string clipboard() {
   }
 }
 
-// A program run without a shell, or nullopt when it is not installed.
-std::optional<std::string> run_tool(std::vector<tk::Value> argv) {
-  if (tk::call({"auto_execok", argv.front()}).empty()) return std::nullopt;
-  argv.insert(argv.begin(), tk::Value("exec"));
-  return tk::call(std::span<const tk::Value>(argv));
-}
-
-bool on_x11() { return tk::call({"tk", "windowingsystem"}) == "x11"; }
-
-// An X server of this test process's own, started when first asked for.
-// Xvfb picks a free display number and reports it once it is ready
-// (-displayfd), and ends by itself when its last client, this process,
-// goes (-terminate). Nullopt when Tk is not on X11 or Xvfb is missing.
-std::optional<std::string> private_display() {
-  static const std::optional<std::string> name =
-      []() -> std::optional<std::string> {
-    if (!on_x11() || tk::call({"auto_execok", "Xvfb"}).empty())
-      return std::nullopt;
-    const tk::Value pipeline(std::vector<tk::Value>{
-        "|Xvfb", "-displayfd", "1", "-terminate", "-nolisten", "tcp", "-screen",
-        "0", "640x480x24", "2>", "/dev/null"});
-    const std::string chan = tk::call({"open", pipeline, "r"});
-    const std::string number = tk::call({"gets", chan});
-    // Non-blocking, so closing the channel along with its interpreter
-    // leaves the server running instead of waiting for it to end.
-    tk::call({"fconfigure", chan, "-blocking", "0"});
-    if (number.empty()) return std::nullopt;
-    return ":" + number;
-  }();
-  return name;
-}
+using qvtest::on_x11;
+using qvtest::run_tool;
 
 class ClipboardKeysTest : public TkTest {
  protected:
   void SetUp() override {
     TkTest::SetUp();
-    // The clipboard, keyboard map and input focus of an X server are
-    // shared by all its clients: on a server of our own, display tests
-    // running beside these neither disturb them nor are disturbed.
     on_private_display_ = move_to_private_display();
     theme::clipboard_keys(root_);
     tk::clipboard_clear();
     tk::clipboard_append("XY");
-  }
-
-  void TearDown() override {
-    if (saved_display_) {
-      qvtest::destroy_root();
-      platform::set_env("DISPLAY", *saved_display_);
-    }
-    TkTest::TearDown();
-  }
-
-  // Moves this test to the private display: a new root there. False when
-  // there is no private display; the test stays where it is then.
-  bool move_to_private_display() {
-    const auto name = private_display();
-    if (!name) return false;
-    saved_display_ = platform::env("DISPLAY");
-    qvtest::destroy_root();
-    platform::set_env("DISPLAY", *name);
-    root_ = tk::create_root({"QvTest"});
-    return true;
   }
 
   // True when the test runs on the private display; the tests that change
@@ -207,10 +155,6 @@ class ClipboardKeysTest : public TkTest {
     tk::call({"winfo", "pointerxy", root_});  // a round trip to the server
     settle();
   }
-
- private:
-  // The shared display's name while the test runs on the private one.
-  std::optional<std::optional<std::string>> saved_display_;
 };
 
 TEST_F(ClipboardKeysTest, KeyCodesAreThoseTkReportsForTheLatinLetters) {

@@ -7,7 +7,9 @@
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
 #include "theme/hooks.h"
+#include "theme/marks.h"
 #include "theme/palette.h"
+#include "toolkit/display_text.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
 
@@ -15,11 +17,20 @@ namespace {
 
 using tk::Value;
 
+bool dark_done(const tk::Widget& w) {
+  const theme::Marks* m = theme::find_marks(*w.record());
+  return m != nullptr && m->dark_done;
+}
+
 class ThemeTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
     theme::install();
     qvtest::TkTest::SetUp();
+  }
+  void TearDown() override {
+    qvtest::TkTest::TearDown();
+    theme::uninstall();
   }
   // Number of our callbacks in the binding script of `tag` for `seq`.
   static int callbacks_bound(const std::string& tag, const std::string& seq) {
@@ -183,7 +194,7 @@ TEST_F(ThemeTest, TranslateListRules) {
 TEST_F(ThemeTest, RawWindowsAtAnyDepthKeepTheirColours) {
   auto note = tk::make(root_, "toplevel");
   EXPECT_EQ(note.cget("background"), "#101218");  // created before the mark
-  note.set_raw_colors(true);
+  theme::set_raw_colors(note, true);
   note.configure({{"background", "#fef08a"}});
   EXPECT_EQ(note.cget("background"), "#fef08a");
   auto inner = tk::make(note, "frame");
@@ -208,7 +219,7 @@ TEST_F(ThemeTest, TreeTagsTranslateOnlyTheirColours) {
   EXPECT_EQ(tree.tag_query("ok", "background"), "#13261A");
   EXPECT_EQ(tree.tag_query("ok", "foreground"), "#4ADE80");
   auto raw = tk::make(root_, "toplevel");
-  raw.set_raw_colors(true);
+  theme::set_raw_colors(raw, true);
   auto inner = tk::make<tk::Treeview>(raw, "ttk::treeview");
   inner.tag_configure("ok",
                       {{"background", "#dcfce7"}, {"foreground", "#16a34a"}});
@@ -225,9 +236,9 @@ TEST_F(ThemeTest, ToplevelsGetOneMapBindingAndDarkenOnce) {
   theme::install();  // a second call places nothing
   auto top = tk::make(root_, "toplevel");
   EXPECT_EQ(callbacks_bound(top.path(), "<Map>"), 1);
-  EXPECT_FALSE(top.record()->dark_done);
+  EXPECT_FALSE(dark_done(top));
   settle();
-  EXPECT_TRUE(top.record()->dark_done);
+  EXPECT_TRUE(dark_done(top));
   top.wm({"withdraw"});
   settle();
   top.wm({"deiconify"});
@@ -241,7 +252,7 @@ TEST_F(ThemeTest, ToplevelsGetOneMapBindingAndDarkenOnce) {
       "<Map>", [&](tk::Event&) { ++mine; }, true);
   settle();
   EXPECT_EQ(mine, 1);
-  EXPECT_TRUE(other.record()->dark_done);
+  EXPECT_TRUE(dark_done(other));
 }
 
 TEST_F(ThemeTest, NoteRowsShowDarkTintsWhileNoteWindowsKeepTheirColours) {
@@ -261,6 +272,30 @@ TEST_F(ThemeTest, NoteRowsShowDarkTintsWhileNoteWindowsKeepTheirColours) {
   }
   EXPECT_EQ(tool.lb.cget("background"), "#1C1F27");
   EXPECT_EQ(tool.lb.cget("foreground"), "#F7F5EF");
+}
+
+// The theme gives the toolkit its dialog labels and wrap policy, and can
+// take all it placed out again.
+TEST_F(ThemeTest, UninstallTakesHooksLabelsAndWrapPolicyOut) {
+  EXPECT_EQ(tk::dialog_labels().ok, "موافق");
+  EXPECT_EQ(tk::dialog_labels().no, "لا");
+  EXPECT_TRUE(tk::wrapped_by_layer("ttk::label", "ملاحظات صغيرة"));
+  EXPECT_FALSE(tk::wrapped_by_layer("ttk::label", "plain words"));
+  EXPECT_EQ(tk::make(root_, "label").cget("background"), "#101218");
+
+  theme::uninstall();
+  EXPECT_FALSE(theme::installed());
+  EXPECT_EQ(tk::dialog_labels().ok, "");
+  EXPECT_FALSE(tk::wrapped_by_layer("ttk::label", "ملاحظات صغيرة"));
+  auto plain = tk::make(root_, "label", {{"background", "#ffffff"}});
+  EXPECT_EQ(plain.cget("background"), "#ffffff");
+  auto top = tk::make(root_, "toplevel");
+  EXPECT_EQ(callbacks_bound(top.path(), "<Map>"), 0);
+
+  theme::install();
+  EXPECT_EQ(
+      tk::make(root_, "label", {{"background", "#ffffff"}}).cget("background"),
+      "#101218");
 }
 
 }  // namespace

@@ -152,18 +152,44 @@ TEST_F(CallbacksTest, VariableTracesSeeWidgetWrites) {
 
 TEST_F(CallbacksTest, TimersFireOnceAndCancelDrops) {
   int fired = 0, cancelled = 0;
+  auto held = std::make_shared<int>(0);
   tk::after(0, [&] { ++fired; });
-  tk::TimerId id = tk::after(0, [&] { ++cancelled; });
+  tk::TimerId id = tk::after(0, [&, held] { ++cancelled; });
+  EXPECT_EQ(held.use_count(), 2);
   tk::after_cancel(id);
+  EXPECT_EQ(held.use_count(), 1);  // the cancelled callback is released
+  tk::after(0, [held] {});
   settle();
   settle();
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(held.use_count(), 1);  // and so is a fired one
+}
+
+TEST_F(CallbacksTest, WatchesAndTracesReleaseTheirCallbacks) {
+  auto held = std::make_shared<int>(0);
+  int seen = 0;
+  auto frame = tk::make(root_, "frame");
+  ASSERT_TRUE(
+      tk::detail::watch_destroy(frame.path(), [held, &seen] { ++seen; }));
+  frame.destroy();
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(held.use_count(), 1);
+  std::uint64_t trace =
+      tk::detail::trace_write("::probe", [held, &seen] { ++seen; });
+  tk::detail::set_var("::probe", "1");
+  EXPECT_EQ(seen, 2);
+  tk::detail::untrace("::probe", trace);
+  tk::detail::set_var("::probe", "2");
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(CallbacksTest, OtherThreadsAreRefused) {
   bool refused = false;
+  bool seen_interp = true;
   std::thread t([&] {
+    seen_interp = tk::has_interp();
     try {
       tk::call({"set", "x", "1"});
     } catch (const std::logic_error&) {
@@ -172,6 +198,7 @@ TEST_F(CallbacksTest, OtherThreadsAreRefused) {
   });
   t.join();
   EXPECT_TRUE(refused);
+  EXPECT_FALSE(seen_interp);
 }
 
 }  // namespace

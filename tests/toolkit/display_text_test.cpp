@@ -29,12 +29,21 @@ std::u32string cps(const std::string& s) {
 #define SKIP_WITHOUT_BIDI() \
   if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here"
 
+// With the wrap policy a right-to-left interface sets: its wrapping labels
+// are broken into lines by the layer.
 class DisplayTextTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
     if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here";
     tk::set_display_transform(true);
+    tk::set_wrap_policy([](const std::string&, const std::string& text) {
+      return tk::has_rtl(text);
+    });
     qvtest::TkTest::SetUp();
+  }
+  void TearDown() override {
+    qvtest::TkTest::TearDown();
+    tk::set_wrap_policy(nullptr);
   }
 };
 
@@ -65,7 +74,6 @@ TEST(DisplayTransform, ShapesAndOrdersRightToLeftTextOnly) {
   for (const char* same : {"v1.1", "hello [x] {y}", "", "123"}) {
     EXPECT_EQ(tk::to_visual(same), same);
   }
-  EXPECT_EQ(tk::to_logical(tk::to_visual("ملاحظة جديدة")), "ملاحظة جديدة");
 }
 
 TEST(DisplayTransform, OffWhereTkShapes) {
@@ -130,17 +138,89 @@ TEST_F(DisplayTextTest, WrappedLabelsKeepReadingOrder) {
   ASSERT_GT(lines.size(), 2u);
   // Each shown line is the visual form of the next words of the logical
   // text, first line first.
+  std::vector<std::string> words;
+  for (std::size_t start = 0;;) {
+    std::size_t space = logical.find(' ', start);
+    words.push_back(logical.substr(start, space - start));
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
   std::string rebuilt;
+  std::size_t next = 0;
   for (const std::string& line : lines) {
-    std::string words = tk::to_logical(line);
-    EXPECT_EQ(tk::to_visual(words), line);
-    rebuilt += (rebuilt.empty() ? "" : " ") + words;
+    // The fewest next words whose visual form is the line.
+    std::string candidate;
+    while (next < words.size() && tk::to_visual(candidate) != line) {
+      candidate += (candidate.empty() ? "" : " ") + words[next++];
+    }
+    EXPECT_EQ(tk::to_visual(candidate), line);
+    const std::string& words_of_line = candidate;
+    rebuilt += (rebuilt.empty() ? "" : " ") + words_of_line;
     double width =
         std::stod(tk::call({"font", "measure", "TkDefaultFont", line}));
-    EXPECT_LE(width, 180 + 1) << words;
+    EXPECT_LE(width, 180 + 1) << words_of_line;
   }
   EXPECT_EQ(rebuilt, logical);
   EXPECT_EQ(label.cget("text"), logical);
+}
+
+TEST_F(DisplayTextTest, WithoutAWrapPolicyTkWrapsTheText) {
+  tk::set_wrap_policy(nullptr);
+  const std::string logical = "ملاحظات صغيرة تفضل فوق الشاشة وإنت شغال";
+  auto label =
+      tk::make(root_, "label", {{"text", logical}, {"wraplength", 80}});
+  EXPECT_EQ(label.call({"cget", "-text"}), tk::to_visual(logical));
+  EXPECT_EQ(label.cget("text"), logical);
+}
+
+// Each window keeps the logical texts behind what it shows, so read-back
+// stays exact however many texts the program has shown meanwhile.
+TEST_F(DisplayTextTest, ReadBackStaysExactAfterManyTexts) {
+  auto label = tk::make(root_, "ttk::label", {{"text", "أول نص"}});
+  auto lb = tk::make<tk::Listbox>(root_, "listbox");
+  lb.insert("end", {"صف أول", "صف تاني", "صف تالت", "صف رابع"});
+  auto combo =
+      tk::make<tk::Combobox>(root_, "ttk::combobox", {{"state", "readonly"}});
+  combo.set_values({"متر", "قدم"});
+  combo.set("قدم");
+  auto menu = tk::make<tk::Menu>(root_, "menu", {{"tearoff", 0}});
+  menu.add("command", {{"label", "لصق"}});
+  auto canvas = tk::make<tk::Canvas>(root_, "canvas");
+  int item = canvas.create_item("text", {5, 5}, {{"text", "عنوان"}});
+  auto box = tk::make<tk::Text>(root_, "text");
+  box.insert_shown("1.0", "نتيجة الفحص");
+
+  // More distinct texts than any fixed table would hold.
+  auto status = tk::make(root_, "label");
+  for (int i = 0; i <= 20500; ++i) {
+    status.configure({{"text", "حالة رقم " + std::to_string(i)}});
+  }
+  EXPECT_EQ(status.cget("text"), "حالة رقم 20500");
+
+  EXPECT_EQ(label.cget("text"), "أول نص");
+  EXPECT_EQ(lb.get(0), "صف أول");
+  EXPECT_EQ(lb.get(3), "صف رابع");
+  EXPECT_EQ(combo.get(), "قدم");
+  EXPECT_EQ(combo.values(), (std::vector<std::string>{"متر", "قدم"}));
+  EXPECT_EQ(menu.entrycget("0", "label"), "لصق");
+  EXPECT_EQ(canvas.itemcget(std::to_string(item), "text"), "عنوان");
+  EXPECT_EQ(box.get("1.0", "end-1c"), "نتيجة الفحص");
+  EXPECT_EQ(box.get("1.0", "end"), "نتيجة الفحص\n");
+
+  // Rows keep their texts through inserts and deletes in the middle.
+  lb.delete_range("1", "2");
+  lb.insert("1", {"صف جديد"});
+  std::vector<std::string> rows;
+  for (int i = 0; i < lb.size(); ++i) rows.push_back(lb.get(i));
+  EXPECT_EQ(rows, (std::vector<std::string>{"صف أول", "صف جديد", "صف رابع"}));
+  lb.delete_range("end", "end");
+  EXPECT_EQ(lb.get(1), "صف جديد");
+  // A row changed behind the layer's back reads as Tk shows it.
+  lb.call({"delete", 0});
+  lb.call({"insert", 0, "plain"});
+  EXPECT_EQ(lb.get(0), "plain");
+  combo.current(0);
+  EXPECT_EQ(combo.get(), "متر");
 }
 
 }  // namespace

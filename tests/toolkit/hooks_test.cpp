@@ -1,5 +1,6 @@
 // The hook points: every widget creation, root creation, option list and
-// tree tag configuration can be fronted, and hooks stack.
+// tree tag configuration can be fronted, hooks stack, and each can be
+// taken out again.
 #include "toolkit/hooks.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@ namespace {
 
 using qvtest::TkTest;
 
-// Hooks cannot be removed, so each is installed once for this binary and
-// switched on by the test that needs it.
+// What the hooks saw; they are installed for each test and removed after.
 struct Recorder {
-  bool active = false;
   std::vector<std::string> created;  // "master command"
   std::vector<std::string> listed;   // "widget: -key value ..."
   std::vector<std::string> roots;
@@ -25,77 +24,72 @@ Recorder& rec() {
   return r;
 }
 
-void install_once() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
+std::vector<tk::hooks::HookId> install() {
+  std::vector<tk::hooks::HookId> ids;
+  ids.push_back(tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
     return [prev](const tk::Widget& w, const tk::Options& o) {
       tk::OptionList l = prev(w, o);
-      if (rec().active) {
-        std::string line = w.path() + ":";
-        for (const tk::Value& v : l) line += " " + v.str();
-        rec().listed.push_back(line);
-        // Turn "#ffffff" backgrounds dark, the way the theme does.
-        for (std::size_t i = 0; i + 1 < l.size(); i += 2) {
-          if (l[i].str() == "-background" && l[i + 1].is_text() &&
-              l[i + 1].text() == "#ffffff") {
-            l[i + 1] = tk::Value("#101218");
-          }
+      std::string line = w.path() + ":";
+      for (const tk::Value& v : l) line += " " + v.str();
+      rec().listed.push_back(line);
+      // Turn "#ffffff" backgrounds dark, the way the theme does.
+      for (std::size_t i = 0; i + 1 < l.size(); i += 2) {
+        if (l[i].str() == "-background" && l[i + 1].is_text() &&
+            l[i + 1].text() == "#ffffff") {
+          l[i + 1] = tk::Value("#101218");
         }
       }
       return l;
     };
-  });
+  }));
   // A second hook on the same point wraps the first.
-  tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
+  ids.push_back(tk::hooks::wrap_option_list([](tk::hooks::OptionListFn prev) {
     return [prev](const tk::Widget& w, const tk::Options& o) {
       tk::Options more = o;
-      if (rec().active) {
-        for (auto& [k, v] : more) {
-          if (k == "background" && v.is_text() && v.text() == "white") {
-            v = tk::Value("#ffffff");
-          }
+      for (auto& [k, v] : more) {
+        if (k == "background" && v.is_text() && v.text() == "white") {
+          v = tk::Value("#ffffff");
         }
       }
       return prev(w, more);
     };
-  });
-  tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
+  }));
+  ids.push_back(tk::hooks::wrap_create([](tk::hooks::CreateFn prev) {
     return [prev](const tk::Widget& m, const std::string& cmd,
                   const tk::Options& o, const std::vector<tk::Value>& extra) {
-      if (rec().active) rec().created.push_back(m.path() + " " + cmd);
+      rec().created.push_back(m.path() + " " + cmd);
       return prev(m, cmd, o, extra);
     };
-  });
-  tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {
+  }));
+  ids.push_back(tk::hooks::wrap_create_root([](tk::hooks::CreateRootFn prev) {
     return [prev](const tk::RootArgs& a) {
       tk::Widget r = prev(a);
-      if (rec().active) rec().roots.push_back(a.class_name);
+      rec().roots.push_back(a.class_name);
       return r;
     };
-  });
-  tk::hooks::wrap_tree_tag([](tk::hooks::TreeTagFn prev) {
+  }));
+  ids.push_back(tk::hooks::wrap_tree_tag([](tk::hooks::TreeTagFn prev) {
     return [prev](const tk::Widget& t, const std::string& tag,
                   const std::optional<std::string>& q, const tk::Options& o) {
-      if (rec().active) rec().tags.push_back(tag + (q ? " ?" + *q : ""));
+      rec().tags.push_back(tag + (q ? " ?" + *q : ""));
       return prev(t, tag, q, o);
     };
-  });
+  }));
+  return ids;
 }
 
 class HooksTest : public TkTest {
  protected:
   void SetUp() override {
-    install_once();
     rec() = Recorder{};
-    rec().active = true;
+    ids_ = install();
     TkTest::SetUp();
   }
   void TearDown() override {
-    rec().active = false;
     TkTest::TearDown();
+    for (tk::hooks::HookId id : ids_) tk::hooks::remove(id);
   }
+  std::vector<tk::hooks::HookId> ids_;
 };
 
 TEST_F(HooksTest, RootCreationPassesTheRootHook) {
@@ -168,6 +162,42 @@ TEST_F(HooksTest, TreeTagsPassTheirOwnHook) {
   tree.tag_configure("ok", {{"background", "#dcfce7"}});
   EXPECT_EQ(tree.tag_query("ok", "background"), "#dcfce7");
   EXPECT_EQ(rec().tags, (std::vector<std::string>{"ok", "ok ?background"}));
+}
+
+TEST_F(HooksTest, RemovedHooksStepAsideAndTheRestKeepTheirOrder) {
+  // Without the outer hook, "white" is no longer turned into "#ffffff",
+  // so the inner one leaves it alone.
+  tk::hooks::remove(ids_[1]);
+  auto label = tk::make(root_, "label", {{"background", "white"}});
+  EXPECT_EQ(label.cget("background"), "white");
+  label.configure({{"background", "#ffffff"}});
+  EXPECT_EQ(label.cget("background"), "#101218");
+  // Every hook out: the default operations, and nothing recorded.
+  for (tk::hooks::HookId id : ids_) tk::hooks::remove(id);
+  tk::hooks::remove(ids_[0]);  // twice is harmless
+  rec() = Recorder{};
+  auto plain = tk::make(root_, "label", {{"background", "#ffffff"}});
+  EXPECT_EQ(plain.cget("background"), "#ffffff");
+  EXPECT_TRUE(rec().created.empty());
+  EXPECT_TRUE(rec().listed.empty());
+}
+
+TEST_F(HooksTest, AHookMayRemoveItselfWhileItRuns) {
+  int runs = 0;
+  auto self = std::make_shared<tk::hooks::HookId>(0);
+  *self = tk::hooks::wrap_create([self, &runs](tk::hooks::CreateFn prev) {
+    return [self, prev, &runs](const tk::Widget& m, const std::string& cmd,
+                               const tk::Options& o,
+                               const std::vector<tk::Value>& extra) {
+      ++runs;
+      tk::hooks::remove(*self);
+      return prev(m, cmd, o, extra);  // still the operation it was built on
+    };
+  });
+  tk::make(root_, "frame");
+  tk::make(root_, "frame");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(rec().created.size(), 2u);
 }
 
 }  // namespace

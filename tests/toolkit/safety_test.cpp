@@ -95,4 +95,43 @@ TEST_F(SafetyTest, TclErrorsBecomeExceptionsWithTclsMessage) {
   }
 }
 
+// Results read as numbers fail with the layer's own error type.
+TEST_F(SafetyTest, ResultsThatAreNotNumbersAreTclErrors) {
+  EXPECT_THROW(root_.winfo_int("class"), tk::TclError);
+  auto lb = tk::make<tk::Listbox>(root_, "listbox");
+  lb.append("row");
+  EXPECT_EQ(lb.size(), 1);
+  // A widget command that answers with something else.
+  tk::call({"rename", lb.path(), ""});
+  tk::call({"proc", lb.path(), "args", "return many"});
+  EXPECT_THROW(lb.size(), tk::TclError);
+  EXPECT_THROW(tk::int_of("12 apples"), tk::TclError);
+  EXPECT_THROW(tk::double_of("wide"), tk::TclError);
+  EXPECT_EQ(tk::int_of("-40"), -40);
+  EXPECT_EQ(tk::double_of("2.5"), 2.5);
+}
+
+// A word that cannot be converted (an unregistered callback) fails the call
+// before Tcl runs it; the words converted before it, and a list built up
+// to it, are released.
+TEST_F(SafetyTest, FailedConversionsLeaveNoTclObjectsBehind) {
+  if (tk::detail::tcl_bytes_in_use() < 0) {
+    GTEST_SKIP() << "Tcl keeps no allocation counts here";
+  }
+  const std::string big(1000, 'x');
+  const tk::Value callback{tk::Command([] {})};
+  auto fail = [&] {
+    EXPECT_THROW(tk::call({"list", big, callback}), std::logic_error);
+    EXPECT_THROW(
+        tk::call({"list", tk::Value(std::vector<tk::Value>{big, callback})}),
+        std::logic_error);
+  };
+  fail();  // Tcl's caches fill on first use
+  const long long before = tk::detail::tcl_bytes_in_use();
+  for (int i = 0; i < 300; ++i) fail();
+  // Each leaking round would keep two copies of `big`: about 600 KB.
+  EXPECT_LT(tk::detail::tcl_bytes_in_use() - before, 60000);
+  ExpectNothingRan();
+}
+
 }  // namespace

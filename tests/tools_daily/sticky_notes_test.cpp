@@ -10,6 +10,7 @@
 #include "helpers/text.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
+#include "theme/marks.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_F(StickyNotesTest, OpeningAnOpenNoteNeverMakesASecondWindow) {
   EXPECT_EQ(first.wm({"title"}), "ملاحظة");
   EXPECT_EQ(first.wm({"attributes", "-topmost"}), "1");
   EXPECT_EQ(first.cget("background"), "#fef08a");
-  EXPECT_TRUE(first.raw_colors());
+  EXPECT_TRUE(theme::raw_colors(first));
 
   // Closed from its title bar, it opens again as a new window on top.
   std::string close = first.wm({"protocol", "WM_DELETE_WINDOW"});
