@@ -97,12 +97,8 @@ std::uint64_t g_bound_generation = 0;
 
 const std::vector<std::pair<const char*, const char*>>& dialog_texts() {
   static const std::vector<std::pair<const char*, const char*>> texts = {
-      {"&Yes", "نعم"},
-      {"&No", "لا"},
-      {"&OK", "موافق"},
       {"OK", "موافق"},
       {"Ok", "موافق"},
-      {"&Cancel", "إلغاء"},
       {"Cancel", "إلغاء"},
       {"&Abort", "إنهاء"},
       {"&Retry", "حاول تاني"},

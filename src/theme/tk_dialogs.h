@@ -16,6 +16,7 @@ namespace theme {
 
 // Tk's English texts and the Arabic ones that replace them, in logical
 // order ("&" marks Tk's keyboard accelerators; the Arabic keeps none).
+// The message box's own buttons come from DIALOG_LABELS (hooks.h).
 const std::vector<std::pair<const char*, const char*>>& dialog_texts();
 
 // When Tk draws its dialogs itself (the X11 windowing system): gives them

@@ -41,11 +41,16 @@ void apply_button_labels() {
   const DialogLabels& l = labels();
   const std::pair<const char*, const std::string*> keys[] = {
       {"&Yes", &l.yes}, {"&No", &l.no}, {"&OK", &l.ok}, {"&Cancel", &l.cancel}};
+  // msgcat looks a text up in the caller's namespace first: the box runs
+  // in ::tk, where Tk's English catalogue would win over anything set
+  // globally. The lambda body is fixed; the texts are its arguments.
+  const Value set_in_tk(
+      std::vector<Value>{"args", "::msgcat::mcset {*}$args", "::tk"});
   try {
     for (const std::string& locale : call_list({"::msgcat::mcpreferences"})) {
       for (const auto& [english, label] : keys) {
         // An empty label gives Tk's own back.
-        call({"::msgcat::mcset", locale, english,
+        call({"apply", set_in_tk, locale, english,
               label->empty() ? std::string(english) : to_visual(*label)});
       }
     }

@@ -99,7 +99,7 @@ TEST_F(TkDialogsTest, TextsAreArabicEvenWhereTkHasAnEnglishCatalogue) {
       {"::tk::dialog::file", "&Cancel", "إلغاء"},
       {"::tk::dialog::color", "&Red", "أحمر"},
       {"::tk::dialog::file::chooseDir", "Choose Directory", "اختار فولدر"},
-      {"::tk", "&Yes", "نعم"},
+      {"::tk", "Cancel", "إلغاء"},
   };
   for (const Case& c : cases) {
     // Tk makes these namespaces when it first loads a dialog's script.
