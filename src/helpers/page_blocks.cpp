@@ -1,5 +1,6 @@
 #include "helpers/page_blocks.h"
 
+#include "helpers/json_store.h"
 #include "toolkit/display_text.h"
 
 namespace helpers {
@@ -66,6 +67,24 @@ void set_text(const tk::Text& box, const std::string& text) {
   // A result box shows the tool's own text, which the user reads but does
   // not type: shown in display order where Tk does not do it.
   box.insert("1.0", tk::to_visual(text), {"r"});
+}
+
+tk::Widget save_notice(const tk::Widget& parent) {
+  tk::Widget note = tk::make(parent, "ttk::label",
+                             {{"text", ""},
+                              {"foreground", "#dc2626"},
+                              {"wraplength", 640},
+                              {"justify", "right"}});
+  note.pack({{"anchor", "e"}});
+  return note;
+}
+
+void show_save_failure(const tk::Widget& note, const std::exception* error) {
+  if (!note.valid() || !note.exists()) return;
+  std::string text = error != nullptr ? save_failure_text(*error) : "";
+  // Every keystroke of a failing save lands here: Tk is asked only when
+  // the line changes.
+  if (note.cget("text") != text) note.configure({{"text", text}});
 }
 
 }  // namespace helpers

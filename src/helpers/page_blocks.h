@@ -6,6 +6,7 @@
 #ifndef QV_HELPERS_PAGE_BLOCKS_H_
 #define QV_HELPERS_PAGE_BLOCKS_H_
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,15 @@ tk::Text result_box(const tk::Widget& parent, int height = 14);
 // Replaces the whole content of `box` with `text` (tag "r"); leaves the
 // box editable.
 void set_text(const tk::Text& box, const std::string& text);
+
+// An empty line, packed east below what `parent` already holds, for the
+// notice of a failed save. Returns the label.
+tk::Widget save_notice(const tk::Widget& parent);
+
+// Shows save_failure_text(*error) on `note`, or empties it when `error` is
+// null (the last save worked). Does nothing when `note` is gone or was
+// never made.
+void show_save_failure(const tk::Widget& note, const std::exception* error);
 
 }  // namespace helpers
 
