@@ -69,22 +69,24 @@ void set_text(const tk::Text& box, const std::string& text) {
   box.insert("1.0", tk::to_visual(text), {"r"});
 }
 
-tk::Widget save_notice(const tk::Widget& parent) {
-  tk::Widget note = tk::make(parent, "ttk::label",
-                             {{"text", ""},
-                              {"foreground", "#dc2626"},
-                              {"wraplength", 640},
-                              {"justify", "right"}});
-  note.pack({{"anchor", "e"}});
-  return note;
-}
-
-void show_save_failure(const tk::Widget& note, const std::exception* error) {
-  if (!note.valid() || !note.exists()) return;
-  std::string text = error != nullptr ? save_failure_text(*error) : "";
+void SaveNotice::show(const std::exception* error) {
+  if (!page_.valid() || !page_.exists()) return;
+  std::string line = error != nullptr ? save_failure_text(*error) : "";
   // Every keystroke of a failing save lands here: Tk is asked only when
   // the line changes.
-  if (note.cget("text") != text) note.configure({{"text", text}});
+  if (line == text()) return;
+  if (!label_.valid() || !label_.exists()) {
+    label_ = tk::make(
+        page_, "ttk::label",
+        {{"foreground", "#dc2626"}, {"wraplength", 640}, {"justify", "right"}});
+    label_.pack({{"anchor", "e"}});
+  }
+  label_.configure({{"text", line}});
+}
+
+std::string SaveNotice::text() const {
+  if (!label_.valid() || !label_.exists()) return "";
+  return label_.cget("text");
 }
 
 }  // namespace helpers

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
@@ -43,14 +44,26 @@ tk::Text result_box(const tk::Widget& parent, int height = 14);
 // box editable.
 void set_text(const tk::Text& box, const std::string& text);
 
-// An empty line, packed east below what `parent` already holds, for the
-// notice of a failed save. Returns the label.
-tk::Widget save_notice(const tk::Widget& parent);
+// The line on a page that says the last save failed and why. The label
+// is made, packed east at the end of the page, when a save first fails,
+// and emptied when a later save works, so a page whose saves work looks
+// as built. Copies share nothing but the widgets.
+class SaveNotice {
+ public:
+  SaveNotice() = default;
+  explicit SaveNotice(tk::Widget page) : page_(std::move(page)) {}
 
-// Shows save_failure_text(*error) on `note`, or empties it when `error` is
-// null (the last save worked). Does nothing when `note` is gone or was
-// never made.
-void show_save_failure(const tk::Widget& note, const std::exception* error);
+  // Shows save_failure_text(*error), or empties the line when `error` is
+  // null (the last save worked). Does nothing when the page is gone or was
+  // never given.
+  void show(const std::exception* error);
+  // What the line says; empty when there is no line.
+  std::string text() const;
+
+ private:
+  tk::Widget page_;
+  tk::Widget label_;
+};
 
 }  // namespace helpers
 
