@@ -148,7 +148,7 @@ void remove_stale_tmp(std::string_view name) {
   }
 }
 
-std::string save_failure_text(const std::exception& error) {
+std::string save_failure_text(const std::exception& error, bool brief) {
   std::string why = "حصلت مشكلة في ملف البيانات";
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
     switch (platform::write_fault(system->code())) {
@@ -162,7 +162,9 @@ std::string save_failure_text(const std::exception& error) {
         break;
     }
   }
-  return "⚠ الحفظ ما نجحش: " + why +
+  std::string line = "⚠ الحفظ ما نجحش: " + why;
+  if (brief) return line;
+  return line +
          ". اللي عملته لسه موجود، وهيتحفظ مع أول تغيير بعد ما المشكلة تتحل.";
 }
 

@@ -76,8 +76,9 @@ void remove_stale_tmp(std::string_view name);
 // One line for the page that says, in Arabic, that saving failed and why
 // (full disk, no permission, or another fault of the file), and that what
 // the user did stays and is saved again with the next change. `error` is
-// what save_json or keep_aside threw.
-std::string save_failure_text(const std::exception& error);
+// what save_json or keep_aside threw. `brief` leaves out the second
+// sentence, for a narrow window.
+std::string save_failure_text(const std::exception& error, bool brief = false);
 
 // Copies the data file `name`, when it exists, to `name`.bad beside it (or
 // `name`.bad.1, .bad.2, ... so an earlier copy is never overwritten). A
