@@ -84,6 +84,21 @@ void SaveNotice::show(const std::exception* error) {
   label_.configure({{"text", line}});
 }
 
+void SaveNotice::save(std::string_view name, const Json& value,
+                      bool& keep_aside_first) {
+  try {
+    if (keep_aside_first) {
+      keep_aside(name);
+      keep_aside_first = false;
+    }
+    save_json(name, value);
+  } catch (const std::exception& e) {
+    show(&e);
+    throw;
+  }
+  show(nullptr);
+}
+
 std::string SaveNotice::text() const {
   if (!label_.valid() || !label_.exists()) return "";
   return label_.cget("text");

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "helpers/json_store.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 
@@ -59,6 +60,12 @@ class SaveNotice {
   void show(const std::exception* error);
   // What the line says; empty when there is no line.
   std::string text() const;
+
+  // Saves `value` as save_json(name, value) does, after keep_aside(name)
+  // when `keep_aside_first` is set (cleared once the copy is made), and
+  // shows how it went. Throws what the save threw, so that the handler
+  // that saved ends there.
+  void save(std::string_view name, const Json& value, bool& keep_aside_first);
 
  private:
   tk::Widget page_;

@@ -191,23 +191,18 @@ void StickyNotes::refresh() {
 
 void StickyNotes::save() {
   try {
-    if (keep_aside_) {
-      helpers::keep_aside(FILE);
-      keep_aside_ = false;
-    }
-    helpers::save_json(FILE, notes);
-  } catch (const std::exception& e) {
     // Said on the page once, not in a dialog per keystroke; the handler
     // still ends here, and the next change tries again.
-    show_save_result(&e);
+    save_note.save(FILE, notes, keep_aside_);
+  } catch (const std::exception& e) {
+    show_in_bars(&e);
     throw;
   }
-  show_save_result(nullptr);
+  show_in_bars(nullptr);
   if (lb.exists()) refresh();
 }
 
-void StickyNotes::show_save_result(const std::exception* error) {
-  save_note.show(error);
+void StickyNotes::show_in_bars(const std::exception* error) {
   std::string line =
       error != nullptr ? helpers::save_failure_text(*error, true) : "";
   if (line == bar_note_) return;

@@ -90,8 +90,8 @@ class StickyNotes {
   void load();
   std::vector<platform::ScreenRect> screens() const;
   // Shows that the last save failed with `error`, or that it worked
-  // (null), on the page and in the note windows' bars.
-  void show_save_result(const std::exception* error);
+  // (null), in the note windows' bars.
+  void show_in_bars(const std::exception* error);
 
   // Set when the stored file could not be read as it was: the next save
   // first keeps a copy of the user's file beside it.
