@@ -74,12 +74,15 @@ void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
 
 }  // namespace
 
+// ERROR_DISK_QUOTA_EXCEEDED, which not every set of headers defines.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 WriteFault write_fault(const std::error_code& code) noexcept {
   if (code.category() == std::system_category()) {
     switch (static_cast<DWORD>(code.value())) {
       case ERROR_DISK_FULL:
       case ERROR_HANDLE_DISK_FULL:
-      case ERROR_DISK_QUOTA_EXCEEDED:
+      case kDiskQuotaExceeded:
         return WriteFault::disk_full;
       case ERROR_ACCESS_DENIED:
       case ERROR_WRITE_PROTECT:

@@ -595,7 +595,8 @@ TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
 // fail with "no space left"; the failed save removes the link, so the
 // next save finds room again.
 TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
   fs::create_directories(data_dir());
   qv_test::write_file(file(), "{\"2026-03-14\": 5}");
   Pomodoro& t = start();

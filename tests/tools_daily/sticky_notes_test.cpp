@@ -294,7 +294,8 @@ TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
 // fail with "no space left"; the failed save removes the link, so the
 // next keystroke finds room again.
 TEST_F(StickyNotesTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
   StickyNotes& t = start();
   t.new_();
   auto& w = t.wins.at(t.notes[0]["id"]);
@@ -335,6 +336,7 @@ TEST_F(StickyNotesTest, AStaleTemporaryFileIsRemovedAtStart) {
 
 // A notes.json linked into a synced folder stays a link.
 TEST_F(StickyNotesTest, ALinkedFileIsSavedThroughTheLink) {
+  if (!qv_test::makes_symlinks(dir_.path())) GTEST_SKIP() << "no symlinks";
   const auto synced = dir_.path() / "synced";
   std::filesystem::create_directories(synced);
   std::filesystem::create_directories(file().parent_path());
