@@ -284,7 +284,7 @@ void StickyNotes::open(const std::string& id) {
                     {{"text", bar_note_},
                      {"background", color},
                      {"foreground", "#b91c1c"},
-                     {"font", font("Segoe UI", 9)}});
+                     {"font", helpers::font(9)}});
   w.note.pack({{"side", "right"}});
 
   w.text = tk::make<tk::Text>(w.top, "text",
