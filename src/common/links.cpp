@@ -1,5 +1,6 @@
 #include "common/links.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,47 @@ std::string LINKS_PAGE_API() {
          "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
 }
 
+bool _plain_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    long cp = helpers::decode_utf8(text, i);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||
+        (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
+      return false;  // malformed UTF-8 (-1) among them
+    }
+  }
+  return true;
+}
+
+bool _https_address(std::string_view url) {
+  constexpr std::string_view scheme = "https://";
+  if (!url.starts_with(scheme) || !_plain_text(url)) return false;
+  for (std::size_t i = 0; i < url.size();) {
+    if (helpers::is_space(helpers::decode_utf8(url, i))) return false;
+  }
+  std::string_view rest = url.substr(scheme.size());
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  std::string_view host = authority.substr(authority.rfind('@') + 1);
+  if (host.starts_with('[')) {
+    // A bracketed IPv6 address, perhaps with a port after it.
+    std::size_t close = host.find(']');
+    if (close == std::string_view::npos || close == 1) return false;
+    std::string_view after = host.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) return false;
+    host = host.substr(0, close + 1);
+    authority = after;
+  } else {
+    std::size_t colon = host.find(':');
+    std::string_view port =
+        colon == std::string_view::npos ? "" : host.substr(colon + 1);
+    host = host.substr(0, colon);
+    if (!std::all_of(port.begin(), port.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+  }
+  return !host.empty();
+}
+
 Links _safe(const Json& candidates) {
   Links out;
   if (!candidates.is_array()) return out;
@@ -183,7 +225,7 @@ Links _safe(const Json& candidates) {
     std::string name(
         helpers::first_code_points(helpers::trim(name_text), kMaxNameChars));
     std::string url(helpers::trim(url_text));
-    if (name.empty() || !url.starts_with("https://") ||
+    if (name.empty() || !_plain_text(name) || !_https_address(url) ||
         code_points(url) >= kUrlCharLimit) {
       continue;
     }
@@ -200,7 +242,8 @@ CurrentLinks _current_links(const Json& settings,
     out.links = _safe(*it);
   }
   if (auto it = settings.find("donate_url");
-      it != settings.end() && it->is_string()) {
+      it != settings.end() && it->is_string() &&
+      _https_address(it->get_ref<const std::string&>())) {
     out.donate_url = it->get<std::string>();
   }
   out.donate_label = DEFAULT_DONATE_LABEL;
@@ -219,7 +262,7 @@ CurrentLinks _current_links(const Json& settings,
       }
       if (auto it = cached.find("donate_url"); it != cached.end()) {
         std::string url = text_form(*it);
-        if (url.starts_with("https://")) out.donate_url = std::move(url);
+        if (_https_address(url)) out.donate_url = std::move(url);
       }
     }
   } catch (...) {
@@ -251,7 +294,8 @@ PageLinks _parse_page(std::string_view html) {
       if (lower.find(word) != std::string::npos) donate = true;
     }
     if (donate) {
-      out.donate_url = std::string(url);
+      // A later donate line wins only when its address can be used.
+      if (_https_address(url)) out.donate_url = std::string(url);
     } else {
       candidates.push_back(Json::array({std::string(name), std::string(url)}));
     }

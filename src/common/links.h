@@ -76,11 +76,23 @@ const std::filesystem::path& _cache_file();
 // "/wp-json/wp/v2/pages?slug=app-links&_fields=content".
 std::string LINKS_PAGE_API();
 
+// True when `text` is well-formed UTF-8 without control characters (C0,
+// DEL, C1) and without bidirectional embeddings, overrides or isolates
+// (U+202A..U+202E, U+2066..U+2069), which could make a name or an address
+// read as something it is not ("\u202Egpj.exe" shows as "exe.jpg").
+bool _plain_text(std::string_view text);
+
+// True when `url` is an absolute https address with a host: "https://",
+// then a host (after any "user@", before any ":port" of digits) that is
+// not empty, then nothing or "/", "?" or "#" and the rest; no white space
+// anywhere, and _plain_text.
+bool _https_address(std::string_view url);
+
 // The links of `candidates` (a JSON array of [name, address] pairs) that
-// have a name (trimmed, cut to 24 code points) and an https address
-// (trimmed) shorter than 300 code points; the first 10 of them. Anything
-// that is not an array gives none; items that are not two-element arrays
-// are skipped.
+// have a name (trimmed, cut to 24 code points) and an address (trimmed)
+// shorter than 300 code points, both plain text and the address an https
+// address with a host; the first 10 of them. Anything that is not an
+// array gives none; items that are not two-element arrays are skipped.
 Links _safe(const helpers::Json& candidates);
 
 // The links to show now, from SETTINGS and the cache (read anew).

@@ -93,8 +93,23 @@ Json load_json(std::string_view name, Json def) {
   return def;
 }
 
-void save_json(std::string_view name, const Json& value) {
+std::filesystem::path save_target(std::string_view name) {
   std::filesystem::path target = data_path(name);
+  // As many hops as POSIX systems follow before they give ELOOP.
+  for (int hops = 0; std::filesystem::is_symlink(target); ++hops) {
+    if (hops == 40) {
+      throw std::filesystem::filesystem_error(
+          "too many links", target,
+          std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    }
+    std::filesystem::path next = std::filesystem::read_symlink(target);
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+void save_json(std::string_view name, const Json& value) {
+  std::filesystem::path target = save_target(name);
   std::filesystem::path tmp = target;
   tmp += ".tmp";
   // One buffer for every save: a keystroke in a note saves the whole
@@ -103,6 +118,47 @@ void save_json(std::string_view name, const Json& value) {
   bytes.clear();
   write_json(value, bytes);
   platform::atomic_write(target, tmp, bytes);
+}
+
+void remove_stale_tmp(std::string_view name) {
+  auto remove_file = [](std::filesystem::path tmp) {
+    tmp += ".tmp";
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(tmp, ec);
+    if (ec) return;
+    if (std::filesystem::is_regular_file(status) ||
+        std::filesystem::is_symlink(status)) {
+      std::filesystem::remove(tmp, ec);
+    }
+  };
+  try {
+    std::filesystem::path file = data_path(name);
+    remove_file(file);
+    std::filesystem::path target = save_target(name);
+    if (target != file) remove_file(target);
+  } catch (...) {
+    // No data folder or a loop of links: the save will say so.
+  }
+}
+
+std::string save_failure_text(const std::exception& error, bool brief) {
+  std::string why = "حصلت مشكلة في ملف البيانات";
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    switch (platform::write_fault(system->code())) {
+      case platform::WriteFault::disk_full:
+        why = "الديسك مليان";
+        break;
+      case platform::WriteFault::no_permission:
+        why = "مفيش صلاحية كتابة على ملف البيانات";
+        break;
+      case platform::WriteFault::other:
+        break;
+    }
+  }
+  std::string line = "⚠ الحفظ ما نجحش: " + why;
+  if (brief) return line;
+  return line +
+         ". اللي عملته لسه موجود، وهيتحفظ مع أول تغيير بعد ما المشكلة تتحل.";
 }
 
 void keep_aside(std::string_view name) {

@@ -7,6 +7,7 @@
 #ifndef QV_HELPERS_JSON_STORE_H_
 #define QV_HELPERS_JSON_STORE_H_
 
+#include <exception>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,11 +55,31 @@ bool parse_json(std::string_view bytes, Json& out);
 // too deep, or is not JSON. The file is never touched. Never throws.
 Json load_json(std::string_view name, Json def);
 
-// Writes `value` to `name` in the stored layout through `name`.tmp, which
-// then replaces the file in one step. Throws (std::system_error or
+// The file a save of `name` replaces: data_path(name), or, when that is a
+// symbolic link, the file the chain of links ends at (which need not exist
+// yet). Saving there keeps a link into, say, a synced folder working.
+// Throws std::filesystem::filesystem_error (a loop of links among them).
+std::filesystem::path save_target(std::string_view name);
+
+// Writes `value` to `name` in the stored layout through a temporary file
+// beside save_target(name) with ".tmp" appended, which then replaces that
+// file in one step; a link stays a link. Throws (std::system_error or
 // std::filesystem::filesystem_error) when anything fails; the old file then
 // keeps its content.
 void save_json(std::string_view name, const Json& value);
+
+// Removes the temporary file a save of `name` left when it was cut short
+// (the program killed part way), so that none lies about until the next
+// save. A tool calls it once as it loads. Only a plain file or a link of
+// that name is removed; failures are ignored. Never throws.
+void remove_stale_tmp(std::string_view name);
+
+// One line for the page that says, in Arabic, that saving failed and why
+// (full disk, no permission, or another fault of the file), and that what
+// the user did stays and is saved again with the next change. `error` is
+// what save_json or keep_aside threw. `brief` leaves out the second
+// sentence, for a narrow window.
+std::string save_failure_text(const std::exception& error, bool brief = false);
 
 // Copies the data file `name`, when it exists, to `name`.bad beside it (or
 // `name`.bad.1, .bad.2, ... so an earlier copy is never overwritten). A

@@ -60,6 +60,22 @@ void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
 
 }  // namespace
 
+WriteFault write_fault(const std::error_code& code) noexcept {
+  if (code == std::errc::no_space_on_device) return WriteFault::disk_full;
+#ifdef EDQUOT
+  // Over quota is a full disk to the user.
+  if (code == std::error_condition(EDQUOT, std::generic_category())) {
+    return WriteFault::disk_full;
+  }
+#endif
+  if (code == std::errc::permission_denied ||
+      code == std::errc::operation_not_permitted ||
+      code == std::errc::read_only_file_system) {
+    return WriteFault::no_permission;
+  }
+  return WriteFault::other;
+}
+
 void atomic_write(const std::filesystem::path& target,
                   const std::filesystem::path& tmp, std::string_view bytes) {
   try {

@@ -74,6 +74,33 @@ void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
 
 }  // namespace
 
+// ERROR_DISK_QUOTA_EXCEEDED, which not every set of headers defines.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+WriteFault write_fault(const std::error_code& code) noexcept {
+  if (code.category() == std::system_category()) {
+    switch (static_cast<DWORD>(code.value())) {
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+      case kDiskQuotaExceeded:
+        return WriteFault::disk_full;
+      case ERROR_ACCESS_DENIED:
+      case ERROR_WRITE_PROTECT:
+        return WriteFault::no_permission;
+      default:
+        return WriteFault::other;
+    }
+  }
+  // The file system library may report errno values.
+  if (code == std::errc::no_space_on_device) return WriteFault::disk_full;
+  if (code == std::errc::permission_denied ||
+      code == std::errc::operation_not_permitted ||
+      code == std::errc::read_only_file_system) {
+    return WriteFault::no_permission;
+  }
+  return WriteFault::other;
+}
+
 void atomic_write(const std::filesystem::path& target,
                   const std::filesystem::path& tmp, std::string_view bytes) {
   try {

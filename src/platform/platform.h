@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -65,6 +66,14 @@ std::filesystem::path executable_path() noexcept;
 // the replacement, the call throws and `target` may hold either whole file.
 void atomic_write(const std::filesystem::path& target,
                   const std::filesystem::path& tmp, std::string_view bytes);
+
+// Why a file could not be written, as far as a user can act on it.
+enum class WriteFault { disk_full, no_permission, other };
+
+// The kind of `code`, an error that atomic_write or the file system
+// functions threw (errno values on POSIX, Win32 error codes on Windows).
+// Never throws.
+WriteFault write_fault(const std::error_code& code) noexcept;
 
 // Fills `out` with bytes from the system's cryptographic source
 // (BCryptGenRandom / getrandom). Throws std::system_error when the source

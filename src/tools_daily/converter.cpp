@@ -222,6 +222,7 @@ void Converter::build(const tk::Widget& parent) {
 
   amount.trace_write([this] { calc(); });
 
+  save_note = helpers::SaveNotice(parent);
   load();
   set_kind();
 
@@ -239,6 +240,7 @@ void Converter::build(const tk::Widget& parent) {
 }
 
 void Converter::load() {
+  helpers::remove_stale_tmp(FILE);
   std::optional<Json> record = readable(helpers::load_json(FILE, Json()));
   rates = record ? std::move(*record) : Json::object();
   // What the file holds is the user's all the same (an empty file holds
@@ -255,13 +257,7 @@ void Converter::load() {
   keep_aside_ = !record && has_content;
 }
 
-void Converter::write() {
-  if (keep_aside_) {
-    helpers::keep_aside(FILE);
-    keep_aside_ = false;
-  }
-  helpers::save_json(FILE, rates);
-}
+void Converter::write() { save_note.save(FILE, rates, keep_aside_); }
 
 const Converter::Kind* Converter::selected_kind() const {
   std::string label = kind_sel.get();

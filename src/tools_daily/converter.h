@@ -18,7 +18,8 @@
 // counts as no rates; it is copied aside (rates.json.bad, .bad.1, ...)
 // before the first download replaces it. A failed save of rates.json
 // throws out of the handler that saved (the toolkit reports it) after
-// the new rates have been put to use.
+// the new rates have been put to use; a line on the page says so until a
+// later save works.
 #ifndef QV_TOOLS_DAILY_CONVERTER_H_
 #define QV_TOOLS_DAILY_CONVERTER_H_
 
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "helpers/json_store.h"
+#include "helpers/page_blocks.h"
 #include "helpers/task_runner.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
@@ -202,6 +204,8 @@ class Converter {
   tk::Combobox to_sel;
   tk::Widget result;
   tk::Widget note;
+  // Says on the page when the last save failed.
+  helpers::SaveNotice save_note;
 
  private:
   const Kind* selected_kind() const;

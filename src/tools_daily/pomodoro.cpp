@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,14 +119,13 @@ void Pomodoro::build(const tk::Widget& parent) {
 
   count_lbl = tk::make(parent, "ttk::label", {{"style", "Desc.TLabel"}});
   count_lbl.pack();
+  save_note = helpers::SaveNotice(parent);
 
-  Json stored = helpers::load_json(FILE, Json::object());
+  helpers::remove_stale_tmp(FILE);
   today_count = 0;
-  if (stored.is_object()) {
-    auto it = stored.find(today());
-    if (it != stored.end() && it->is_number_integer()) {
-      today_count = it->get<long long>();
-    }
+  if (std::optional<Json> stored = load_counts()) {
+    auto it = stored->find(today());
+    if (it != stored->end()) today_count = stored_count(*it);
   }
 
   cancel_tick();
@@ -183,7 +186,7 @@ void Pomodoro::finished() {
   for (int i = 0; i < TONES; ++i) beep();
   raise_window();
   if (phase == Phase::work) {
-    ++today_count;
+    if (today_count < MAX_COUNT) ++today_count;
     store_count();
     update_count();
   }
@@ -217,16 +220,52 @@ void Pomodoro::raise_window() {
   });
 }
 
-void Pomodoro::store_count() {
-  Json stored = helpers::load_json(FILE, Json::object());
-  if (!stored.is_object()) stored = Json::object();
-  stored[today()] = today_count;
-  try {
-    helpers::save_json(FILE, stored);
-  } catch (const std::exception&) {
-    // The count lives on in memory and goes into the next save that
-    // succeeds; the periods go on regardless.
+std::optional<Json> Pomodoro::load_counts() {
+  Json stored = helpers::load_json(FILE, Json());
+  if (stored.is_object()) return stored;
+  return std::nullopt;
+}
+
+long long Pomodoro::stored_count(const Json& value) {
+  if (value.is_number_unsigned()) {
+    return static_cast<long long>(
+        std::min<std::uint64_t>(value.get<std::uint64_t>(), MAX_COUNT));
   }
+  if (value.is_number_integer()) {
+    return std::clamp<long long>(value.get<long long>(), 0, MAX_COUNT);
+  }
+  return 0;
+}
+
+void Pomodoro::store_count() {
+  // Read anew: the other days' counts are kept as the file holds them.
+  std::optional<Json> stored = load_counts();
+  try {
+    if (!stored) {
+      // A file that is there but holds no day counts (damaged, or not
+      // readable) is the user's all the same: a copy is kept before the
+      // save replaces it. An empty file holds nothing to keep.
+      std::error_code ec;
+      std::filesystem::path file = helpers::data_path(FILE);
+      if (!kept_aside_ && std::filesystem::exists(file, ec) &&
+          !(std::filesystem::is_regular_file(file, ec) &&
+            std::filesystem::file_size(file, ec) == 0)) {
+        helpers::keep_aside(FILE);
+        // One copy is enough while the saves keep failing.
+        kept_aside_ = true;
+      }
+      stored = Json::object();
+    }
+    (*stored)[today()] = today_count;
+    helpers::save_json(FILE, *stored);
+    kept_aside_ = false;
+  } catch (const std::exception& e) {
+    // The count lives on in memory and goes into the next save that
+    // succeeds; the periods go on regardless. The page says so.
+    save_note.show(&e);
+    return;
+  }
+  save_note.show(nullptr);
 }
 
 void Pomodoro::next_phase(bool auto_) {

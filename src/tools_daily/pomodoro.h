@@ -6,15 +6,19 @@
 // length entries are Tk variables. The countdown is a chain of Tk timers
 // that lives no longer than the object (the destructor cancels it). The end
 // of a period holds the main thread for its three tones. A failed save of
-// pomodoro.json is swallowed: the count stays in memory and the timer goes
-// on.
+// pomodoro.json does not stop the timer: the count stays in memory, a line
+// on the page says that saving failed until a later save works. A file
+// that holds no day counts is copied aside before a save replaces it.
 #ifndef QV_TOOLS_DAILY_POMODORO_H_
 #define QV_TOOLS_DAILY_POMODORO_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "helpers/json_store.h"
+#include "helpers/page_blocks.h"
 #include "platform/tone.h"
 #include "standalone/tool.h"
 #include "toolkit/interp.h"
@@ -35,6 +39,10 @@ class Pomodoro {
   // less, so the periods would end one after another without a pause.
   static constexpr std::string_view ALL_ZERO =
       "كل المدد بصفر، اكتب مدة أكبر من صفر";
+
+  // Counts read from the file are taken within 0..MAX_COUNT and the
+  // count stops there: far beyond any day's periods, far from overflow.
+  static constexpr long long MAX_COUNT = 1000000;
 
   enum class Phase { work, short_, long_ };
 
@@ -82,6 +90,11 @@ class Pomodoro {
   tk::Widget clock;
   tk::Widget start_btn;
   tk::Widget count_lbl;
+  helpers::SaveNotice save_note;  // says when the last save failed
+
+  // A count as stored for a day, taken within 0..MAX_COUNT; anything but
+  // an integer counts 0.
+  static long long stored_count(const helpers::Json& value);
 
  private:
   // The local calendar day of `now()`, as YYYY-MM-DD.
@@ -90,10 +103,14 @@ class Pomodoro {
   void cancel_tick();
   void beep();
   void raise_window();
+  // The day counts in the file, or nullopt when the file holds no object
+  // (missing, unreadable, damaged).
+  static std::optional<helpers::Json> load_counts();
   void store_count();
   void show_clock(const char* color);
 
   tk::TimerId pending_ = 0;  // the scheduled tick, 0 when none
+  bool kept_aside_ = false;  // a copy of the damaged file is made
 };
 
 }  // namespace tools_daily

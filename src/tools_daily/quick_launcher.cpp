@@ -137,11 +137,13 @@ void QuickLauncher::build(const tk::Widget& parent) {
   status = tk::make(parent, "ttk::label", {{"text", ""}});
   status.pack({{"anchor", "e"}});
 
+  save_note = helpers::SaveNotice(parent);
   load();
   refresh();
 }
 
 void QuickLauncher::load() {
+  helpers::remove_stale_tmp(FILE);
   std::error_code ec;
   std::filesystem::path file = helpers::data_path(FILE);
   bool exists = std::filesystem::exists(file, ec);
@@ -160,13 +162,7 @@ void QuickLauncher::load() {
   keep_aside_ = repaired && exists && std::filesystem::file_size(file, ec) > 0;
 }
 
-void QuickLauncher::write() {
-  if (keep_aside_) {
-    helpers::keep_aside(FILE);
-    keep_aside_ = false;
-  }
-  helpers::save_json(FILE, data);
-}
+void QuickLauncher::write() { save_note.save(FILE, data, keep_aside_); }
 
 Json* QuickLauncher::selected() {
   auto it = data.find(sel.get());

@@ -7,7 +7,8 @@
 // written only with the first change.
 //
 // Main thread only. A failed save throws out of the handler that saved
-// (the toolkit reports it); the profiles stay changed in memory. Items
+// (the toolkit reports it); the profiles stay changed in memory, and a
+// line on the page says so until a later save works. Items
 // that cannot be opened are never reported: they are left out of the
 // count.
 #ifndef QV_TOOLS_DAILY_QUICK_LAUNCHER_H_
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "helpers/json_store.h"
+#include "helpers/page_blocks.h"
 #include "standalone/tool.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/tools_daily.h"
@@ -89,6 +91,8 @@ class QuickLauncher {
   tk::Combobox sel;
   tk::Listbox lb;
   tk::Widget status;
+  // Says on the page when the last save failed.
+  helpers::SaveNotice save_note;
 
  private:
   // The profile the selector's text names, or nullptr.

@@ -212,7 +212,7 @@ void SiteBlocker::show() {
   if (!box.valid() || !box.exists()) return;
   std::vector<std::string> names = blocked();
   if (names.empty()) {
-    helpers::set_text(box, std::string(NOTHING_BLOCKED));
+    helpers::set_text(box, with_skipped(NOTHING_BLOCKED));
     return;
   }
   std::string text = std::string(LISTED) + "\n";
@@ -220,10 +220,11 @@ void SiteBlocker::show() {
     if (i > 0) text += "  ";
     text += names[i];
   }
-  helpers::set_text(box, text);
+  helpers::set_text(box, with_skipped(text));
 }
 
-std::vector<std::string> SiteBlocker::custom_sites(std::string_view text) {
+std::vector<std::string> SiteBlocker::custom_sites(
+    std::string_view text, std::vector<std::string>* skipped) {
   std::vector<std::string> pieces;
   std::string piece;
   for (std::size_t i = 0; i < text.size();) {
@@ -239,14 +240,22 @@ std::vector<std::string> SiteBlocker::custom_sites(std::string_view text) {
 
   std::vector<std::string> hosts;
   for (std::string& p : pieces) {
-    if (p.find('.') == std::string::npos) continue;
+    if (p.find('.') == std::string::npos) {
+      if (skipped != nullptr) skipped->push_back(p);
+      continue;
+    }
+    const std::string typed = p;
     p = helpers::ascii_lower(p);
     replace_all(p, "https://");
     replace_all(p, "http://");
     std::string_view host(p);
     host = host.substr(0, host.find('/'));
     host = without_www(host);
-    if (valid_host(host)) hosts.emplace_back(host);
+    if (valid_host(host)) {
+      hosts.emplace_back(host);
+    } else if (skipped != nullptr) {
+      skipped->push_back(typed);
+    }
   }
   return hosts;
 }
@@ -347,7 +356,7 @@ void SiteBlocker::apply(const std::string& text, std::string_view progress) {
     done = write(text);
   } catch (const std::exception&) {
     // Stays on screen: no re-read replaces it.
-    helpers::set_text(box, std::string(WRITE_FAILED));
+    helpers::set_text(box, with_skipped(WRITE_FAILED));
     return;
   }
   auto slot = std::make_shared<tk::TimerId>(0);
@@ -356,12 +365,23 @@ void SiteBlocker::apply(const std::string& text, std::string_view progress) {
     show();
   });
   pending_.insert(*slot);
-  helpers::set_text(box, std::string(done ? progress : REFUSED));
+  helpers::set_text(box, with_skipped(done ? progress : REFUSED));
+}
+
+std::string SiteBlocker::with_skipped(std::string_view text) const {
+  std::string out(text);
+  if (skipped_.empty()) return out;
+  out.append("\n").append(SKIPPED);
+  for (const std::string& piece : skipped_) out.append("  ").append(piece);
+  return out;
 }
 
 void SiteBlocker::block() {
+  skipped_.clear();
+  custom_sites(custom.get(), &skipped_);
   std::vector<std::string> list = domains();
   if (list.empty()) {
+    show();
     tk::dialogs().show_message(box, "warning", std::string(WARN_TITLE),
                                std::string(WARN_EMPTY));
     return;
@@ -375,6 +395,7 @@ void SiteBlocker::block() {
 }
 
 void SiteBlocker::unblock() {
+  skipped_.clear();
   std::optional<std::string> text = read_hosts();
   if (!text) {
     helpers::set_text(box, std::string(UNREADABLE));

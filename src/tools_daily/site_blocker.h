@@ -84,6 +84,10 @@ class SiteBlocker {
   static constexpr std::string_view UNBLOCKING = "جاري الفتح...";
   static constexpr std::string_view REFUSED =
       "اتلغى — لازم توافق على طلب الويندوز";
+  // Before the typed pieces the last block left out, on a line of its
+  // own under what the box shows.
+  static constexpr std::string_view SKIPPED =
+      "اتجاهلت دول لأنهم مش أسماء مواقع صالحة:";
   static constexpr std::string_view WARN_TITLE = "تنبيه";
   static constexpr std::string_view WARN_EMPTY = "اختار مواقع";
   // A hosts file that exists but cannot be read: nothing was changed.
@@ -130,7 +134,10 @@ class SiteBlocker {
   // lower-cased, without "https://", "http://", a path or a leading
   // "www.", kept only when what remains is a valid host name (ASCII
   // letters, digits and hyphens in dot-separated labels, not an address).
-  static std::vector<std::string> custom_sites(std::string_view text);
+  // The pieces that hold no such name go to `skipped`, when given, as
+  // typed.
+  static std::vector<std::string> custom_sites(
+      std::string_view text, std::vector<std::string>* skipped = nullptr);
   // The domains to block now: the ticked presets in table order, then the
   // typed sites (as custom_sites gives them), each name once.
   std::vector<std::string> domains() const;
@@ -165,7 +172,12 @@ class SiteBlocker {
   // The temporary copy, created exclusively in the temporary folder.
   std::filesystem::path temp_copy(const std::string& text) const;
 
+  // `text`, and under it the typed pieces the last block left out.
+  std::string with_skipped(std::string_view text) const;
+
   std::set<tk::TimerId> pending_;  // scheduled re-reads
+  // What the last block left out of the typed sites; "unblock" clears it.
+  std::vector<std::string> skipped_;
 };
 
 }  // namespace tools_daily

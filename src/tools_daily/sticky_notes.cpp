@@ -142,12 +142,14 @@ void StickyNotes::build(const tk::Widget& parent) {
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
+  save_note = helpers::SaveNotice(parent);
   load();
   wins.clear();
   refresh();
 }
 
 void StickyNotes::load() {
+  helpers::remove_stale_tmp(FILE);
   std::error_code ec;
   std::filesystem::path file = helpers::data_path(FILE);
   bool exists = std::filesystem::exists(file, ec);
@@ -253,12 +255,26 @@ void StickyNotes::refresh() {
 }
 
 void StickyNotes::save() {
-  if (keep_aside_) {
-    helpers::keep_aside(FILE);
-    keep_aside_ = false;
+  try {
+    // Said on the page once, not in a dialog per keystroke; the handler
+    // still ends here, and the next change tries again.
+    save_note.save(FILE, notes, keep_aside_);
+  } catch (const std::exception& e) {
+    show_in_bars(&e);
+    throw;
   }
-  helpers::save_json(FILE, notes);
+  show_in_bars(nullptr);
   if (lb.exists()) refresh();
+}
+
+void StickyNotes::show_in_bars(const std::exception* error) {
+  std::string line =
+      error != nullptr ? helpers::save_failure_text(*error, true) : "";
+  if (line == bar_note_) return;
+  bar_note_ = line;
+  for (auto& [id, w] : wins) {
+    if (w.note.exists()) w.note.configure({{"text", line}});
+  }
 }
 
 void StickyNotes::new_() {
@@ -329,6 +345,12 @@ void StickyNotes::open(const std::string& id) {
                       {"activebackground", color},
                       {"command", tk::Command([this, id] { recolor(id); })}});
   w.paint.pack({{"side", "left"}});
+  w.note = tk::make(w.bar, "label",
+                    {{"text", bar_note_},
+                     {"background", color},
+                     {"foreground", "#b91c1c"},
+                     {"font", helpers::font(9)}});
+  w.note.pack({{"side", "right"}});
 
   w.text = tk::make<tk::Text>(w.top, "text",
                               {{"background", color},
@@ -391,6 +413,7 @@ void StickyNotes::recolor(const std::string& id) {
   w.bar.configure({{"background", color}});
   w.pin.configure({{"background", color}, {"activebackground", color}});
   w.paint.configure({{"background", color}, {"activebackground", color}});
+  w.note.configure({{"background", color}});
   w.text.configure({{"background", color}});
   save();
 }

@@ -3,7 +3,9 @@
 // notes by their first lines, each row on the note's colour.
 //
 // Main thread only. A failed save throws out of the handler that saved
-// (the toolkit reports it); the notes stay changed in memory.
+// (the toolkit reports it); the notes stay changed in memory, and a line
+// on the page and in every note window's bar says that saving failed and
+// why, until a later save works.
 #ifndef QV_TOOLS_DAILY_STICKY_NOTES_H_
 #define QV_TOOLS_DAILY_STICKY_NOTES_H_
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "helpers/json_store.h"
+#include "helpers/page_blocks.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
@@ -59,11 +62,13 @@ class StickyNotes {
     tk::Widget bar;
     tk::Widget pin;
     tk::Widget paint;
+    tk::Widget note;  // the failed-save line of the bar, empty when none
     tk::Text text;
     tk::BoolVar pinned;
   };
   std::map<std::string, NoteWindow> wins;
   tk::Listbox lb;
+  helpers::SaveNotice save_note;
 
   // The text a list row shows for a note's text.
   static std::string row_text(std::string_view text);
@@ -89,6 +94,9 @@ class StickyNotes {
   helpers::Json* find(const std::string& id);
   void load();
   std::vector<platform::ScreenRect> screens() const;
+  // Shows that the last save failed with `error`, or that it worked
+  // (null), in the note windows' bars.
+  void show_in_bars(const std::exception* error);
 
   // What each row of `lb` shows: its text and its note's colour.
   struct Row {
@@ -101,6 +109,9 @@ class StickyNotes {
   // Set when the stored file could not be read as it was: the next save
   // first keeps a copy of the user's file beside it.
   bool keep_aside_ = false;
+  // The bar's failed-save line, empty while saves work; a window opened
+  // meanwhile shows it too.
+  std::string bar_note_;
 };
 
 }  // namespace tools_daily

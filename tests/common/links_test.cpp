@@ -96,6 +96,65 @@ TEST(Safe, FiltersAndCuts) {
   }
 }
 
+// Names and addresses that would read as something they are not, or that
+// a browser would take for something else, are refused wherever links come
+// from: the page, the cache and the packed settings.
+TEST(Safe, RefusesControlAndBidiCharactersAndAddressesWithoutAHost) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string url;
+    bool kept;
+  } cases[] = {
+      {"plain", "Site", "https://s.example/a?b=1#c", true},
+      {"port and user", "Site", "https://u@s.example:8443/", true},
+      {"IPv6 host", "Site", "https://[::1]:8443/", true},
+      {"Arabic name and path", "الموقع", "https://s.example/صفحة", true},
+      {"right-to-left override in the address", "Photo",
+       "https://rlo.example/\u202Egpj.exe", false},
+      {"right-to-left override in the name", "\u202Egpj.exe", "https://s/",
+       false},
+      {"embedding U+202A", "a\u202Ab", "https://s/", false},
+      {"isolate U+2066", "Site", "https://s/\u2066x", false},
+      {"isolate U+2069", "a\u2069", "https://s/", false},
+      {"C0 control",
+       "a\x01"
+       "b",
+       "https://s/", false},
+      {"DEL", "Site", "https://s/\x7F", false},
+      {"C1 control", "a\u0085b", "https://s/", false},
+      {"escape in the address", "Site", "https://s/\x1B[31m", false},
+      {"malformed UTF-8", "a\xFF", "https://s/", false},
+      {"no host", "Site", "https:///path", false},
+      {"only a port", "Site", "https://:443/", false},
+      {"only a user", "Site", "https://u@/", false},
+      {"a port that is no number", "Site", "https://s:x/", false},
+      {"a space inside", "Site", "https://s.example/a b", false},
+      {"a no-break space inside", "Site", "https://s.example/a\u00A0b", false},
+      {"empty brackets", "Site", "https://[]/", false},
+  };
+  for (const auto& c : cases) {
+    Links got = common::_safe(Json::array({Json::array({c.name, c.url})}));
+    EXPECT_EQ(got.size(), c.kept ? 1u : 0u) << c.what;
+  }
+  // The donate address, from the page, the packed settings and the cache.
+  common::PageLinks page = common::_parse_page(
+      "<p>ادعمنا | https://pay.example/</p>"
+      "<p>تبرع | https://pay.example/\u202Egpj.exe</p>");
+  EXPECT_EQ(page.donate_url, "https://pay.example/");
+  qv_test::TempDir dir;
+  const std::filesystem::path cache = dir.path() / "links_cache.json";
+  qv_test::write_file(cache,
+                      "{\"links\": [[\"C\", \"https://c/\\u202e\"]], "
+                      "\"donate_url\": \"https://d/\\u0007\"}");
+  common::CurrentLinks shown = common::_current_links(
+      Json{{"links", Json::array({Json::array({"P", "https://p/"})})},
+           {"donate_url", "https:// pay/"}},
+      cache);
+  EXPECT_EQ(shown.links, (Links{{"P", "https://p/"}}));
+  EXPECT_EQ(shown.donate_url, "");
+}
+
 TEST(HtmlReferences, DecodeAsHtml5) {
   struct Case {
     const char* in;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/test_env.h"
@@ -328,6 +330,146 @@ TEST_F(StoreTest, UncreatableDataFolderGivesTheDefaultOnLoad) {
   EXPECT_THROW(helpers::data_path("x.json"), std::filesystem::filesystem_error);
   EXPECT_THROW(helpers::save_json("x.json", 1), std::system_error);
   EXPECT_EQ(read_file(base()), "plain");
+}
+
+// The user's own file lives elsewhere (a synced folder) and the data file
+// is a link to it: saves go through the link, which stays a link.
+TEST_F(StoreTest, SaveThroughALinkWritesItsFinalTargetAndKeepsTheLink) {
+  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  const fs::path synced = tmp_.path() / u8path("مزامنة");
+  fs::create_directories(synced);
+  fs::create_directories(data_dir());
+  const fs::path link = data_dir() / "x.json";
+
+  struct Case {
+    const char* label;
+    std::function<fs::path()> arrange;  // gives the file the chain ends at
+  };
+  const Case cases[] = {
+      {"absolute link",
+       [&] {
+         write_file(synced / "a.json", "[0]");
+         fs::create_symlink(synced / "a.json", link);
+         return synced / "a.json";
+       }},
+      {"relative link",
+       [&] {
+         write_file(synced / "b.json", "[0]");
+         fs::create_symlink(
+             fs::path("..") / ".." / ".." / u8path("مزامنة") / "b.json", link);
+         return synced / "b.json";
+       }},
+      {"chain of two links",
+       [&] {
+         write_file(synced / "c.json", "[0]");
+         fs::create_symlink("c.json", synced / "hop.json");
+         fs::create_symlink(synced / "hop.json", link);
+         return synced / "c.json";
+       }},
+      {"link to a file not made yet",
+       [&] {
+         fs::create_symlink(synced / "d.json", link);
+         return synced / "d.json";
+       }},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove(link, ec);
+    const fs::path final_target = c.arrange();
+    ASSERT_NO_THROW(helpers::save_json("x.json", Json::array({"جديد"})))
+        << c.label;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.label;
+    EXPECT_EQ(read_file(final_target), "[\r\n \"جديد\"\r\n]") << c.label;
+    EXPECT_EQ(helpers::load_json("x.json", nullptr), Json::array({"جديد"}))
+        << c.label;
+    EXPECT_FALSE(fs::exists(data_dir() / "x.json.tmp")) << c.label;
+    EXPECT_FALSE(fs::exists(fs::path(final_target) += ".tmp")) << c.label;
+  }
+}
+
+TEST_F(StoreTest, LoopOfLinksThrowsAndChangesNothing) {
+  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  fs::create_directories(data_dir());
+  fs::create_symlink("y.json", data_dir() / "x.json");
+  fs::create_symlink("x.json", data_dir() / "y.json");
+
+  EXPECT_THROW(helpers::save_json("x.json", 1), std::system_error);
+  EXPECT_TRUE(fs::is_symlink(data_dir() / "x.json"));
+  EXPECT_TRUE(fs::is_symlink(data_dir() / "y.json"));
+  helpers::remove_stale_tmp("x.json");  // does not throw
+}
+
+TEST_F(StoreTest, RemoveStaleTmpRemovesOnlyOurTemporaryFile) {
+  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  const fs::path synced = tmp_.path() / "synced";
+  fs::create_directories(synced);
+  fs::create_directories(data_dir());
+  write_file(data_dir() / "x.json.tmp", "[half");
+  write_file(synced / "y.json.tmp", "[half");
+  fs::create_symlink(synced / "y.json", data_dir() / "y.json");
+  fs::create_directories(data_dir() / "z.json.tmp");
+  write_file(data_dir() / "x.json", "[1]");
+
+  helpers::remove_stale_tmp("x.json");
+  helpers::remove_stale_tmp("y.json");
+  helpers::remove_stale_tmp("z.json");
+  helpers::remove_stale_tmp("missing.json");
+
+  EXPECT_FALSE(fs::exists(data_dir() / "x.json.tmp"));
+  EXPECT_FALSE(fs::exists(synced / "y.json.tmp"));
+  EXPECT_EQ(read_file(data_dir() / "x.json"), "[1]");
+  // A folder of that name is not ours to remove.
+  EXPECT_TRUE(fs::is_directory(data_dir() / "z.json.tmp"));
+}
+
+TEST(SaveFailureTextTest, NamesTheCauseTheUserCanActOn) {
+  const std::string disk_full = "الديسك مليان";
+  const std::string no_permission = "مفيش صلاحية";
+  struct Case {
+    std::errc code;
+    const std::string* expected;  // nullptr: the general wording
+  };
+  const Case cases[] = {
+      {std::errc::no_space_on_device, &disk_full},
+      {std::errc::permission_denied, &no_permission},
+      {std::errc::operation_not_permitted, &no_permission},
+      {std::errc::read_only_file_system, &no_permission},
+      {std::errc::io_error, nullptr},
+      {std::errc::is_a_directory, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::system_error error(std::make_error_code(c.code), "save");
+    std::string text = helpers::save_failure_text(error);
+    EXPECT_TRUE(text.starts_with("⚠ الحفظ ما نجحش: ")) << text;
+    for (const std::string* cause : {&disk_full, &no_permission}) {
+      EXPECT_EQ(text.find(*cause) != std::string::npos, cause == c.expected)
+          << text;
+    }
+  }
+  EXPECT_NE(helpers::save_failure_text(std::runtime_error("x"))
+                .find("مشكلة في ملف البيانات"),
+            std::string::npos);
+}
+
+// A full disk, without one: the temporary file is a link to /dev/full,
+// where every write fails with "no space left".
+TEST_F(StoreTest, FullDiskThrowsADiskFullErrorAndKeepsTheOldFile) {
+  if (!qv_test::fakes_full_disk(tmp_.path()))
+    GTEST_SKIP() << "no full disk to fake";
+  helpers::save_json("x.json", Json::array({"قديم"}));
+  fs::create_symlink("/dev/full", data_dir() / "x.json.tmp");
+
+  try {
+    helpers::save_json("x.json", Json::array({"جديد"}));
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(platform::write_fault(e.code()), platform::WriteFault::disk_full)
+        << e.what();
+    EXPECT_NE(helpers::save_failure_text(e).find("الديسك مليان"),
+              std::string::npos);
+  }
+  EXPECT_EQ(helpers::load_json("x.json", nullptr), Json::array({"قديم"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data_dir() / "x.json.tmp")));
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ inline bool ignores_read_protection(const fs::path& scratch) {
   return read;
 }
 
+// True when this process can make symbolic links in `scratch` (Windows
+// gives that right to few users). Tests of linked files skip otherwise.
+inline bool makes_symlinks(const fs::path& scratch) {
+  fs::path probe = scratch / "link-probe";
+  std::error_code ec;
+  fs::create_symlink("target", probe, ec);
+  bool made = !ec;
+  fs::remove(probe, ec);
+  return made;
+}
+
+// True when a full disk can be faked here: a save's temporary file made a
+// link to /dev/full, where every write fails with "no space left" (Linux;
+// not under Wine, which makes no links).
+inline bool fakes_full_disk(const fs::path& scratch) {
+  std::error_code ec;
+  return fs::exists("/dev/full", ec) && makes_symlinks(scratch);
+}
+
 }  // namespace qvtest
 
 // The former name of the test support namespace, for tests written

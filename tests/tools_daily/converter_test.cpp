@@ -490,6 +490,23 @@ TEST_F(ConverterTest, AGoodReplyIsStoredAndUsed) {
   EXPECT_EQ(result(), "5,271.7391  جنيه مصري");
 }
 
+// A full disk: the temporary file is a link to /dev/full, whose writes
+// fail with "no space left". The new rates are used all the same, and the
+// page says the save failed.
+TEST_F(ConverterTest, AFailedSaveIsShownAndTheNewRatesAreUsed) {
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
+  Converter& t = start();
+  fs::create_directories(data_dir());
+  fs::create_symlink("/dev/full", data_dir() / "rates.json.tmp");
+  ASSERT_TRUE(pump_until([&] { return result() != kWaiting; }));
+  EXPECT_EQ(result(), "4,850  جنيه مصري");
+  EXPECT_EQ(t.rates, Json::parse(kGoodFile));
+  EXPECT_FALSE(stored().has_value());
+  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
+      << t.save_note.text();
+}
+
 TEST_F(ConverterTest, ABadReplyIsRefusedAndTheStoredRatesStay) {
   struct Case {
     const char* what;

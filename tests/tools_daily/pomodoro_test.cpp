@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -76,6 +77,7 @@ class PomodoroTest : public qvtest::TkTest {
   std::string phase_text() const { return tool_->phase_lbl.cget("text"); }
   std::string button_text() const { return tool_->start_btn.cget("text"); }
   std::string count_text() const { return tool_->count_lbl.cget("text"); }
+  std::string note_text() const { return tool_->save_note.text(); }
 
   fs::path data_dir() const { return dir_.path() / "Velmora" / "data"; }
   fs::path file() const { return data_dir() / "pomodoro.json"; }
@@ -518,9 +520,107 @@ TEST_F(PomodoroTest, AnUnwritableDataFolderDoesNotStopTheTimer) {
     EXPECT_EQ(count_text(), "جلسات النهارده: " + std::to_string(before + 2) +
                                 " 🍅 (" + std::to_string((before + 2) * 25) +
                                 " دقيقة تركيز)");
+    EXPECT_TRUE(note_text().starts_with("⚠ الحفظ ما نجحش")) << note_text();
   }
   // The old file stayed whole.
   EXPECT_EQ(qvtest::read_file(file()), "{\"2026-03-14\": 5}");
+}
+
+// A file the tool cannot read as day counts is the user's all the same: a
+// copy stays beside it before the first save replaces it.
+TEST_F(PomodoroTest, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
+  const std::string good = "{\"2026-03-13\": 7}";
+  std::string flipped = good;
+  flipped[1] ^= 0x40;  // the key's quote becomes 'b'
+  const std::string cases[] = {
+      good.substr(0, good.size() - 3),  // truncated
+      flipped,
+      "{\"2026-03-13\": \"\xff\xfe\"}",  // invalid UTF-8
+      "\xEF\xBB\xBF" + good,             // byte-order mark
+      std::string("{\"2026-03-13\": 7}\0junk", 22),
+      "[1, 2]",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    fs::remove_all(dir_.path() / "Velmora");
+    fs::create_directories(data_dir());
+    qv_test::write_file(file(), bytes);
+    start();
+    EXPECT_EQ(qv_test::read_file(file()), bytes);  // starting keeps it
+    run_out();
+    EXPECT_EQ(stored(), Json::parse(R"({"2026-03-14": 1})"));
+    EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad"), bytes);
+    EXPECT_EQ(note_text(), "");
+  }
+  // An earlier copy is never overwritten.
+  qv_test::write_file(file(), "{oops");
+  start();
+  run_out();
+  EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad"), "[1, 2]");
+  EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad.1"), "{oops");
+  // A good file is replaced without a copy.
+  run_out();
+  run_out();
+  EXPECT_FALSE(fs::exists(data_dir() / "pomodoro.json.bad.2"));
+  EXPECT_EQ(stored()["2026-03-14"], 2);
+}
+
+TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
+  const struct {
+    const char* stored;
+    long long read;
+  } cases[] = {
+      {"9223372036854775807", Pomodoro::MAX_COUNT},
+      {"18446744073709551615", Pomodoro::MAX_COUNT},
+      {"-9223372036854775808", 0},
+      {"-3", 0},
+      {"999999", 999999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::create_directories(data_dir());
+    qv_test::write_file(file(),
+                        std::string("{\"2026-03-14\": ") + c.stored + "}");
+    Pomodoro& t = start();
+    EXPECT_EQ(t.today_count, c.read);
+    run_out();
+    // Adding stops at the top instead of wrapping round.
+    long long want = std::min(c.read + 1, Pomodoro::MAX_COUNT);
+    EXPECT_EQ(t.today_count, want);
+    EXPECT_EQ(stored()["2026-03-14"], want);
+  }
+}
+
+// A full disk: the temporary file is a link to /dev/full, whose writes
+// fail with "no space left"; the failed save removes the link, so the
+// next save finds room again.
+TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
+  fs::create_directories(data_dir());
+  qv_test::write_file(file(), "{\"2026-03-14\": 5}");
+  Pomodoro& t = start();
+  EXPECT_EQ(note_text(), "");
+  fs::create_symlink("/dev/full", data_dir() / "pomodoro.json.tmp");
+
+  run_out();
+  EXPECT_EQ(t.today_count, 6);
+  EXPECT_EQ(t.phase, Phase::short_);
+  EXPECT_TRUE(note_text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
+      << note_text();
+  EXPECT_EQ(qv_test::read_file(file()), "{\"2026-03-14\": 5}");
+
+  run_out();
+  run_out();
+  EXPECT_EQ(note_text(), "");
+  EXPECT_EQ(stored()["2026-03-14"], 7);
+}
+
+TEST_F(PomodoroTest, AStaleTemporaryFileIsRemovedAtStart) {
+  fs::create_directories(data_dir());
+  qv_test::write_file(data_dir() / "pomodoro.json.tmp", "{\"2026-03-1");
+  start();
+  EXPECT_FALSE(fs::exists(data_dir() / "pomodoro.json.tmp"));
 }
 
 TEST(Tone, OutOfRangeRequestsPlayNothing) {

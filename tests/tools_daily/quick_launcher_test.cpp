@@ -216,6 +216,27 @@ TEST_F(QuickLauncherTest, FirstStartShowsTheDefaultAndWritesOnlyOnAChange) {
   EXPECT_EQ(rows(), Strings{"📁  " + folder});
 }
 
+// A full disk: the temporary file is a link to /dev/full, whose writes
+// fail with "no space left"; the failed save removes the link, so the
+// next change finds room again.
+TEST_F(QuickLauncherTest, AFailedSaveIsShownUntilASaveWorks) {
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
+  QuickLauncher& t = start();
+  fs::create_directories(file().parent_path());
+  fs::create_symlink("/dev/full", file().string() + ".tmp");
+  std::string folder = make_path("مشروع");
+  EXPECT_ANY_THROW(add_folder(folder));
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_EQ(t.data["الشغل"].size(), 1u);  // kept in memory
+  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
+      << t.save_note.text();
+  add_folder(folder);
+  EXPECT_EQ(t.save_note.text(), "");
+  EXPECT_EQ(t.data["الشغل"].size(), 2u);
+  EXPECT_TRUE(fs::exists(file()));
+}
+
 TEST_F(QuickLauncherTest, SitesGetHttpsInFrontUnlessTheyBeginWithHttp) {
   QuickLauncher& t = start();
   const struct {

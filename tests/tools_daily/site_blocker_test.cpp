@@ -175,6 +175,43 @@ TEST(SiteBlockerSites, TypedSitesBecomeHostNamesOnly) {
   }
 }
 
+TEST(SiteBlockerSites, PiecesThatAreNoHostNameAreListedAsTyped) {
+  struct Case {
+    std::string typed;
+    Strings skipped;
+  };
+  const Case cases[] = {
+      {"example.com https://WWW.A.com/x", {}},
+      {"1.2.3.4 مثال.com Good.com", {"1.2.3.4", "مثال.com"}},
+      {"nodot /path.com https:// www.",
+       {"nodot", "/path.com", "https://", "www."}},
+      {"bad.com#x ex_ample.com -lead.com a..b",
+       {"bad.com#x", "ex_ample.com", "-lead.com", "a..b"}},
+  };
+  for (const Case& c : cases) {
+    Strings skipped;
+    SiteBlocker::custom_sites(c.typed, &skipped);
+    EXPECT_EQ(skipped, c.skipped) << c.typed;
+  }
+}
+
+TEST_F(SiteBlockerTest, SkippedSitesAreNamedInTheBoxUntilUnblock) {
+  hosts_holds("");
+  SiteBlocker& tool = start();
+  untick_all();
+  tool.custom.set("example.com 1.2.3.4 مثال.com");
+  tool.block();
+  const std::string skipped =
+      "\n" + std::string(SiteBlocker::SKIPPED) + "  1.2.3.4  مثال.com";
+  EXPECT_EQ(box_text(), std::string(SiteBlocker::BLOCKING) + skipped);
+  wait_for_reread(std::string(SiteBlocker::BLOCKING) + skipped);
+  EXPECT_EQ(
+      box_text(),
+      listing({"example.com", "m.example.com", "web.example.com"}) + skipped);
+  tool.unblock();
+  EXPECT_EQ(box_text(), SiteBlocker::UNBLOCKING);
+}
+
 TEST_F(SiteBlockerTest, TypedSitesJoinThePresetsOnce) {
   SiteBlocker& tool = start();
   untick_all();
@@ -343,7 +380,9 @@ TEST_F(SiteBlockerTest, NoSiteChosenWarnsAndWritesNothing) {
   tool.block();
   EXPECT_EQ(dialogs_->asked, Strings{"warning|تنبيه|اختار مواقع"});
   EXPECT_EQ(hosts_bytes(), "x\n");
-  EXPECT_EQ(box_text(), SiteBlocker::NOTHING_BLOCKED);
+  EXPECT_EQ(box_text(), std::string(SiteBlocker::NOTHING_BLOCKED) + "\n" +
+                            std::string(SiteBlocker::SKIPPED) +
+                            "  nodot  /path.com");
   EXPECT_EQ(asked_, Strings{});
 }
 

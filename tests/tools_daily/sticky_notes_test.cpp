@@ -400,8 +400,8 @@ TEST_F(StickyNotesTest, RecolourChangesTheWholeWindowAndCancelNothing) {
   dialogs_->colors.push_back("#a1b2c3");
   t.recolor(id);
   EXPECT_EQ(stored()[0]["color"], "#a1b2c3");
-  for (const tk::Widget& part :
-       {w.top, w.bar, w.pin, w.paint, static_cast<tk::Widget>(w.text)}) {
+  for (const tk::Widget& part : {w.top, w.bar, w.pin, w.paint, w.note,
+                                 static_cast<tk::Widget>(w.text)}) {
     EXPECT_EQ(part.cget("background"), "#a1b2c3") << part.path();
   }
   EXPECT_EQ(t.lb.itemcget(0, "background"), "#a1b2c3");
@@ -444,6 +444,64 @@ TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
   EXPECT_EQ(t.notes.size(), 2u);
   EXPECT_EQ(t.lb.size(), 1);  // not rebuilt
   EXPECT_EQ(*qvtest::read_file(file()), before);
+}
+
+// A full disk: the temporary file is a link to /dev/full, whose writes
+// fail with "no space left"; the failed save removes the link, so the
+// next keystroke finds room again.
+TEST_F(StickyNotesTest, AFailedSaveIsShownUntilASaveWorks) {
+  if (!qv_test::fakes_full_disk(dir_.path()))
+    GTEST_SKIP() << "no full disk to fake";
+  StickyNotes& t = start();
+  t.new_();
+  auto& w = t.wins.at(t.notes[0]["id"]);
+  EXPECT_EQ(t.save_note.text(), "");
+  EXPECT_EQ(w.note.cget("text"), "");
+  std::string before = *qv_test::read_file(file());
+  std::filesystem::create_symlink("/dev/full", file().string() + ".tmp");
+
+  type(w.text, "h");
+  EXPECT_EQ(t.notes[0]["text"], "h");  // kept in memory
+  EXPECT_EQ(*qv_test::read_file(file()), before);
+  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
+      << t.save_note.text();
+  EXPECT_EQ(w.note.cget("text"), "⚠ الحفظ ما نجحش: الديسك مليان");
+  t.new_();  // this save works again
+  EXPECT_EQ(t.save_note.text(), "");
+  EXPECT_EQ(w.note.cget("text"), "");
+  EXPECT_EQ(stored()[0]["text"], "h");
+  std::filesystem::create_symlink("/dev/full", file().string() + ".tmp");
+  EXPECT_ANY_THROW(t.new_());
+  EXPECT_EQ(t.notes.size(), 3u);
+  // A window opened while saves fail says so too.
+  t.open(t.notes[2]["id"]);
+  EXPECT_EQ(t.wins.at(t.notes[2]["id"]).note.cget("text"),
+            "⚠ الحفظ ما نجحش: الديسك مليان");
+  type(w.text, "i");
+  EXPECT_EQ(t.save_note.text(), "");
+  EXPECT_EQ(t.wins.at(t.notes[2]["id"]).note.cget("text"), "");
+  EXPECT_EQ(stored().size(), 3u);
+}
+
+TEST_F(StickyNotesTest, AStaleTemporaryFileIsRemovedAtStart) {
+  std::filesystem::create_directories(file().parent_path());
+  qv_test::write_file(file().string() + ".tmp", "[{\"id\": \"a");
+  start();
+  EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
+}
+
+// A notes.json linked into a synced folder stays a link.
+TEST_F(StickyNotesTest, ALinkedFileIsSavedThroughTheLink) {
+  if (!qv_test::makes_symlinks(dir_.path())) GTEST_SKIP() << "no symlinks";
+  const auto synced = dir_.path() / "synced";
+  std::filesystem::create_directories(synced);
+  std::filesystem::create_directories(file().parent_path());
+  qv_test::write_file(synced / "notes.json", "[]");
+  std::filesystem::create_symlink(synced / "notes.json", file());
+  StickyNotes& t = start();
+  t.new_();
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(Json::parse(*qv_test::read_file(synced / "notes.json")).size(), 1u);
 }
 
 struct BadFile {
