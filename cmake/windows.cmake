@@ -182,6 +182,13 @@ if(QV_BUILD_TESTS AND NOT GTest_DIR)
   endif()
 endif()
 
+# OpenSSL and cpp-httplib for the tests' HTTPS servers only.
+if(QV_BUILD_TESTS AND NOT QV_WIN_OPENSSL_DIR)
+  _qv_win_newest(_qv_openssl "openssl-*-x86_64")
+  set(QV_WIN_OPENSSL_DIR "${_qv_openssl}" CACHE PATH
+      "OpenSSL for Windows, from scripts/windows/openssl.sh" FORCE)
+endif()
+
 # --- Programs -----------------------------------------------------------------
 
 string(REPLACE "." "," _qv_version_commas "${PROJECT_VERSION}.0.0")

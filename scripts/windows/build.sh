@@ -43,7 +43,11 @@ if [[ $run_tests -eq 1 ]]; then
   step "GoogleTest for Windows"
   gtest=$(bash "$QV_WIN_REPO/scripts/windows/googletest.sh")
   echo "$gtest"
-  cmake_args+=(-DQV_BUILD_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest")
+  step "OpenSSL for the tests' HTTPS servers"
+  openssl=$(bash "$QV_WIN_REPO/scripts/windows/openssl.sh")
+  echo "$openssl"
+  cmake_args+=(-DQV_BUILD_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest"
+               -DQV_WIN_OPENSSL_DIR="$openssl")
 else
   cmake_args+=(-DQV_BUILD_TESTS=OFF)
 fi
