@@ -10,6 +10,7 @@
 #   bash scripts/windows/openssl.sh [--force]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sources.sh"
 
 force=0
 [[ "${1:-}" == "--force" ]] && force=1
@@ -42,15 +43,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "Fetching the OpenSSL and cpp-httplib sources" >&2
 qv_win_fetch_sources "$work/src" cpp-httplib >&2
-# A mirror can list a fresh security release before it holds all of its
-# files: the versions apt knows are tried newest first.
-fetched=0
-for v in $(apt-cache madison openssl | awk -F'|' '{gsub(/ /, "", $2); print $2}' |
-           sort -Vru); do
-  if qv_win_fetch_sources "$work/src" "openssl=$v" >&2; then fetched=1; break; fi
-  rm -f "$work"/src/openssl_*
-done
-[[ $fetched -eq 1 ]] || { echo "No OpenSSL sources could be fetched" >&2; exit 1; }
+qv_win_fetch_newest "$work/src" openssl openssl >&2
 ssl_tar=$(ls "$work"/src/openssl_*.orig.tar.* | grep -v '\.asc$')
 httplib_tar=$(ls "$work"/src/cpp-httplib_*.orig.tar.* | grep -v '\.asc$')
 version=$(basename "$ssl_tar" | sed 's/^openssl_\([0-9.]*[0-9]\).*/\1/')
