@@ -7,7 +7,9 @@
 ; (%APPDATA%\Velmora) is never touched. /S installs and uninstalls silently.
 ; NAMES defines NAME_<program> (its Arabic display name) for each program.
 
-Unicode true
+; A 64-bit installer for 64-bit programs; it also runs under a Wine
+; without 32-bit support.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
