@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Tcl/Tk 8.6 for 64-bit Windows with MinGW-w64, from the upstream
 # sources that Debian ships in its tcl8.6 and tk8.6 source packages, into
-#   ~/.cache/qorvane-win/tcltk-<version>-x86_64/{bin,lib,include,share}
+#   ~/.cache/qorvane-win/tcltk-<version>-r<recipe>-x86_64/{bin,lib,include,share}
 # and prints that folder. Tcl links the zlib1.dll of scripts/windows/zlib.sh
 # (built from source) in place of the prebuilt one in Tcl's tree; the DLLs
 # carry no debug information; share/licenses holds the licences of all
 # three. A finished build is reused: it is keyed by the version and by the
-# recipe number below.
+# recipe number below, both in the folder's name, so clones with different
+# recipes on one machine do not rebuild over each other.
 #   bash scripts/windows/tcltk.sh           # build when not cached
 #   bash scripts/windows/tcltk.sh --force   # build again
 set -euo pipefail
@@ -19,7 +20,7 @@ mkdir -p "$QV_WIN_CACHE"
 # Bump when the build below changes, so caches everywhere are rebuilt.
 recipe=2
 
-prefix_for() { echo "$QV_WIN_CACHE/tcltk-$1-$QV_WIN_ARCH"; }
+prefix_for() { echo "$QV_WIN_CACHE/tcltk-$1-r$recipe-$QV_WIN_ARCH"; }
 is_built() { [[ -f "$1/.qv-recipe" && "$(cat "$1/.qv-recipe")" == "$recipe" ]]; }
 
 # The fast path asks nothing of the network.
@@ -30,7 +31,7 @@ if [[ $force -eq 0 && -n "$version" ]] && is_built "$(prefix_for "$version")"; t
 fi
 
 # One build per machine at a time; a second caller waits and reuses it.
-exec 9>"$QV_WIN_CACHE/tcltk.lock"
+exec 9>"$QV_WIN_CACHE/tcltk-r$recipe.lock"
 flock 9
 if [[ $force -eq 0 && -n "$version" ]] && is_built "$(prefix_for "$version")"; then
   prefix_for "$version"
