@@ -103,6 +103,19 @@ foreach(dir IN LISTS _qv_tcltk_script_dirs)
           DESTINATION ${CMAKE_INSTALL_LIBDIR} ${_qv_tcltk_excludes})
 endforeach()
 
+# Licences of what the program folder ships: Tcl, Tk and zlib from their
+# build, and what every program links in (GCC's and MinGW-w64's runtime,
+# nlohmann-json) as Debian states them.
+install(DIRECTORY ${QV_WIN_TCLTK_DIR}/share/licenses/ DESTINATION licenses)
+foreach(lic gcc-runtime:gcc-mingw-w64-base mingw-w64:mingw-w64-x86-64-dev
+            nlohmann-json:nlohmann-json3-dev)
+  string(REPLACE ":" ";" lic "${lic}")
+  list(GET lic 0 name)
+  list(GET lic 1 package)
+  install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses
+          RENAME ${name}.txt)
+endforeach()
+
 # --- nlohmann-json ----------------------------------------------------------
 
 # Header-only, so Debian's headers serve. Its own package config would put
@@ -182,12 +195,22 @@ if(QV_BUILD_TESTS AND NOT GTest_DIR)
   endif()
 endif()
 
+# OpenSSL and cpp-httplib for the tests' HTTPS servers only.
+if(QV_BUILD_TESTS AND NOT QV_WIN_OPENSSL_DIR)
+  _qv_win_newest(_qv_openssl "openssl-*-x86_64")
+  set(QV_WIN_OPENSSL_DIR "${_qv_openssl}" CACHE PATH
+      "OpenSSL for Windows, from scripts/windows/openssl.sh" FORCE)
+endif()
+
 # --- Programs -----------------------------------------------------------------
 
 string(REPLACE "." "," _qv_version_commas "${PROJECT_VERSION}.0.0")
 string(REGEX MATCH "^[0-9]+,[0-9]+,[0-9]+,[0-9]+" _qv_version_commas
        "${_qv_version_commas}")
 string(REPLACE "," "." _qv_version_dotted "${_qv_version_commas}")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/common/identity.h _qv_year
+     REGEX "COPYRIGHT_YEAR = \"[0-9]+\"")
+string(REGEX REPLACE ".*\"([0-9]+)\".*" "\\1" _qv_year "${_qv_year}")
 
 # qv_windows_program(<target>): makes <target> a windowed program (no
 # console), with the suite's icon, a manifest (Common Controls 6, system
@@ -197,6 +220,7 @@ function(qv_windows_program target)
   set(QV_WIN_PROGRAM ${target})
   set(QV_WIN_VERSION_COMMAS ${_qv_version_commas})
   set(QV_WIN_VERSION_DOTTED ${_qv_version_dotted})
+  set(QV_WIN_COPYRIGHT_YEAR ${_qv_year})
   set(QV_WIN_ICON ${CMAKE_SOURCE_DIR}/resources/app.ico)
   set(out ${CMAKE_BINARY_DIR}/qv-windows/${target})
   set(QV_WIN_MANIFEST ${out}.manifest)

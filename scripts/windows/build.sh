@@ -3,10 +3,12 @@
 # GoogleTest for Windows (once per machine, cached under
 # ~/.cache/qorvane-win), cross-builds every program and test with
 # MinGW-w64, runs the tests under Wine on a virtual display, lays out the
-# program folder, zips it and runs the smoke test on the zip.
+# program folder, zips it, makes the installer from it and runs the smoke
+# test on the zip and the installer's round trip under Wine.
 #   bash scripts/windows/build.sh [BUILD_DIR] [--no-tests] [--no-smoke]
 # BUILD_DIR defaults to /work/build-win. Results in BUILD_DIR/artifacts/:
-# Qorvane-Windows.zip and the smoke test's screenshot.
+# Qorvane-Windows.zip (the portable form), Qorvane-Setup-<version>.exe and
+# the screenshots of the smoke and installer tests.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -43,7 +45,11 @@ if [[ $run_tests -eq 1 ]]; then
   step "GoogleTest for Windows"
   gtest=$(bash "$QV_WIN_REPO/scripts/windows/googletest.sh")
   echo "$gtest"
-  cmake_args+=(-DQV_BUILD_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest")
+  step "OpenSSL for the tests' HTTPS servers"
+  openssl=$(bash "$QV_WIN_REPO/scripts/windows/openssl.sh")
+  echo "$openssl"
+  cmake_args+=(-DQV_BUILD_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest"
+               -DQV_WIN_OPENSSL_DIR="$openssl")
 else
   cmake_args+=(-DQV_BUILD_TESTS=OFF)
 fi
@@ -96,6 +102,12 @@ rm -f "$artifacts/Qorvane-Windows.zip"
 (cd "$package" &&
   cmake -E tar cf "$artifacts/Qorvane-Windows.zip" --format=zip Qorvane)
 echo "$artifacts/Qorvane-Windows.zip ($(du -h "$artifacts/Qorvane-Windows.zip" | cut -f1))"
+
+step "Installer"
+setup_test=()
+[[ $run_smoke -eq 1 ]] && setup_test=(--test)
+bash "$QV_WIN_REPO/scripts/windows/installer.sh" "$package/Qorvane" "$artifacts" \
+  "${setup_test[@]}"
 
 if [[ $run_smoke -eq 1 ]]; then
   step "Smoke test"

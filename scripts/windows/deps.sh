@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the Windows build: the
-# MinGW-w64 cross compiler (posix threads, for std::thread), Wine to run
-# what it builds, a virtual display and the tools the smoke test uses.
+# MinGW-w64 cross compiler (posix threads, for std::thread), NSIS for the
+# installer, Wine to run what it builds, a virtual display and the tools
+# the smoke test uses.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -13,6 +14,8 @@ packages=(
   dpkg-dev
   # stb_image_write, one header, for writing PNG images.
   libstb-dev
+  # The installer's maker.
+  nsis
   # Wine, 64-bit only; the libraries its X11 driver loads at run time
   # and fonts for its own dialogs and for the programs' text (see
   # qv_win_windows_like).

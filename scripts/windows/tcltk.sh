@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds Tcl/Tk 8.6 for 64-bit Windows with MinGW-w64, from the upstream
 # sources that Debian ships in its tcl8.6 and tk8.6 source packages, into
-#   ~/.cache/qorvane-win/tcltk-<version>-x86_64/{bin,lib,include}
-# and prints that folder. A finished build is reused: it is keyed by the
-# version and by the recipe number below.
+#   ~/.cache/qorvane-win/tcltk-<version>-r<recipe>-x86_64/{bin,lib,include,share}
+# and prints that folder. Tcl links the zlib1.dll of scripts/windows/zlib.sh
+# (built from source) in place of the prebuilt one in Tcl's tree; the DLLs
+# carry no debug information; share/licenses holds the licences of all
+# three. A finished build is reused: it is keyed by the version and by the
+# recipe number below, both in the folder's name, so clones with different
+# recipes on one machine do not rebuild over each other.
 #   bash scripts/windows/tcltk.sh           # build when not cached
 #   bash scripts/windows/tcltk.sh --force   # build again
 set -euo pipefail
@@ -14,9 +18,9 @@ force=0
 mkdir -p "$QV_WIN_CACHE"
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
-recipe=1
+recipe=2
 
-prefix_for() { echo "$QV_WIN_CACHE/tcltk-$1-$QV_WIN_ARCH"; }
+prefix_for() { echo "$QV_WIN_CACHE/tcltk-$1-r$recipe-$QV_WIN_ARCH"; }
 is_built() { [[ -f "$1/.qv-recipe" && "$(cat "$1/.qv-recipe")" == "$recipe" ]]; }
 
 # The fast path asks nothing of the network.
@@ -27,13 +31,14 @@ if [[ $force -eq 0 && -n "$version" ]] && is_built "$(prefix_for "$version")"; t
 fi
 
 # One build per machine at a time; a second caller waits and reuses it.
-exec 9>"$QV_WIN_CACHE/tcltk.lock"
+exec 9>"$QV_WIN_CACHE/tcltk-r$recipe.lock"
 flock 9
 if [[ $force -eq 0 && -n "$version" ]] && is_built "$(prefix_for "$version")"; then
   prefix_for "$version"
   exit 0
 fi
 
+zlib=$(bash "$QV_WIN_REPO/scripts/windows/zlib.sh")
 work=$(mktemp -d "$QV_WIN_CACHE/tcltk-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -50,6 +55,9 @@ fi
 
 tar -xf "$tcl_tar" -C "$work"
 tar -xf "$tk_tar" -C "$work"
+# Tcl's build copies and links the zlib of compat/zlib/win64.
+cp "$zlib/bin/zlib1.dll" "$zlib/lib/libz.dll.a" \
+  "$work/tcl$version/compat/zlib/win64/"
 rm -rf "$prefix"
 host=(--host="$QV_WIN_TRIPLE" --enable-64bit --prefix="$prefix")
 tools=(CC="$QV_WIN_TRIPLE-gcc-posix" RC="$QV_WIN_TRIPLE-windres")
@@ -72,10 +80,19 @@ mkdir -p "$work/tk-build"
   make -j"$jobs" && make install) >"$work/tk.log" 2>&1 ||
   { tail -n 60 "$work/tk.log" >&2; exit 1; }
 
+"$QV_WIN_TRIPLE-strip" --strip-unneeded "$prefix/bin/tcl86.dll" \
+  "$prefix/bin/tk86.dll"
+mkdir -p "$prefix/share/licenses"
+cp "$work/tcl$version/license.terms" "$prefix/share/licenses/tcl.txt"
+cp "$work/tk$version/license.terms" "$prefix/share/licenses/tk.txt"
+cp "$zlib/share/licenses/zlib.txt" "$prefix/share/licenses/zlib.txt"
+
 for f in bin/tcl86.dll bin/tk86.dll bin/zlib1.dll lib/libtcl86.dll.a \
          lib/libtk86.dll.a include/tcl.h include/tk.h lib/tcl8.6/init.tcl \
-         lib/tk8.6/tk.tcl; do
+         lib/tk8.6/tk.tcl share/licenses/tcl.txt share/licenses/tk.txt; do
   [[ -f "$prefix/$f" ]] || { echo "Tcl/Tk build lacks $f" >&2; exit 1; }
 done
+cmp -s "$zlib/bin/zlib1.dll" "$prefix/bin/zlib1.dll" ||
+  { echo "Tcl/Tk build did not take our zlib1.dll" >&2; exit 1; }
 echo "$recipe" >"$prefix/.qv-recipe"
 echo "$prefix"

@@ -167,18 +167,22 @@ TEST_F(HttpsTest, VerifiesTheCertificate) {
   untrusted.ca_file.clear();
   EXPECT_EQ(platform::https_request(untrusted).error, HttpsError::kTls);
   // The authority file does not switch the host-name check off: the
-  // certificate is for 127.0.0.1 and localhost only.
+  // certificate is for the name localhost only, not for another host nor
+  // for the server's own address.
   qvtest::HttpsTestServer other(&SiteEnvironment::get().pki(), "127.0.0.2");
   other.set_handler(qvtest::reply(200, "secret"));
   EXPECT_EQ(platform::https_request(get(other.url() + "/")).error,
             HttpsError::kTls);
   EXPECT_TRUE(other.seen().empty());
-  HttpsRequest by_name =
-      get("https://localhost:" +
-          server().url().substr(server().url().rfind(':') + 1) + "/");
-  HttpsReply reply = platform::https_request(by_name);
+  const std::string port = std::to_string(server().port());
+  EXPECT_EQ(
+      platform::https_request(get("https://127.0.0.1:" + port + "/")).error,
+      HttpsError::kTls);
+  HttpsReply reply =
+      platform::https_request(get("https://localhost:" + port + "/"));
   EXPECT_EQ(reply.error, HttpsError::kNone) << reply.message;
   EXPECT_EQ(reply.body, "secret");
+  EXPECT_EQ(server().seen().size(), 1u);
 }
 
 TEST_F(HttpsTest, AStalledServerTimesOut) {
@@ -196,14 +200,7 @@ TEST_F(HttpsTest, AStalledServerTimesOut) {
 }
 
 TEST_F(HttpsTest, ConnectionRefusedFails) {
-  // A port that was just free: nothing listens there.
-  int port = 0;
-  {
-    qvtest::HttpsTestServer gone(nullptr);
-    port = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
-  }
-  HttpsReply reply = platform::https_request(
-      get("https://127.0.0.1:" + std::to_string(port) + "/"));
+  HttpsReply reply = platform::https_request(get(qvtest::refused_url() + "/"));
   EXPECT_EQ(reply.error, HttpsError::kConnect) << reply.message;
 }
 

@@ -162,7 +162,7 @@ TEST(DownloadUrl, EndsInTheProduct) {
             settings::site_url() + "/?qv_get=StickyNotes");
   EXPECT_EQ(site_client::download_url("Quick Launcher/ع"),
             settings::site_url() + "/?qv_get=Quick%20Launcher/%D8%B9");
-  EXPECT_TRUE(settings::site_url().starts_with("https://127.0.0.1:"));
+  EXPECT_TRUE(settings::site_url().starts_with("https://localhost:"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Real HTTPS servers on 127.0.0.1 for tests, with a certificate authority
-// made at test time:
-//   TestPki          a CA and a server certificate for 127.0.0.1 and
-//                    localhost, the CA written to a PEM file;
+// made at test time. The same code serves on Linux and, built with OpenSSL
+// for Windows, under Wine, where WinHTTP meets the same cases as libcurl.
+//   TestPki          a CA and a server certificate for the name localhost
+//                    (Wine's certificate check refuses IP addresses), the
+//                    CA written to a PEM file;
 //   HttpsTestServer  cpp-httplib's SSLServer on its own thread, answering
 //                    every GET and POST with a handler the test sets, and
 //                    keeping the requests it saw;
@@ -14,19 +16,16 @@
 #ifndef QV_TESTS_SITE_CLIENT_TEST_SERVER_H_
 #define QV_TESTS_SITE_CLIENT_TEST_SERVER_H_
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+// httplib.h brings in the system's socket headers (AF_INET, htonl...).
 #include <httplib.h>
-#include <netinet/in.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -52,7 +51,7 @@ class TestPki {
     ca_key_ = new_key();
     ca_ = make_cert(ca_key_, ca_key_, nullptr, "Qorvane Test CA", true);
     key_ = new_key();
-    cert_ = make_cert(key_, ca_key_, ca_, "127.0.0.1", false);
+    cert_ = make_cert(key_, ca_key_, ca_, "localhost", false);
   }
   TestPki(const TestPki&) = delete;
   TestPki& operator=(const TestPki&) = delete;
@@ -115,7 +114,7 @@ class TestPki {
       add_ext(cert, issuer, NID_subject_key_identifier, "hash");
     } else {
       add_ext(cert, issuer, NID_basic_constraints, "critical,CA:FALSE");
-      add_ext(cert, issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+      add_ext(cert, issuer, NID_subject_alt_name, "DNS:localhost");
       add_ext(cert, issuer, NID_ext_key_usage, "serverAuth");
     }
     if (X509_sign(cert, signer, EVP_sha256()) == 0) {
@@ -142,11 +141,18 @@ struct SeenRequest {
 using Handler =
     std::function<void(const httplib::Request&, httplib::Response&)>;
 
-// An HTTPS server on 127.0.0.1 (or a plain HTTP one, with pki null).
+// The host name of an address in URLs: the certificate's name for
+// 127.0.0.1, the address itself otherwise.
+inline std::string url_host(const std::string& ip) {
+  return ip == "127.0.0.1" ? "localhost" : ip;
+}
+
+// An HTTPS server on 127.0.0.1, or another loopback address `ip` (or a
+// plain HTTP one, with pki null).
 class HttpsTestServer {
  public:
-  explicit HttpsTestServer(const TestPki* pki, std::string host = "127.0.0.1")
-      : host_(std::move(host)) {
+  explicit HttpsTestServer(const TestPki* pki, std::string ip = "127.0.0.1")
+      : ip_(std::move(ip)) {
     if (pki != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(pki->cert(), pki->key());
     } else {
@@ -170,7 +176,7 @@ class HttpsTestServer {
     };
     server_->Get(".*", dispatch);
     server_->Post(".*", dispatch);
-    port_ = server_->bind_to_any_port(host_);
+    port_ = server_->bind_to_any_port(ip_);
     if (port_ <= 0) throw std::runtime_error("cannot bind a test server");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only stops a server that runs already.
@@ -185,13 +191,14 @@ class HttpsTestServer {
     thread_.join();
   }
 
-  // "https://127.0.0.1:<port>" (or http).
+  // "https://localhost:<port>" (or http, or the other address).
   std::string url() const {
     return std::string(dynamic_cast<httplib::SSLServer*>(server_.get())
                            ? "https"
                            : "http") +
-           "://" + host_ + ":" + std::to_string(port_);
+           "://" + url_host(ip_) + ":" + std::to_string(port_);
   }
+  int port() const { return port_; }
 
   void set_handler(Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -204,7 +211,7 @@ class HttpsTestServer {
   }
 
  private:
-  std::string host_;
+  std::string ip_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::thread thread_;
@@ -214,24 +221,28 @@ class HttpsTestServer {
 };
 
 // Accepts TLS connections, reads the request and never answers. Counts the
-// connections that the client closed.
+// connections that the client closed. Built on OpenSSL's socket calls, which
+// are the same on POSIX and Windows; its sockets never block, so stopping
+// never waits on a peer.
 class StallServer {
  public:
   explicit StallServer(const TestPki& pki) {
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(ctx_, pki.cert());
     SSL_CTX_use_PrivateKey(ctx_, pki.key());
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-        listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-      throw std::runtime_error("cannot start the stall server");
-    }
-    port_ = ntohs(addr.sin_port);
+    in_addr loopback = {};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    BIO_ADDR* addr = BIO_ADDR_new();
+    BIO_ADDR_rawmake(addr, AF_INET, &loopback, sizeof loopback, 0);
+    listener_ = BIO_socket(AF_INET, SOCK_STREAM, IPPROTO_TCP, 0);
+    BIO_sock_info_u info = {};
+    info.addr = addr;
+    const bool ok = listener_ != -1 &&
+                    BIO_listen(listener_, addr, BIO_SOCK_NONBLOCK) == 1 &&
+                    BIO_sock_info(listener_, BIO_SOCK_INFO_ADDRESS, &info) == 1;
+    port_ = ntohs(BIO_ADDR_rawport(addr));
+    BIO_ADDR_free(addr);
+    if (!ok) throw std::runtime_error("cannot start the stall server");
     thread_ = std::thread([this] { accept_loop(); });
   }
   StallServer(const StallServer&) = delete;
@@ -240,12 +251,12 @@ class StallServer {
     stop_ = true;
     thread_.join();
     for (std::thread& t : clients_) t.join();
-    close(listener_);
+    BIO_closesocket(listener_);
     SSL_CTX_free(ctx_);
   }
 
   std::string url() const {
-    return "https://127.0.0.1:" + std::to_string(port_);
+    return "https://" + url_host("127.0.0.1") + ":" + std::to_string(port_);
   }
   // Requests read completely (after the TLS handshake).
   int requests() const { return requests_.load(); }
@@ -253,12 +264,24 @@ class StallServer {
   int closed() const { return closed_.load(); }
 
  private:
+  static void nap() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // Whether a non-blocking SSL call that returned `r` only has to wait.
+  static bool must_wait(SSL* ssl, int r) {
+    const int e = SSL_get_error(ssl, r);
+    return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
+  }
+
   void accept_loop() {
     while (!stop_) {
-      pollfd p = {listener_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      int fd = accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
+      int fd = BIO_accept_ex(listener_, nullptr, BIO_SOCK_NONBLOCK);
+      if (fd == -1) {
+        ERR_clear_error();  // nothing to accept yet
+        nap();
+        continue;
+      }
       clients_.emplace_back([this, fd] { serve(fd); });
     }
   }
@@ -266,15 +289,21 @@ class StallServer {
   void serve(int fd) {
     SSL* ssl = SSL_new(ctx_);
     SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1) {
+    int r = 0;
+    while (!stop_ && (r = SSL_accept(ssl)) != 1 && must_wait(ssl, r)) nap();
+    if (r == 1) {
       std::string got;
       char buf[4096];
       bool counted = false;
       while (!stop_) {
-        pollfd p = {fd, POLLIN, 0};
-        if (SSL_pending(ssl) == 0 && poll(&p, 1, 50) <= 0) continue;
         int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) break;  // the client closed or reset the connection
+        if (n <= 0) {
+          if (must_wait(ssl, n)) {
+            nap();
+            continue;
+          }
+          break;  // the client closed or reset the connection
+        }
         got.append(buf, static_cast<size_t>(n));
         if (!counted && got.find("\r\n\r\n") != std::string::npos) {
           counted = true;
@@ -283,8 +312,9 @@ class StallServer {
       }
     }
     if (!stop_) ++closed_;
+    ERR_clear_error();
     SSL_free(ssl);
-    close(fd);
+    BIO_closesocket(fd);
   }
 
   SSL_CTX* ctx_ = nullptr;
@@ -296,6 +326,17 @@ class StallServer {
   std::thread thread_;
   std::vector<std::thread> clients_;  // touched by the accept thread only
 };
+
+// An https address on 127.0.0.1 where nothing listens: a port that was
+// free a moment ago.
+inline std::string refused_url() {
+  int port = 0;
+  {
+    HttpsTestServer gone(nullptr);
+    port = gone.port();
+  }
+  return "https://127.0.0.1:" + std::to_string(port);
+}
 
 // The servers and the environment of one test process. The settings read
 // the environment once, on first use, so this must be set up before any

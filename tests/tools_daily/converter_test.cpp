@@ -4,11 +4,7 @@
 // server), with rates.json in a scratch data folder and a fixed "today".
 #include "tools_daily/converter.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,19 +77,6 @@ std::string cur(const std::string& code) {
 std::string rate_line(const std::string& a, const std::string& r,
                       const std::string& b, const std::string& day) {
   return "1 " + a + " = " + r + " " + b + "  —  أسعار يوم " + day;
-}
-
-// An https address on 127.0.0.1 where nothing listens.
-std::string no_server_url() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr = {};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
 using qvtest::pump_until;
@@ -417,7 +400,7 @@ TEST_F(ConverterTest, SwappingTwiceRestoresThePair) {
 }
 
 TEST_F(ConverterTest, FirstStartWithoutNetwork) {
-  start(no_server_url());
+  start(qvtest::refused_url());
   EXPECT_EQ(result(), kWaiting);
   EXPECT_EQ(note(), "");
   ASSERT_TRUE(pump_until([&] { return note() == kOfflineEmpty; }));
@@ -437,9 +420,9 @@ TEST_F(ConverterTest, FailedDownloadsSayOfflineAndKeepWhatIsStored) {
     std::string first_result, first_note, offline;
   };
   const Case cases[] = {
-      {"no server, nothing stored", no_server_url, std::nullopt, kWaiting, "",
-       kOfflineEmpty},
-      {"no server, rates of yesterday", no_server_url, kStaleFile,
+      {"no server, nothing stored", qvtest::refused_url, std::nullopt, kWaiting,
+       "", kOfflineEmpty},
+      {"no server, rates of yesterday", qvtest::refused_url, kStaleFile,
        "4,000  جنيه مصري", rate_line("USD", "40.0000", "EGP", kYesterday),
        kOfflineStale},
       {"a server that never answers, rates of yesterday",
