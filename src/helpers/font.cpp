@@ -70,8 +70,13 @@ std::filesystem::path default_font_file() {
       platform::executable_path().parent_path() / "fonts" / "DejaVuSans.ttf";
   std::error_code ec;
   if (std::filesystem::is_regular_file(beside, ec)) return beside;
-  // The installed data folder (absolute on Linux; on Windows the data
-  // sits beside the programs, which is the place tried first).
+  // An installed program keeps its data in ../share/qorvane, whatever the
+  // prefix (the Linux package); the configured folder is the last guess.
+  // On Windows the data sits beside the programs, the place tried first.
+  std::filesystem::path relative =
+      platform::executable_path().parent_path().parent_path() / "share" /
+      "qorvane" / "fonts" / "DejaVuSans.ttf";
+  if (std::filesystem::is_regular_file(relative, ec)) return relative;
   std::filesystem::path installed = QV_INSTALL_DATA_DIR;
   if (installed.is_absolute()) return installed / "fonts" / "DejaVuSans.ttf";
   return beside;

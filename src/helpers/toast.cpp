@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/toast.h"
+#include "theme/marks.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
@@ -13,7 +14,7 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
                  const std::string& color) {
   tk::Widget top = tk::make(root, "toplevel");
   // Marked before any colour is given, so none of them is translated.
-  top.set_raw_colors(true);
+  theme::set_raw_colors(top, true);
   top.wm({"overrideredirect", true});
   top.wm({"attributes", "-topmost", true});
   top.configure({{"background", color}});
