@@ -142,9 +142,9 @@ TEST(Safe, RefusesControlAndBidiCharactersAndAddressesWithoutAHost) {
       "<p>ادعمنا | https://pay.example/</p>"
       "<p>تبرع | https://pay.example/\u202Egpj.exe</p>");
   EXPECT_EQ(page.donate_url, "https://pay.example/");
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   const std::filesystem::path cache = dir.path() / "links_cache.json";
-  qv_test::write_file(cache,
+  qvtest::write_file(cache,
                       "{\"links\": [[\"C\", \"https://c/\\u202e\"]], "
                       "\"donate_url\": \"https://d/\\u0007\"}");
   common::CurrentLinks shown = common::_current_links(

@@ -22,19 +22,19 @@ constexpr const char* kMarkVar = "QV_AUTOSTART_BOX_MARK";
 [[maybe_unused]] const bool kIsChild = [] {
   std::optional<std::string> mark = platform::env(kMarkVar);
   if (!mark) return false;
-  std::ofstream(qv_test::u8path(*mark), std::ios::app | std::ios::binary)
+  std::ofstream(qvtest::u8path(*mark), std::ios::app | std::ios::binary)
       << "started\n";
   std::exit(0);
 }();
 
 class AutostartBoxTest : public qvtest::TkTest {
  protected:
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv config_{"XDG_CONFIG_HOME", qv_test::utf8(dir_.path())};
-  qv_test::ScopedEnv mark_{kMarkVar, qv_test::utf8(dir_.path() / "mark")};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv config_{"XDG_CONFIG_HOME", qvtest::utf8(dir_.path())};
+  qvtest::ScopedEnv mark_{kMarkVar, qvtest::utf8(dir_.path() / "mark")};
 
   std::string marks() const {
-    return qv_test::read_file(dir_.path() / "mark").value_or("");
+    return qvtest::read_file(dir_.path() / "mark").value_or("");
   }
   // Waits a while for the started copy to leave its mark.
   std::string marks_after_start() const {
@@ -46,7 +46,7 @@ class AutostartBoxTest : public qvtest::TkTest {
 };
 
 TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
-  const std::string tool = qv_test::unique_name("QvBoxTool");
+  const std::string tool = qvtest::unique_name("QvBoxTool");
   tk::BoolVar on = helpers::autostart_box(root_, tool);
   ASSERT_EQ(root_.children().size(), 1u);
   tk::Widget box = root_.children()[0];
@@ -71,7 +71,7 @@ TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
 }
 
 TEST_F(AutostartBoxTest, ShowsTheStateItFinds) {
-  const std::string tool = qv_test::unique_name("QvBoxTool");
+  const std::string tool = qvtest::unique_name("QvBoxTool");
   helpers::set_autostart(tool, true);
   tk::BoolVar on = helpers::autostart_box(root_, tool, "نص");
   EXPECT_TRUE(on.get());

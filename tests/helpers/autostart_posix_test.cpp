@@ -27,9 +27,9 @@ constexpr const char* kChildVar = "QV_AUTOSTART_CHILD";
 
 class AutostartPosixTest : public ::testing::Test {
  protected:
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv config_{"XDG_CONFIG_HOME",
-                             qv_test::utf8(dir_.path() / "config")};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv config_{"XDG_CONFIG_HOME",
+                             qvtest::utf8(dir_.path() / "config")};
   fs::path entry(const std::string& tool) const {
     return dir_.path() / "config" / "autostart" /
            ("Velmora " + tool + ".desktop");
@@ -38,9 +38,9 @@ class AutostartPosixTest : public ::testing::Test {
 
 TEST_F(AutostartPosixTest, TheEntryRunsThisProgramInTheBackground) {
   helpers::set_autostart("StickyNotes", true);
-  std::optional<std::string> text = qv_test::read_file(entry("StickyNotes"));
+  std::optional<std::string> text = qvtest::read_file(entry("StickyNotes"));
   ASSERT_TRUE(text);
-  const std::string exe = qv_test::utf8(platform::executable_path());
+  const std::string exe = qvtest::utf8(platform::executable_path());
   EXPECT_NE(text->find("[Desktop Entry]\n"), std::string::npos) << *text;
   EXPECT_NE(text->find("\nType=Application\n"), std::string::npos) << *text;
   EXPECT_NE(text->find("\nExec=\"" + exe + "\" --background StickyNotes\n"),
@@ -56,7 +56,7 @@ TEST_F(AutostartPosixTest, TheEntryRunsThisProgramInTheBackground) {
 
 TEST_F(AutostartPosixTest, AnyFileOfThatNameCountsAsOn) {
   fs::create_directories(entry("Tool").parent_path());
-  qv_test::write_file(entry("Tool"), "not an entry at all");
+  qvtest::write_file(entry("Tool"), "not an entry at all");
   EXPECT_TRUE(helpers::is_autostart("Tool"));
   fs::remove(entry("Tool"));
   fs::create_directory(entry("Tool"));
@@ -67,8 +67,8 @@ TEST_F(AutostartPosixTest, WithoutXdgConfigHomeTheHomeConfigFolder) {
   for (const std::optional<std::string>& config :
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>("relative/config")}) {
-    qv_test::ScopedEnv home("HOME", qv_test::utf8(dir_.path() / "home"));
-    qv_test::ScopedEnv unset("XDG_CONFIG_HOME", config);
+    qvtest::ScopedEnv home("HOME", qvtest::utf8(dir_.path() / "home"));
+    qvtest::ScopedEnv unset("XDG_CONFIG_HOME", config);
     helpers::set_autostart("Tool", true);
     EXPECT_TRUE(fs::exists(dir_.path() / "home" / ".config" / "autostart" /
                            "Velmora Tool.desktop"));
@@ -86,12 +86,12 @@ TEST_F(AutostartPosixTest, APathWithReservedCharactersIsQuoted) {
   const fs::path copy = folder / "prog";
   fs::copy_file(platform::executable_path(), copy);
   {
-    qv_test::ScopedEnv child(kChildVar, "1");
-    helpers::run_out({qv_test::utf8(copy)}, 60);
+    qvtest::ScopedEnv child(kChildVar, "1");
+    helpers::run_out({qvtest::utf8(copy)}, 60);
   }
-  std::optional<std::string> text = qv_test::read_file(entry("Tool"));
+  std::optional<std::string> text = qvtest::read_file(entry("Tool"));
   ASSERT_TRUE(text);
-  const std::string base = qv_test::utf8(dir_.path());
+  const std::string base = qvtest::utf8(dir_.path());
   EXPECT_NE(text->find("\nExec=\"" + base +
                        "/a b \\\\\"q\\\\\" \\\\$x \\\\`y\\\\` \\\\\\\\z "
                        "100%%/prog\" --background Tool\n"),

@@ -18,8 +18,8 @@ struct ToolWithBackground {
 class AutostartTest : public ::testing::Test {
  protected:
   // The XDG autostart folder of a scratch user (Windows ignores it).
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv config_{"XDG_CONFIG_HOME", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv config_{"XDG_CONFIG_HOME", qvtest::utf8(dir_.path())};
 };
 
 TEST_F(AutostartTest, NamesAndTheCommand) {
@@ -34,7 +34,7 @@ TEST_F(AutostartTest, NamesAndTheCommand) {
 }
 
 TEST_F(AutostartTest, OnAndOffAgain) {
-  const std::string tool = qv_test::unique_name("QvTestTool");
+  const std::string tool = qvtest::unique_name("QvTestTool");
   EXPECT_FALSE(helpers::is_autostart(tool));
   helpers::set_autostart(tool, true);
   EXPECT_TRUE(helpers::is_autostart(tool));
@@ -49,8 +49,8 @@ TEST_F(AutostartTest, OnAndOffAgain) {
 }
 
 TEST_F(AutostartTest, OneValuePerToolClass) {
-  const std::string a = qv_test::unique_name("QvTestTool");
-  const std::string b = qv_test::unique_name("QvTestTool");
+  const std::string a = qvtest::unique_name("QvTestTool");
+  const std::string b = qvtest::unique_name("QvTestTool");
   helpers::set_autostart(a, true);
   EXPECT_TRUE(helpers::is_autostart(a));
   EXPECT_FALSE(helpers::is_autostart(b));

@@ -12,7 +12,7 @@ namespace {
 const std::string kKey = std::string("HKCU\\") + helpers::RUN_KEY;
 
 TEST(AutostartWin, TheValueIsAStringHoldingTheBackgroundCommand) {
-  const std::string tool = qv_test::unique_name("QvWinTool");
+  const std::string tool = qvtest::unique_name("QvWinTool");
   helpers::set_autostart(tool, true);
   std::string out = helpers::run_out(
       {"reg", "query", kKey, "/v", helpers::autostart_name(tool)});
@@ -25,7 +25,7 @@ TEST(AutostartWin, TheValueIsAStringHoldingTheBackgroundCommand) {
 }
 
 TEST(AutostartWin, AValueOfAnyTypeAndContentCountsAsOn) {
-  const std::string tool = qv_test::unique_name("QvWinTool");
+  const std::string tool = qvtest::unique_name("QvWinTool");
   helpers::run_out({"reg", "add", kKey, "/v", helpers::autostart_name(tool),
                     "/t", "REG_DWORD", "/d", "5", "/f"});
   EXPECT_TRUE(helpers::is_autostart(tool));

@@ -61,7 +61,7 @@ class FontTest : public ::testing::Test {
   void add(const char* source, const char* as) {
     fs::copy_file(stand_in(source), dir_.path() / as);
   }
-  qv_test::TempDir dir_;
+  qvtest::TempDir dir_;
 };
 
 TEST_F(FontTest, TakesTheFirstCandidateThatExists) {
@@ -121,12 +121,12 @@ TEST_F(FontTest, TakesTheFirstCandidateThatExists) {
 }
 
 TEST_F(FontTest, ADamagedFontRaisesInsteadOfMovingOn) {
-  qv_test::write_file(dir_.path() / "tahomabd.ttf", "not a font at all");
+  qvtest::write_file(dir_.path() / "tahomabd.ttf", "not a font at all");
   add("DejaVuSans-Bold.ttf", "arialbd.ttf");
   EXPECT_THROW(helpers::font(12, true), helpers::FontError);
   // A truncated font fails too.
-  std::string good = *qv_test::read_file(stand_in("DejaVuSans-Bold.ttf"));
-  qv_test::write_file(dir_.path() / "tahomabd.ttf", good.substr(0, 200));
+  std::string good = *qvtest::read_file(stand_in("DejaVuSans-Bold.ttf"));
+  qvtest::write_file(dir_.path() / "tahomabd.ttf", good.substr(0, 200));
   EXPECT_THROW(helpers::font(12, true), helpers::FontError);
 }
 
@@ -210,11 +210,11 @@ TEST(DrawTextTest, BlendsOverTransparencyAndCutsOffAtTheEdges) {
 
 TEST(DrawTextTest, ImagesSaveAsPng) {
   Image img(7, 3, {1, 2, 3, 255});
-  qv_test::TempDir dir;
+  qvtest::TempDir dir;
   fs::path file = dir.path() / "out.png";
-  qv_test::write_file(file, "old");
+  qvtest::write_file(file, "old");
   img.save_png(file);
-  std::string png = *qv_test::read_file(file);
+  std::string png = *qvtest::read_file(file);
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");

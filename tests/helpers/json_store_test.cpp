@@ -335,7 +335,7 @@ TEST_F(StoreTest, UncreatableDataFolderGivesTheDefaultOnLoad) {
 // The user's own file lives elsewhere (a synced folder) and the data file
 // is a link to it: saves go through the link, which stays a link.
 TEST_F(StoreTest, SaveThroughALinkWritesItsFinalTargetAndKeepsTheLink) {
-  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  if (!qvtest::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
   const fs::path synced = tmp_.path() / u8path("مزامنة");
   fs::create_directories(synced);
   fs::create_directories(data_dir());
@@ -388,7 +388,7 @@ TEST_F(StoreTest, SaveThroughALinkWritesItsFinalTargetAndKeepsTheLink) {
 }
 
 TEST_F(StoreTest, LoopOfLinksThrowsAndChangesNothing) {
-  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  if (!qvtest::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
   fs::create_directories(data_dir());
   fs::create_symlink("y.json", data_dir() / "x.json");
   fs::create_symlink("x.json", data_dir() / "y.json");
@@ -400,7 +400,7 @@ TEST_F(StoreTest, LoopOfLinksThrowsAndChangesNothing) {
 }
 
 TEST_F(StoreTest, RemoveStaleTmpRemovesOnlyOurTemporaryFile) {
-  if (!qv_test::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
+  if (!qvtest::makes_symlinks(tmp_.path())) GTEST_SKIP() << "no symlinks";
   const fs::path synced = tmp_.path() / "synced";
   fs::create_directories(synced);
   fs::create_directories(data_dir());
@@ -454,7 +454,7 @@ TEST(SaveFailureTextTest, NamesTheCauseTheUserCanActOn) {
 // A full disk, without one: the temporary file is a link to /dev/full,
 // where every write fails with "no space left".
 TEST_F(StoreTest, FullDiskThrowsADiskFullErrorAndKeepsTheOldFile) {
-  if (!qv_test::fakes_full_disk(tmp_.path()))
+  if (!qvtest::fakes_full_disk(tmp_.path()))
     GTEST_SKIP() << "no full disk to fake";
   helpers::save_json("x.json", Json::array({"قديم"}));
   fs::create_symlink("/dev/full", data_dir() / "x.json.tmp");

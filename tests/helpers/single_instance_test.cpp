@@ -30,23 +30,23 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   // The locks live in the user's runtime folder: a private one per test
   // (Windows uses named mutexes and ignores it).
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", [this] {
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv runtime_{"XDG_RUNTIME_DIR", [this] {
                                 std::filesystem::permissions(
                                     dir_.path(),
                                     std::filesystem::perms::owner_all);
-                                return qv_test::utf8(dir_.path());
+                                return qvtest::utf8(dir_.path());
                               }()};
 
   // A new process that asks for `name` and ends; its answer.
   static std::string other_process(const std::string& name) {
-    qv_test::ScopedEnv child(kChildVar, name);
-    return helpers::run_out({qv_test::utf8(platform::executable_path())}, 60);
+    qvtest::ScopedEnv child(kChildVar, name);
+    return helpers::run_out({qvtest::utf8(platform::executable_path())}, 60);
   }
 };
 
 TEST_F(SingleInstanceTest, TwiceInOneProcessTrueThenFalse) {
-  const std::string name = qv_test::unique_name("qv-test-twice-");
+  const std::string name = qvtest::unique_name("qv-test-twice-");
   EXPECT_TRUE(helpers::single_instance(name));
   EXPECT_FALSE(helpers::single_instance(name));
   EXPECT_FALSE(helpers::single_instance(name));
@@ -55,22 +55,22 @@ TEST_F(SingleInstanceTest, TwiceInOneProcessTrueThenFalse) {
 }
 
 TEST_F(SingleInstanceTest, AnotherProcessIsRefusedWhileTheHolderLives) {
-  const std::string name = qv_test::unique_name("qv-test-held-");
+  const std::string name = qvtest::unique_name("qv-test-held-");
   ASSERT_TRUE(helpers::single_instance(name));
   EXPECT_EQ(other_process(name), "false");
 }
 
 TEST_F(SingleInstanceTest, TheLockGoesWithTheProcessThatHeldIt) {
-  const std::string name = qv_test::unique_name("qv-test-released-");
+  const std::string name = qvtest::unique_name("qv-test-released-");
   EXPECT_EQ(other_process(name), "true");
   EXPECT_EQ(other_process(name), "true");
   EXPECT_TRUE(helpers::single_instance(name));
 }
 
 TEST_F(SingleInstanceTest, NamesThatAreNotFileNamesStillWork) {
-  for (const std::string& name : {qv_test::unique_name("qv-test-a/b-"),
-                                  qv_test::unique_name("qv-test-..-") + "/..",
-                                  qv_test::unique_name("qv-test-ملاحظات-")}) {
+  for (const std::string& name : {qvtest::unique_name("qv-test-a/b-"),
+                                  qvtest::unique_name("qv-test-..-") + "/..",
+                                  qvtest::unique_name("qv-test-ملاحظات-")}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(helpers::single_instance(name));
     EXPECT_FALSE(helpers::single_instance(name));

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace qv_test;
+using namespace qvtest;
 
 class AppFolderTest : public ::testing::Test {
  protected:

@@ -139,8 +139,4 @@ inline bool fakes_full_disk(const fs::path& scratch) {
 
 }  // namespace qvtest
 
-// The former name of the test support namespace, for tests written
-// against it.
-namespace qv_test = qvtest;
-
 #endif  // QV_TESTS_PLATFORM_TEST_ENV_H_

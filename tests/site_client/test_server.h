@@ -71,7 +71,7 @@ class TestPki {
     PEM_write_bio_X509(bio, ca_);
     char* data = nullptr;
     long n = BIO_get_mem_data(bio, &data);
-    qv_test::write_file(file, std::string(data, static_cast<size_t>(n)));
+    qvtest::write_file(file, std::string(data, static_cast<size_t>(n)));
     BIO_free(bio);
   }
 
@@ -348,7 +348,7 @@ class SiteEnvironment : public ::testing::Environment {
   explicit SiteEnvironment(Site site = Site::kServer) : site_(site) {}
 
   void SetUp() override {
-    dir_ = std::make_unique<qv_test::TempDir>();
+    dir_ = std::make_unique<qvtest::TempDir>();
     pki_ = std::make_unique<TestPki>();
     ca_file_ = dir_->path() / "ca.pem";
     pki_->write_ca(ca_file_);
@@ -356,10 +356,10 @@ class SiteEnvironment : public ::testing::Environment {
     plain_ = std::make_unique<HttpsTestServer>(nullptr);
     stall_ = std::make_unique<StallServer>(*pki_);
     fs::create_directories(dir_->path() / "appdata");
-    platform::set_env("APPDATA", qv_test::utf8(dir_->path() / "appdata"));
+    platform::set_env("APPDATA", qvtest::utf8(dir_->path() / "appdata"));
     platform::set_env("QORVANE_SITE_URL",
                       site_ == Site::kServer ? server_->url() : stall_->url());
-    platform::set_env("QORVANE_CA_FILE", qv_test::utf8(ca_file_));
+    platform::set_env("QORVANE_CA_FILE", qvtest::utf8(ca_file_));
     instance_ = this;
   }
   void TearDown() override {
@@ -380,7 +380,7 @@ class SiteEnvironment : public ::testing::Environment {
 
  private:
   Site site_;
-  std::unique_ptr<qv_test::TempDir> dir_;
+  std::unique_ptr<qvtest::TempDir> dir_;
   std::unique_ptr<TestPki> pki_;
   fs::path ca_file_;
   std::unique_ptr<HttpsTestServer> server_;

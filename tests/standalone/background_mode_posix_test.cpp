@@ -14,17 +14,17 @@ namespace fs = std::filesystem;
 
 class BackgroundModeTest : public ::testing::Test {
  protected:
-  qv_test::TempDir dir_;
-  qv_test::PrivateRuntimeDir runtime_{dir_.path()};
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
-  qv_test::ScopedEnv log_{"QV_PROBE_LOG", qv_test::utf8(dir_.path() / "log")};
+  qvtest::TempDir dir_;
+  qvtest::PrivateRuntimeDir runtime_{dir_.path()};
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
+  qvtest::ScopedEnv log_{"QV_PROBE_LOG", qvtest::utf8(dir_.path() / "log")};
   // Long enough for a second copy to start and end on a loaded machine.
-  qv_test::ScopedEnv seconds_{"QV_PROBE_SECONDS", "12"};
-  qv_test::PrivateDisplay display_;
-  qv_test::XDisplay x_;
+  qvtest::ScopedEnv seconds_{"QV_PROBE_SECONDS", "12"};
+  qvtest::PrivateDisplay display_;
+  qvtest::XDisplay x_;
 
   std::string log() const {
-    return qv_test::read_file(dir_.path() / "log").value_or("");
+    return qvtest::read_file(dir_.path() / "log").value_or("");
   }
   static std::vector<std::string> background() {
     return {QV_PROBE_PATH, "--background", "BackgroundProbe"};
@@ -33,12 +33,12 @@ class BackgroundModeTest : public ::testing::Test {
 
 TEST_F(BackgroundModeTest, AHiddenRootAToastAndOneCopyOfTheJob) {
   ASSERT_NE(x_.get(), nullptr);
-  qv_test::Child first(background());
+  qvtest::Child first(background());
   ASSERT_TRUE(first.started());
-  ASSERT_TRUE(qv_test::wait_for([&] { return log() == "toast\n"; }));
+  ASSERT_TRUE(qvtest::wait_for([&] { return log() == "toast\n"; }));
   // The toast shows; the root does not.
   // The toast shows in its corner; the root does not show.
-  ASSERT_TRUE(qv_test::wait_for([&] {
+  ASSERT_TRUE(qvtest::wait_for([&] {
     for (const auto& t : x_.tops("Toplevel")) {
       if (t.viewable && t.override_redirect) return true;
     }
@@ -51,7 +51,7 @@ TEST_F(BackgroundModeTest, AHiddenRootAToastAndOneCopyOfTheJob) {
   }
   EXPECT_TRUE(x_.shown("BackgroundProbe").empty());
 
-  qv_test::Child second(background());
+  qvtest::Child second(background());
   ASSERT_TRUE(second.started());
   EXPECT_EQ(second.wait(), 0);
   EXPECT_EQ(log(), "toast\nalready running\n");
@@ -60,7 +60,7 @@ TEST_F(BackgroundModeTest, AHiddenRootAToastAndOneCopyOfTheJob) {
   // The first ends with its toast; then the job may run again.
   EXPECT_EQ(first.wait(), 0);
   EXPECT_EQ(log(), "toast\nalready running\ndone\n");
-  qv_test::Child third(background());
+  qvtest::Child third(background());
   EXPECT_EQ(third.wait(), 0);
   EXPECT_EQ(log(), "toast\nalready running\ndone\ntoast\ndone\n");
 }

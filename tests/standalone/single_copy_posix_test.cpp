@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 
 class SingleCopyTest : public ::testing::Test {
  protected:
-  qv_test::TempDir dir_;
-  qv_test::PrivateRuntimeDir runtime_{dir_.path()};
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path() / "first")};
+  qvtest::TempDir dir_;
+  qvtest::PrivateRuntimeDir runtime_{dir_.path()};
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path() / "first")};
   // Nothing answers there: the footer and the update check stay offline.
-  qv_test::ScopedEnv site_{"QORVANE_SITE_URL", "https://127.0.0.1:9"};
-  qv_test::PrivateDisplay display_;
-  qv_test::XDisplay x_;
+  qvtest::ScopedEnv site_{"QORVANE_SITE_URL", "https://127.0.0.1:9"};
+  qvtest::PrivateDisplay display_;
+  qvtest::XDisplay x_;
 
   std::vector<Window> windows() const { return x_.shown("StickyNotes"); }
 
@@ -31,7 +31,7 @@ class SingleCopyTest : public ::testing::Test {
         XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1280, 1024, 0, 0, 0);
     XMapRaised(d, w);
     XSync(d, False);
-    qv_test::wait_for([&] {
+    qvtest::wait_for([&] {
       XWindowAttributes a{};
       XGetWindowAttributes(d, w, &a);
       return a.map_state == IsViewable;
@@ -46,8 +46,8 @@ class SingleCopyTest : public ::testing::Test {
   void start_second() {
     const fs::path data = dir_.path() / "second";
     fs::create_directories(data);
-    qv_test::ScopedEnv appdata("APPDATA", qv_test::utf8(data));
-    qv_test::Child second({QV_STICKY_NOTES});
+    qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(data));
+    qvtest::Child second({QV_STICKY_NOTES});
     ASSERT_TRUE(second.started());
     EXPECT_EQ(second.wait(), 0);
     EXPECT_TRUE(fs::is_empty(data));
@@ -57,21 +57,21 @@ class SingleCopyTest : public ::testing::Test {
 
 TEST_F(SingleCopyTest, ASecondStartRaisesTheFirstAndEnds) {
   ASSERT_NE(x_.get(), nullptr);
-  qv_test::Child first({QV_STICKY_NOTES});
-  ASSERT_TRUE(qv_test::wait_for([&] { return windows().size() == 1; }));
+  qvtest::Child first({QV_STICKY_NOTES});
+  ASSERT_TRUE(qvtest::wait_for([&] { return windows().size() == 1; }));
   const Window window = windows()[0];
 
   // Iconified (as far as a display without a window manager knows) and
   // covered, with the focus elsewhere.
   XUnmapWindow(x_.get(), window);
   Window other = cover();
-  ASSERT_TRUE(qv_test::wait_for([&] { return windows().empty(); }));
+  ASSERT_TRUE(qvtest::wait_for([&] { return windows().empty(); }));
   ASSERT_FALSE(x_.focus_in(window));
 
   start_second();
   EXPECT_TRUE(first.running());
   // De-iconified, on top of the stack and focused.
-  EXPECT_TRUE(qv_test::wait_for([&] {
+  EXPECT_TRUE(qvtest::wait_for([&] {
     std::vector<Window> stack = x_.stack();
     return windows().size() == 1 && !stack.empty() && stack.back() == window &&
            x_.focus_in(window);
@@ -83,14 +83,14 @@ TEST_F(SingleCopyTest, ASecondStartRaisesTheFirstAndEnds) {
 TEST_F(SingleCopyTest, AKilledCopyNeverBlocksTheNext) {
   ASSERT_NE(x_.get(), nullptr);
   {
-    qv_test::Child first({QV_STICKY_NOTES});
-    ASSERT_TRUE(qv_test::wait_for([&] { return windows().size() == 1; }));
+    qvtest::Child first({QV_STICKY_NOTES});
+    ASSERT_TRUE(qvtest::wait_for([&] { return windows().size() == 1; }));
     first.kill(SIGKILL);
     EXPECT_EQ(first.wait(), -1);
   }
-  ASSERT_TRUE(qv_test::wait_for([&] { return windows().empty(); }));
-  qv_test::Child next({QV_STICKY_NOTES});
-  ASSERT_TRUE(qv_test::wait_for([&] { return windows().size() == 1; }));
+  ASSERT_TRUE(qvtest::wait_for([&] { return windows().empty(); }));
+  qvtest::Child next({QV_STICKY_NOTES});
+  ASSERT_TRUE(qvtest::wait_for([&] { return windows().size() == 1; }));
   EXPECT_TRUE(next.running());
   // And it hears later copies on the socket the killed one left behind.
   start_second();

@@ -27,8 +27,8 @@ struct Probe {
 class ToolWindowTest : public ::testing::Test {
  protected:
   // The frame writes its links cache into the app folder.
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
 
   void SetUp() override { qvtest::destroy_root(); }
   void TearDown() override { qvtest::destroy_root(); }
@@ -130,7 +130,7 @@ TEST_F(ToolWindowTest, RenderStartsThePageAfresh) {
 }
 
 TEST_F(ToolWindowTest, StartsWithoutTheIconFile) {
-  qv_test::TempDir empty;
+  qvtest::TempDir empty;
   common::set_bundle_dir(empty.path());
   EXPECT_NO_THROW(standalone::ToolWindow(standalone::ToolSpec::of<Probe>()));
   common::set_bundle_dir({});

@@ -256,8 +256,8 @@ TEST_F(ThemeTest, ToplevelsGetOneMapBindingAndDarkenOnce) {
 }
 
 TEST_F(ThemeTest, NoteRowsShowDarkTintsWhileNoteWindowsKeepTheirColours) {
-  qv_test::TempDir dir;
-  qv_test::ScopedEnv appdata("APPDATA", qv_test::utf8(dir.path()));
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
   tools_daily::StickyNotes tool;
   tool.build(tk::make(root_, "frame"));
   const char* tints[] = {"#2A2410", "#13261A", "#172036", "#2B1517", "#231A33"};

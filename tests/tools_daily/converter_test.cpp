@@ -477,7 +477,7 @@ TEST_F(ConverterTest, AGoodReplyIsStoredAndUsed) {
 // fail with "no space left". The new rates are used all the same, and the
 // page says the save failed.
 TEST_F(ConverterTest, AFailedSaveIsShownAndTheNewRatesAreUsed) {
-  if (!qv_test::fakes_full_disk(dir_.path()))
+  if (!qvtest::fakes_full_disk(dir_.path()))
     GTEST_SKIP() << "no full disk to fake";
   Converter& t = start();
   fs::create_directories(data_dir());

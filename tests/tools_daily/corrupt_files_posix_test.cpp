@@ -62,15 +62,15 @@ class CorruptFilesTest : public qvtest::TkTest {
     for (const fs::path& dir : {data_dir(), elsewhere()}) {
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (auto b = qv_test::read_file(e.path())) all.push_back(*b);
+        if (auto b = qvtest::read_file(e.path())) all.push_back(*b);
       }
     }
     return all;
   }
   fs::path elsewhere() const { return dir_.path() / "synced"; }
 
-  qv_test::TempDir dir_;
-  qv_test::ScopedEnv appdata_{"APPDATA", qv_test::utf8(dir_.path())};
+  qvtest::TempDir dir_;
+  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   tk::Widget page_;
 };
 
@@ -127,29 +127,29 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
   const Damage damages[] = {
       {"truncated",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(p, good.substr(0, good.size() / 2));
+         qvtest::write_file(p, good.substr(0, good.size() / 2));
        }},
       {"one bit flipped",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(p, flip_a_bit(good));
+         qvtest::write_file(p, flip_a_bit(good));
        }},
       {"invalid UTF-8",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(
+         qvtest::write_file(
              p, good.substr(0, 3) + "\xC3\x28\xFF" + good.substr(3));
        }},
       {"byte-order mark",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(p, "\xEF\xBB\xBF" + good);
+         qvtest::write_file(p, "\xEF\xBB\xBF" + good);
        }},
       {"NUL byte",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(p, good + std::string(1, '\0') + "x");
+         qvtest::write_file(p, good + std::string(1, '\0') + "x");
        }},
       {"a folder",
        [](const fs::path& p, const std::string& good) {
          fs::create_directories(p);
-         qv_test::write_file(p / "inside", good);
+         qvtest::write_file(p / "inside", good);
        }},
       {"a FIFO",
        [](const fs::path& p, const std::string&) {
@@ -158,17 +158,17 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
       {"a link to a damaged file elsewhere",
        [this](const fs::path& p, const std::string& good) {
          fs::create_directories(elsewhere());
-         qv_test::write_file(elsewhere() / p.filename(),
+         qvtest::write_file(elsewhere() / p.filename(),
                              good.substr(0, good.size() - 1));
          fs::create_symlink(elsewhere() / p.filename(), p);
        }},
       {"unreadable",
        [](const fs::path& p, const std::string& good) {
-         qv_test::write_file(p, good.substr(1));
+         qvtest::write_file(p, good.substr(1));
          fs::permissions(p, fs::perms::none, fs::perm_options::replace);
        }},
   };
-  const bool reads_everything = qv_test::ignores_read_protection(dir_.path());
+  const bool reads_everything = qvtest::ignores_read_protection(dir_.path());
   for (const Tool& tool : tools) {
     for (const Damage& damage : damages) {
       if (std::string(damage.what) == "unreadable" && reads_everything) {
@@ -187,8 +187,8 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
       damage.spoil(path, tool.good);
       // What the user had, to be found again afterwards.
       std::optional<std::string> before =
-          fs::is_symlink(path) ? qv_test::read_file(fs::read_symlink(path))
-                               : qv_test::read_file(path);
+          fs::is_symlink(path) ? qvtest::read_file(fs::read_symlink(path))
+                               : qvtest::read_file(path);
       if (std::string(damage.what) == "unreadable") {
         before = tool.good.substr(1);
       }
@@ -198,7 +198,7 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
 
       fs::file_status status = fs::symlink_status(path);
       if (std::string(damage.what) == "a folder") {
-        EXPECT_EQ(qv_test::read_file(path / "inside"), tool.good);
+        EXPECT_EQ(qvtest::read_file(path / "inside"), tool.good);
       } else if (std::string(damage.what) == "a FIFO") {
         EXPECT_TRUE(fs::is_fifo(status));
       } else if (std::string(damage.what) ==

@@ -544,20 +544,20 @@ TEST_F(PomodoroTest, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
     SCOPED_TRACE(::testing::PrintToString(bytes));
     fs::remove_all(dir_.path() / "Velmora");
     fs::create_directories(data_dir());
-    qv_test::write_file(file(), bytes);
+    qvtest::write_file(file(), bytes);
     start();
-    EXPECT_EQ(qv_test::read_file(file()), bytes);  // starting keeps it
+    EXPECT_EQ(qvtest::read_file(file()), bytes);  // starting keeps it
     run_out();
     EXPECT_EQ(stored(), Json::parse(R"({"2026-03-14": 1})"));
-    EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad"), bytes);
+    EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad"), bytes);
     EXPECT_EQ(note_text(), "");
   }
   // An earlier copy is never overwritten.
-  qv_test::write_file(file(), "{oops");
+  qvtest::write_file(file(), "{oops");
   start();
   run_out();
-  EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad"), "[1, 2]");
-  EXPECT_EQ(qv_test::read_file(data_dir() / "pomodoro.json.bad.1"), "{oops");
+  EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad"), "[1, 2]");
+  EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad.1"), "{oops");
   // A good file is replaced without a copy.
   run_out();
   run_out();
@@ -579,7 +579,7 @@ TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     fs::create_directories(data_dir());
-    qv_test::write_file(file(),
+    qvtest::write_file(file(),
                         std::string("{\"2026-03-14\": ") + c.stored + "}");
     Pomodoro& t = start();
     EXPECT_EQ(t.today_count, c.read);
@@ -595,10 +595,10 @@ TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
 // fail with "no space left"; the failed save removes the link, so the
 // next save finds room again.
 TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qv_test::fakes_full_disk(dir_.path()))
+  if (!qvtest::fakes_full_disk(dir_.path()))
     GTEST_SKIP() << "no full disk to fake";
   fs::create_directories(data_dir());
-  qv_test::write_file(file(), "{\"2026-03-14\": 5}");
+  qvtest::write_file(file(), "{\"2026-03-14\": 5}");
   Pomodoro& t = start();
   EXPECT_EQ(note_text(), "");
   fs::create_symlink("/dev/full", data_dir() / "pomodoro.json.tmp");
@@ -608,7 +608,7 @@ TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
   EXPECT_EQ(t.phase, Phase::short_);
   EXPECT_TRUE(note_text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
       << note_text();
-  EXPECT_EQ(qv_test::read_file(file()), "{\"2026-03-14\": 5}");
+  EXPECT_EQ(qvtest::read_file(file()), "{\"2026-03-14\": 5}");
 
   run_out();
   run_out();
@@ -618,7 +618,7 @@ TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
 
 TEST_F(PomodoroTest, AStaleTemporaryFileIsRemovedAtStart) {
   fs::create_directories(data_dir());
-  qv_test::write_file(data_dir() / "pomodoro.json.tmp", "{\"2026-03-1");
+  qvtest::write_file(data_dir() / "pomodoro.json.tmp", "{\"2026-03-1");
   start();
   EXPECT_FALSE(fs::exists(data_dir() / "pomodoro.json.tmp"));
 }

@@ -220,7 +220,7 @@ TEST_F(QuickLauncherTest, FirstStartShowsTheDefaultAndWritesOnlyOnAChange) {
 // fail with "no space left"; the failed save removes the link, so the
 // next change finds room again.
 TEST_F(QuickLauncherTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qv_test::fakes_full_disk(dir_.path()))
+  if (!qvtest::fakes_full_disk(dir_.path()))
     GTEST_SKIP() << "no full disk to fake";
   QuickLauncher& t = start();
   fs::create_directories(file().parent_path());

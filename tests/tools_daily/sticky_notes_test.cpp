@@ -450,19 +450,19 @@ TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
 // fail with "no space left"; the failed save removes the link, so the
 // next keystroke finds room again.
 TEST_F(StickyNotesTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qv_test::fakes_full_disk(dir_.path()))
+  if (!qvtest::fakes_full_disk(dir_.path()))
     GTEST_SKIP() << "no full disk to fake";
   StickyNotes& t = start();
   t.new_();
   auto& w = t.wins.at(t.notes[0]["id"]);
   EXPECT_EQ(t.save_note.text(), "");
   EXPECT_EQ(w.note.cget("text"), "");
-  std::string before = *qv_test::read_file(file());
+  std::string before = *qvtest::read_file(file());
   std::filesystem::create_symlink("/dev/full", file().string() + ".tmp");
 
   type(w.text, "h");
   EXPECT_EQ(t.notes[0]["text"], "h");  // kept in memory
-  EXPECT_EQ(*qv_test::read_file(file()), before);
+  EXPECT_EQ(*qvtest::read_file(file()), before);
   EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
       << t.save_note.text();
   EXPECT_EQ(w.note.cget("text"), "⚠ الحفظ ما نجحش: الديسك مليان");
@@ -485,23 +485,23 @@ TEST_F(StickyNotesTest, AFailedSaveIsShownUntilASaveWorks) {
 
 TEST_F(StickyNotesTest, AStaleTemporaryFileIsRemovedAtStart) {
   std::filesystem::create_directories(file().parent_path());
-  qv_test::write_file(file().string() + ".tmp", "[{\"id\": \"a");
+  qvtest::write_file(file().string() + ".tmp", "[{\"id\": \"a");
   start();
   EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
 }
 
 // A notes.json linked into a synced folder stays a link.
 TEST_F(StickyNotesTest, ALinkedFileIsSavedThroughTheLink) {
-  if (!qv_test::makes_symlinks(dir_.path())) GTEST_SKIP() << "no symlinks";
+  if (!qvtest::makes_symlinks(dir_.path())) GTEST_SKIP() << "no symlinks";
   const auto synced = dir_.path() / "synced";
   std::filesystem::create_directories(synced);
   std::filesystem::create_directories(file().parent_path());
-  qv_test::write_file(synced / "notes.json", "[]");
+  qvtest::write_file(synced / "notes.json", "[]");
   std::filesystem::create_symlink(synced / "notes.json", file());
   StickyNotes& t = start();
   t.new_();
   EXPECT_TRUE(std::filesystem::is_symlink(file()));
-  EXPECT_EQ(Json::parse(*qv_test::read_file(synced / "notes.json")).size(), 1u);
+  EXPECT_EQ(Json::parse(*qvtest::read_file(synced / "notes.json")).size(), 1u);
 }
 
 struct BadFile {
