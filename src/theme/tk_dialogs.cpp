@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "theme/hooks.h"
 #include "theme/palette.h"
 #include "toolkit/display_text.h"
 #include "toolkit/interp.h"
@@ -154,6 +155,12 @@ void tk_dialogs(const tk::Widget& root) {
       for (const auto& [english, arabic] : dialog_texts()) {
         tk::call(
             {"apply", set_in_tk, locale, english, visual_template(arabic)});
+      }
+      // The choosers' own OK and Cancel buttons say what every dialog's do.
+      const std::pair<const char*, const std::string*> buttons[] = {
+          {"&OK", &DIALOG_LABELS.ok}, {"&Cancel", &DIALOG_LABELS.cancel}};
+      for (const auto& [english, label] : buttons) {
+        tk::call({"apply", set_in_tk, locale, english, tk::to_visual(*label)});
       }
     }
   } catch (const tk::TclError&) {
