@@ -59,10 +59,14 @@ std::vector<unsigned char> text_levels(const std::u32string& text, bool ltr) {
   if (wide.empty() || wide.size() > INT_MAX / 2) return {};
   const int n = static_cast<int>(wide.size());
   // The paragraph reads the way of its first strong letter.
+  // Symbols outside the BMP (emoji) are neutral; some systems give their
+  // surrogate halves a left-to-right class, so they are passed over.
   SCRIPT_STATE state{};
-  for (WORD t : ltr ? std::vector<WORD>{} : directions(wide)) {
-    if (t == C2_LEFTTORIGHT) break;
-    if (t == C2_RIGHTTOLEFT) {
+  const std::vector<WORD> types = ltr ? std::vector<WORD>{} : directions(wide);
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) continue;
+    if (types[i] == C2_LEFTTORIGHT) break;
+    if (types[i] == C2_RIGHTTOLEFT) {
       state.uBidiLevel = 1;
       break;
     }
