@@ -23,6 +23,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -76,9 +77,11 @@ class TestPki {
   }
 
  private:
+  // RSA, not ECDSA: under Wine about one run in seventy refused the
+  // server's certificate with ECDSA signatures, never with RSA ones.
   static EVP_PKEY* new_key() {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    if (key == nullptr) throw std::runtime_error("EC key generation failed");
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (key == nullptr) throw std::runtime_error("RSA key generation failed");
     return key;
   }
 
