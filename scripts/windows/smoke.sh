@@ -3,7 +3,8 @@
 # would, checks that the exe is a windowed program with its icon and
 # manifest, starts StickyNotes.exe under Wine on a virtual display, waits for
 # its window, takes a screenshot, closes the window as a user does
-# (Alt+F4) and checks that the program ends with exit code 0.
+# (Alt+F4) and checks that the program ends with exit code 0. On the way,
+# a second start must hand over to the running copy and open no window.
 #   bash scripts/windows/smoke.sh [ZIP]
 # ZIP defaults to /work/build-win/artifacts/Qorvane-Windows.zip; the
 # screenshot goes beside it as StickyNotes-wine.png. QV_SMOKE_PROGRAM
@@ -65,6 +66,24 @@ count=$(qv_win_program_windows "$program" | wc -l)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ $WIDTH -ge 400 && $HEIGHT -ge 300 ]] || fail "window is only ${WIDTH}x${HEIGHT}"
 echo "Window size: ${WIDTH}x${HEIGHT}"
+
+# A second start while the first runs hands over to the first: it ends
+# with exit code 0 and opens no window of its own.
+second_log=$unpacked/$program-second.log
+(cd "$unpacked" && exec wine "$folder/bin/$program.exe" >"$second_log" 2>&1) &
+second=$!
+deadline=$((SECONDS + start_bound))
+while kill -0 "$second" 2>/dev/null && [[ $SECONDS -lt $deadline ]]; do
+  sleep 0.5
+done
+kill -0 "$second" 2>/dev/null && fail "a second $program still runs after ${start_bound}s"
+status=0
+wait "$second" || status=$?
+[[ $status -eq 0 ]] || { cat "$second_log" >&2; fail "the second $program exited with $status"; }
+count=$(qv_win_program_windows "$program" | wc -l)
+[[ $count -eq 1 ]] || fail "after a second start: $count $program windows, expected the first alone"
+kill -0 "$pid" 2>/dev/null || fail "the first $program ended when the second started"
+echo "A second start ended at once (exit code 0); the first window stayed alone"
 
 qv_win_close_window "$window" "$pid" "$close_bound" ||
   fail "$program still running ${close_bound}s after Alt+F4"
