@@ -48,10 +48,6 @@ std::vector<unsigned char> bidi_levels(const std::u32string& line,
 // because Wine draws them with a width.
 std::u32string gdi_order(const std::u32string& line);
 
-// UTF-8 to code points and back; invalid bytes become U+FFFD.
-std::u32string utf8_decode(const std::string& s);
-std::string utf8_encode(const std::u32string& s);
-
 }  // namespace tk::detail
 
 #endif  // QV_TOOLKIT_BIDI_H_

@@ -1,5 +1,5 @@
-// The GDI form of the display transform (see bidi.h), and the UTF-8 codec
-// it and bidi_win.cpp share. Portable, so it is tested on every system.
+// The GDI form of the display transform (see bidi.h). Portable, so it is
+// tested on every system.
 #include <algorithm>
 
 #include "toolkit/bidi.h"
@@ -181,56 +181,6 @@ std::u32string gdi_order(const std::u32string& line) {
     if (rtl(pieces[k])) out.push_back(kRlm);
     out += text(pieces[k]);
     if (rtl(pieces[k])) out.push_back(kRlm);
-  }
-  return out;
-}
-
-std::u32string utf8_decode(const std::string& s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80                ? 1
-              : c >= 0xC2 && c < 0xE0 ? 2
-              : c >= 0xE0 && c < 0xF0 ? 3
-              : c >= 0xF0 && c < 0xF5 ? 4
-                                      : 0;
-    char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are refused.
-    ok = ok && !(len == 3 && cp < 0x800) && !(len == 4 && cp < 0x10000) &&
-         !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
-    out.push_back(ok ? cp : 0xFFFD);
-    i += ok ? static_cast<std::size_t>(len) : 1;
-  }
-  return out;
-}
-
-std::string utf8_encode(const std::u32string& s) {
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (char32_t c : s) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // its letters and only gets the run order and marks of gdi_order, with the
 // levels from the system's own bidirectional analysis.
 #include "platform/text_levels.h"
+#include "platform/utf8.h"
 #include "toolkit/bidi.h"
 
 namespace tk::detail {
@@ -10,7 +11,7 @@ bool bidi_available() { return true; }
 bool bidi_shapes() { return false; }
 
 bool bidi_has_rtl(const std::string& text) {
-  return platform::text_has_rtl(utf8_decode(text));
+  return platform::text_has_rtl(platform::utf8_decode(text));
 }
 
 std::vector<unsigned char> bidi_levels(const std::u32string& line, bool ltr) {
@@ -18,9 +19,9 @@ std::vector<unsigned char> bidi_levels(const std::u32string& line, bool ltr) {
 }
 
 std::string bidi_visual_line(const std::string& line) {
-  std::u32string logical = utf8_decode(line);
+  std::u32string logical = platform::utf8_decode(line);
   if (!platform::text_has_rtl(logical)) return line;
-  return utf8_encode(gdi_order(logical));
+  return platform::utf8_encode(gdi_order(logical));
 }
 
 }  // namespace tk::detail

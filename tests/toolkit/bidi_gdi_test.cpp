@@ -6,12 +6,13 @@
 // that both resolve these texts alike.
 #include <gtest/gtest.h>
 
+#include "platform/utf8.h"
 #include "toolkit/bidi.h"
 
 namespace {
 
-using tk::detail::utf8_decode;
-using tk::detail::utf8_encode;
+using platform::utf8_decode;
+using platform::utf8_encode;
 
 // "|" parts pieces (an LRM), "<...>" is a right-to-left piece (RLMs).
 std::string readable(const std::u32string& s) {

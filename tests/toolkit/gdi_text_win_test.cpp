@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "support/tk_fixture.h"
 #include "toolkit/bidi.h"
 #include "toolkit/display_text.h"
@@ -130,7 +131,7 @@ Mask gdi_drawn(const std::string& text, bool rtl) {
   HGDIOBJ old = SelectObject(c.dc, font);
   SetTextColor(c.dc, RGB(255, 255, 255));
   SetBkMode(c.dc, TRANSPARENT);
-  std::u32string cps = tk::detail::utf8_decode(text);
+  std::u32string cps = platform::utf8_decode(text);
   std::wstring wide;
   for (char32_t cp : cps) {
     if (cp >= 0x10000) {
