@@ -3,16 +3,13 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/data_dir.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
 #include "theme/hooks.h"
 #include "theme/style.h"
 #include "toolkit/image.h"
-
-#ifndef QV_INSTALL_DATA_DIR
-#define QV_INSTALL_DATA_DIR ""
-#endif
 
 namespace common {
 namespace {
@@ -22,33 +19,14 @@ std::optional<std::filesystem::path>& bundle_override() {
   return dir;
 }
 
-std::filesystem::path find_bundle_dir() {
-  std::error_code ec;
-  std::filesystem::path exe_dir = platform::executable_path().parent_path();
-  if (!exe_dir.empty() && std::filesystem::exists(exe_dir / "links.json", ec)) {
-    return exe_dir;
-  }
-  // An installed program (the Linux package, cmake --install) keeps its
-  // resources in ../share/qorvane beside its bin folder, whatever prefix
-  // it was installed under; the configured prefix is the last guess.
-  if (!exe_dir.empty()) {
-    std::filesystem::path beside = exe_dir.parent_path() / "share" / "qorvane";
-    if (std::filesystem::exists(beside / "links.json", ec)) return beside;
-  }
-  std::filesystem::path installed = QV_INSTALL_DATA_DIR;
-  if (!installed.empty() && std::filesystem::exists(installed, ec)) {
-    return installed;
-  }
-  return exe_dir;
-}
-
 }  // namespace
 
 void init() { theme::install(); }
 
 const std::filesystem::path& bundle_dir() {
   if (bundle_override()) return *bundle_override();
-  static const std::filesystem::path dir = find_bundle_dir();
+  static const std::filesystem::path dir =
+      platform::find_data_dir("links.json");
   return dir;
 }
 

@@ -10,12 +10,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/data_dir.h"
 #include "platform/fonts.h"
-#include "platform/platform.h"
-
-#ifndef QV_INSTALL_DATA_DIR
-#define QV_INSTALL_DATA_DIR ""
-#endif
 
 namespace helpers {
 
@@ -66,20 +62,9 @@ std::optional<std::filesystem::path> locate(const Candidate& c, bool bold) {
 }
 
 std::filesystem::path default_font_file() {
-  std::filesystem::path beside =
-      platform::executable_path().parent_path() / "fonts" / "DejaVuSans.ttf";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(beside, ec)) return beside;
-  // An installed program keeps its data in ../share/qorvane, whatever the
-  // prefix (the Linux package); the configured folder is the last guess.
-  // On Windows the data sits beside the programs, the place tried first.
-  std::filesystem::path relative =
-      platform::executable_path().parent_path().parent_path() / "share" /
-      "qorvane" / "fonts" / "DejaVuSans.ttf";
-  if (std::filesystem::is_regular_file(relative, ec)) return relative;
-  std::filesystem::path installed = QV_INSTALL_DATA_DIR;
-  if (installed.is_absolute()) return installed / "fonts" / "DejaVuSans.ttf";
-  return beside;
+  const std::filesystem::path font =
+      std::filesystem::path("fonts") / "DejaVuSans.ttf";
+  return platform::find_data_dir(font) / font;
 }
 
 [[noreturn]] void fail(const std::filesystem::path& file, const char* what) {
