@@ -8,6 +8,7 @@
 #include "theme/palette.h"
 #include "theme/style.h"
 #include "theme/titlebar.h"
+#include "theme/tk_dialogs.h"
 #include "theme/translate.h"
 #include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
@@ -117,8 +118,11 @@ const Defaults DEFAULTS = {
                    {"highlightthickness", 0}})},
 };
 
-const tk::DialogLabels DIALOG_LABELS = {
-    .yes = "نعم", .no = "لا", .ok = "موافق", .cancel = "إلغاء"};
+const tk::DialogLabels DIALOG_LABELS = {.yes = "نعم",
+                                        .no = "لا",
+                                        .ok = "موافق",
+                                        .cancel = "إلغاء",
+                                        .texts = dialog_texts()};
 
 bool breaks_lines_itself(const std::string&, const std::string& text) {
   return tk::has_rtl(text);

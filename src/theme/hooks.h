@@ -22,7 +22,8 @@ namespace theme {
 using Defaults = std::vector<std::pair<std::string, tk::Options>>;
 extern const Defaults DEFAULTS;
 
-// The dialogs' button labels ("نعم", "لا", "موافق", "إلغاء").
+// The dialogs' button labels ("نعم", "لا", "موافق", "إلغاء") and the
+// Arabic texts of Tk's own dialogs (dialog_texts).
 extern const tk::DialogLabels DIALOG_LABELS;
 
 // The theme's wrap policy (tk::set_wrap_policy): a wrapping label's

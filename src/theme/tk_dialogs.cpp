@@ -5,7 +5,7 @@
 
 #include "theme/hooks.h"
 #include "theme/palette.h"
-#include "toolkit/display_text.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 
 namespace theme {
@@ -64,40 +64,14 @@ void recolour_list(tk::Event& e) {
   }
 }
 
-// The shown form of a catalogue text, line by line. Tk puts a path into
-// the "%1$s" place after the lookup, so the place must come through
-// whole: the two sides are shaped apart and laid out around it, right to
-// left (what follows the path in reading stands left of it).
-std::string visual_template(const std::string& arabic) {
-  static const std::string kPlace = "%1$s";
-  std::string out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = arabic.find('\n', start);
-    std::string line = arabic.substr(
-        start, end == std::string::npos ? std::string::npos : end - start);
-    std::size_t at = line.find(kPlace);
-    if (at == std::string::npos) {
-      out += tk::to_visual(line);
-    } else {
-      out += tk::to_visual(line.substr(at + kPlace.size())) + kPlace +
-             tk::to_visual(line.substr(0, at));
-    }
-    if (end == std::string::npos) break;
-    out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
 // Dialogs bound once per interpreter; see clipboard_keys for why the
 // generation is the key.
 std::uint64_t g_bound_generation = 0;
 
 }  // namespace
 
-const std::vector<std::pair<const char*, const char*>>& dialog_texts() {
-  static const std::vector<std::pair<const char*, const char*>> texts = {
+const std::vector<std::pair<std::string, std::string>>& dialog_texts() {
+  static const std::vector<std::pair<std::string, std::string>> texts = {
       {"OK", "موافق"},
       {"Ok", "موافق"},
       {"Cancel", "إلغاء"},
@@ -142,30 +116,11 @@ void tk_dialogs(const tk::Widget& root) {
   (void)root;
   if (tk::call({"tk", "windowingsystem"}) != "x11") return;
 
-  // msgcat looks a text up in the caller's namespace first: Tk's dialogs
-  // run in ::tk and below, where Tk's English catalogue would win over
-  // anything set globally. The lambda body is fixed; the texts travel as
-  // its arguments.
-  const tk::Value set_in_tk(
-      std::vector<tk::Value>{"args", "::msgcat::mcset {*}$args", "::tk"});
-  try {
-    tk::call({"package", "require", "msgcat"});
-    for (const std::string& locale :
-         tk::call_list({"::msgcat::mcpreferences"})) {
-      for (const auto& [english, arabic] : dialog_texts()) {
-        tk::call(
-            {"apply", set_in_tk, locale, english, visual_template(arabic)});
-      }
-      // The choosers' own OK and Cancel buttons say what every dialog's do.
-      const std::pair<const char*, const std::string*> buttons[] = {
-          {"&OK", &DIALOG_LABELS.ok}, {"&Cancel", &DIALOG_LABELS.cancel}};
-      for (const auto& [english, label] : buttons) {
-        tk::call({"apply", set_in_tk, locale, english, tk::to_visual(*label)});
-      }
-    }
-  } catch (const tk::TclError&) {
-    // No msgcat: the dialogs keep Tk's English.
-  }
+  // The texts travel with the dialogs' button labels, one table
+  // (DIALOG_LABELS), through the toolkit's one way into msgcat; handed
+  // over now, they are ready before any dialog opens.
+  tk::set_dialog_labels(DIALOG_LABELS);
+  tk::apply_dialog_labels();
 
   for (const char* cls : kDialogClasses) {
     for (const auto& [option, value] : kDialogOptions) {

@@ -15,15 +15,15 @@
 namespace theme {
 
 // Tk's English texts and the Arabic ones that replace them, in logical
-// order ("&" marks Tk's keyboard accelerators; the Arabic keeps none).
-// The message box's own buttons come from DIALOG_LABELS (hooks.h).
-const std::vector<std::pair<const char*, const char*>>& dialog_texts();
+// order ("&" marks Tk's keyboard accelerators; the Arabic keeps none):
+// the texts of DIALOG_LABELS (hooks.h), beside its button labels.
+const std::vector<std::pair<std::string, std::string>>& dialog_texts();
 
-// When Tk draws its dialogs itself (the X11 windowing system): gives them
-// the Arabic texts through msgcat (in the ::tk namespace, for every
-// locale msgcat prefers, in the visual form Tk's labels need), colours
-// their classic widgets through the option database and darkens the file
-// list that Tk paints white. Elsewhere does nothing. Applying it again
+// When Tk draws its dialogs itself (the X11 windowing system): sets
+// DIALOG_LABELS as the toolkit's dialog labels and hands them to Tk's
+// dialogs (tk::apply_dialog_labels), colours their classic
+// widgets through the option database and darkens the file list that Tk
+// paints white. Elsewhere does nothing. Applying it again
 // sets the same values again and binds nothing twice. A Tk error is
 // thrown as tk::TclError.
 void tk_dialogs(const tk::Widget& root);

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "toolkit/display_text.h"
 #include "toolkit/variable.h"
@@ -14,49 +15,46 @@ std::unique_ptr<Dialogs>& current() {
   return d;
 }
 
-// Standard dialogs are built from option lists with their parent window.
-std::string run_dialog(const char* command, const Widget& parent,
-                       const Options& opts) {
-  std::vector<Value> words{Value(command)};
-  OptionList ol = option_list(parent, opts);
-  words.insert(words.end(), ol.begin(), ol.end());
-  return call(std::span<const Value>(words));
-}
-
 DialogLabels& labels() {
   static DialogLabels l;
   return l;
 }
 std::uint64_t g_labels_version = 1;
 
-// Tk's own message box (X11) labels its buttons through msgcat in the
-// process's locale; the labels set for the interface replace them there.
-// Windows draws the system's box in the system's language instead.
-void apply_button_labels() {
-  static std::pair<std::uint64_t, std::uint64_t> done_for{0, 0};
-  std::pair<std::uint64_t, std::uint64_t> now{detail::generation(),
-                                              g_labels_version};
-  if (done_for == now) return;
-  done_for = now;
-  const DialogLabels& l = labels();
-  const std::pair<const char*, const std::string*> keys[] = {
-      {"&Yes", &l.yes}, {"&No", &l.no}, {"&OK", &l.ok}, {"&Cancel", &l.cancel}};
-  // msgcat looks a text up in the caller's namespace first: the box runs
-  // in ::tk, where Tk's English catalogue would win over anything set
-  // globally. The lambda body is fixed; the texts are its arguments.
-  const Value set_in_tk(
-      std::vector<Value>{"args", "::msgcat::mcset {*}$args", "::tk"});
-  try {
-    for (const std::string& locale : call_list({"::msgcat::mcpreferences"})) {
-      for (const auto& [english, label] : keys) {
-        // An empty label gives Tk's own back.
-        call({"apply", set_in_tk, locale, english,
-              label->empty() ? std::string(english) : to_visual(*label)});
-      }
+// The shown form of a catalogue text, line by line. Tk puts a path into
+// the "%1$s" place after the lookup, so the place must come through
+// whole: the two sides are shaped apart and laid out around it, right to
+// left (what follows the path in reading stands left of it).
+std::string visual_template(const std::string& logical) {
+  static const std::string kPlace = "%1$s";
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = logical.find('\n', start);
+    std::string line = logical.substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t at = line.find(kPlace);
+    if (at == std::string::npos) {
+      out += to_visual(line);
+    } else {
+      out += to_visual(line.substr(at + kPlace.size())) + kPlace +
+             to_visual(line.substr(0, at));
     }
-  } catch (const TclError&) {
-    // No msgcat: the box keeps Tk's labels.
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
   }
+  return out;
+}
+
+// Standard dialogs are built from option lists with their parent window.
+std::string run_dialog(const char* command, const Widget& parent,
+                       const Options& opts) {
+  apply_dialog_labels();
+  std::vector<Value> words{Value(command)};
+  OptionList ol = option_list(parent, opts);
+  words.insert(words.end(), ol.begin(), ol.end());
+  return call(std::span<const Value>(words));
 }
 
 std::string label_or(const std::string& label, const char* fallback) {
@@ -88,6 +86,46 @@ void set_dialog_labels(DialogLabels l) {
 
 const DialogLabels& dialog_labels() { return labels(); }
 
+void apply_dialog_labels() {
+  struct Applied {
+    std::uint64_t generation = 0;
+    std::uint64_t version = 0;
+    std::vector<std::string> locales;
+  };
+  static Applied done;
+  try {
+    call({"package", "require", "msgcat"});
+    Applied now{detail::generation(), g_labels_version,
+                call_list({"::msgcat::mcpreferences"})};
+    if (now.generation == done.generation && now.version == done.version &&
+        now.locales == done.locales) {
+      return;
+    }
+    const DialogLabels& l = labels();
+    const std::pair<const char*, const std::string*> buttons[] = {
+        {"&Yes", &l.yes},
+        {"&No", &l.no},
+        {"&OK", &l.ok},
+        {"&Cancel", &l.cancel}};
+    // The lambda body is fixed; the texts are its arguments.
+    const Value set_in_tk(
+        std::vector<Value>{"args", "::msgcat::mcset {*}$args", "::tk"});
+    for (const std::string& locale : now.locales) {
+      for (const auto& [english, label] : buttons) {
+        // An empty label gives Tk's own back.
+        call({"apply", set_in_tk, locale, english,
+              label->empty() ? std::string(english) : to_visual(*label)});
+      }
+      for (const auto& [english, text] : l.texts) {
+        call({"apply", set_in_tk, locale, english, visual_template(text)});
+      }
+    }
+    done = std::move(now);
+  } catch (const TclError&) {
+    // No msgcat: the dialogs keep Tk's labels.
+  }
+}
+
 Dialogs& dialogs() { return *current(); }
 
 std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
@@ -97,7 +135,6 @@ std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
 
 bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
                            const std::string& message) {
-  apply_button_labels();
   return run_dialog("tk_messageBox", parent,
                     {{"parent", parent},
                      {"title", title},
@@ -109,7 +146,6 @@ bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
 void TkDialogs::show_message(const Widget& parent, const std::string& kind,
                              const std::string& title,
                              const std::string& message) {
-  apply_button_labels();
   run_dialog("tk_messageBox", parent,
              {{"parent", parent},
               {"title", title},

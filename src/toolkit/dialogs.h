@@ -53,17 +53,31 @@ class Dialogs {
                                                 const std::string& prompt) = 0;
 };
 
-// Button labels of the dialogs (Tk's message box and ask_string) in the
-// interface's language; the layer above sets them. An empty label keeps
-// Tk's own ("OK", "Cancel"...).
+// The texts of the dialogs in the interface's language; the layer above
+// sets them. The button labels serve Tk's message box, the choosers'
+// "&OK"/"&Cancel" and ask_string; an empty label keeps Tk's own ("OK",
+// "Cancel"...).
 struct DialogLabels {
   std::string yes;
   std::string no;
   std::string ok;
   std::string cancel;
+  // Tk's other English texts of its own dialogs (choosers, message box)
+  // and what replaces each, in logical order ("&" marks Tk's keyboard
+  // accelerators). Tk fills a "%1$s" place with a path after the lookup;
+  // the place comes through whole.
+  std::vector<std::pair<std::string, std::string>> texts = {};
 };
 void set_dialog_labels(DialogLabels labels);
 const DialogLabels& dialog_labels();
+
+// Hands the texts set to the dialogs Tk draws itself (X11): through
+// msgcat, in the ::tk namespace (where Tk's own catalogue would otherwise
+// win), for every locale msgcat prefers, in the shown form Tk's labels
+// need. Tk's dialogs run it themselves before they open; the theme runs
+// it when it styles a window. Nothing changes when neither the texts, the
+// interpreter nor the preferred locales did. Without msgcat does nothing.
+void apply_dialog_labels();
 
 // The dialogs in force (Tk's own unless replaced).
 Dialogs& dialogs();
