@@ -10,16 +10,12 @@
 
 #include "platform/test_env.h"
 
+// Inside qvtest, so its scratch folders and file helpers (test_env.h)
+// need no using-declarations.
+namespace qvtest {
 namespace {
 
-namespace fs = std::filesystem;
 using helpers::Json;
-using qvtest::read_file;
-using qvtest::ScopedEnv;
-using qvtest::TempDir;
-using qvtest::u8path;
-using qvtest::utf8;
-using qvtest::write_file;
 
 // Every test gets its own app data base, with an Arabic name so that the
 // whole path handling is exercised.
@@ -473,3 +469,4 @@ TEST_F(StoreTest, FullDiskThrowsADiskFullErrorAndKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace qvtest

@@ -10,15 +10,10 @@
 
 #include "platform/test_env.h"
 
+// Inside qvtest, so its scratch folders and file helpers (test_env.h)
+// need no using-declarations.
+namespace qvtest {
 namespace {
-
-namespace fs = std::filesystem;
-using qvtest::read_file;
-using qvtest::ScopedEnv;
-using qvtest::TempDir;
-using qvtest::u8path;
-using qvtest::utf8;
-using qvtest::write_file;
 
 TEST(EnvTest, SetReadAndRemove) {
   const std::string name = "QV_PLATFORM_TEST_VARIABLE";
@@ -226,3 +221,4 @@ TEST(RandomBytesTest, CallsDifferAndEmptyIsFine) {
 }
 
 }  // namespace
+}  // namespace qvtest
