@@ -15,12 +15,6 @@ namespace platform {
 // -default` on X11, which cannot read .ico files.
 const char* window_icon_file();
 
-// True when this system's Tk shapes Arabic and orders right-to-left text
-// itself when it draws (Windows, through the system's text drawing). X11
-// Tk draws stored order with unjoined letters, so the toolkit layer then
-// transforms texts for display.
-bool tk_shapes_arabic();
-
 // True when pixel sizes given for 96 DPI must grow with the screen's DPI:
 // Windows draws fonts larger on a high-DPI screen but leaves pixel sizes
 // alone. X11 desktops scale through their own settings, so there sizes

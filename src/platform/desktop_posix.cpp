@@ -3,7 +3,6 @@
 namespace platform {
 
 const char* window_icon_file() { return "app.png"; }
-bool tk_shapes_arabic() { return false; }
 
 bool pixels_follow_dpi() { return false; }
 

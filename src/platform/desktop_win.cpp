@@ -7,7 +7,6 @@
 
 namespace platform {
 const char* window_icon_file() { return "app.ico"; }
-bool tk_shapes_arabic() { return true; }
 
 bool pixels_follow_dpi() { return true; }
 

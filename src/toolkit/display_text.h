@@ -1,12 +1,16 @@
-// Right-to-left display on platforms whose Tk draws text in stored order
-// with unjoined letters (X11): texts the user does not edit are shaped
-// (Arabic presentation forms, lam-alef ligatures) and put into visual
-// order with FriBidi before Tk sees them. Each window keeps the logical
-// texts behind what it shows (WidgetRecord), so reading a text back
-// through the toolkit layer gives the logical text that was set, however
-// long the program runs; the program never sees a transformed string.
+// The display transform of right-to-left text, which Tk cannot show right
+// by itself. X11 Tk draws stored order with unjoined letters: texts the
+// user does not edit are shaped (Arabic presentation forms, lam-alef
+// ligatures) and put into visual order with FriBidi before Tk sees them.
+// Windows Tk lets GDI shape each run but in a left-to-right paragraph:
+// texts keep their letters and get the run order and directional marks of
+// gdi_order (bidi.h). Each window keeps the logical texts behind what it
+// shows (WidgetRecord), so reading a text back through the toolkit layer
+// gives the logical text that was set, however long the program runs; the
+// program never sees a transformed string.
 //
-// Main thread only. Never fails: text FriBidi cannot take is shown as is.
+// Main thread only. Never fails: text the transform cannot take is shown
+// as is.
 #ifndef QV_TOOLKIT_DISPLAY_TEXT_H_
 #define QV_TOOLKIT_DISPLAY_TEXT_H_
 
