@@ -22,6 +22,7 @@
 
 #include "platform/platform.h"
 #include "platform/test_env.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -103,47 +104,21 @@ class Child {
 // the display it was given.
 class PrivateDisplay {
  public:
-  PrivateDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-nolisten",
-                                     "tcp",  "-screen",    "0", "1280x1024x24"};
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) !=
-        0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) return;
+  PrivateDisplay() : server_(start_xvfb("1280x1024x24", /*terminate=*/false)) {
+    if (!server_) return;
     saved_ = platform::env("DISPLAY");
-    platform::set_env("DISPLAY", ":" + number);
-    moved_ = true;
+    platform::set_env("DISPLAY", server_->display);
   }
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
   ~PrivateDisplay() {
-    if (moved_) platform::set_env("DISPLAY", saved_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
+    if (!server_) return;
+    platform::set_env("DISPLAY", saved_);
+    stop_xvfb(*server_);
   }
 
  private:
-  pid_t pid_ = -1;
-  bool moved_ = false;
+  std::optional<XvfbServer> server_;
   std::optional<std::string> saved_;
 };
 

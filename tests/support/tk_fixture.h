@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/xvfb.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/widget.h"
@@ -132,25 +133,16 @@ inline std::optional<std::string> run_tool(std::vector<tk::Value> argv) {
 
 inline bool on_x11() { return tk::call({"tk", "windowingsystem"}) == "x11"; }
 
-// An X server of this test process's own, started when first asked for.
-// Xvfb picks a free display number and reports it once it is ready
-// (-displayfd), and ends by itself when its last client, this process,
-// goes (-terminate). Nullopt when Tk is not on X11 or Xvfb is missing.
+// An X server of this test process's own, started when first asked for;
+// it ends by itself when its last client, this process, goes. Nullopt
+// when Tk is not on X11 or Xvfb is missing.
 inline std::optional<std::string> private_display() {
   static const std::optional<std::string> name =
       []() -> std::optional<std::string> {
-    if (!on_x11() || tk::call({"auto_execok", "Xvfb"}).empty())
-      return std::nullopt;
-    const tk::Value pipeline(std::vector<tk::Value>{
-        "|Xvfb", "-displayfd", "1", "-terminate", "-nolisten", "tcp", "-screen",
-        "0", "640x480x24", "2>", "/dev/null"});
-    const std::string chan = tk::call({"open", pipeline, "r"});
-    const std::string number = tk::call({"gets", chan});
-    // Non-blocking, so closing the channel along with its interpreter
-    // leaves the server running instead of waiting for it to end.
-    tk::call({"fconfigure", chan, "-blocking", "0"});
-    if (number.empty()) return std::nullopt;
-    return ":" + number;
+    if (!on_x11()) return std::nullopt;
+    auto server = start_xvfb("640x480x24", /*terminate=*/true);
+    if (!server) return std::nullopt;
+    return server->display;
   }();
   return name;
 }
