@@ -10,6 +10,7 @@
 #include "helpers/task_runner.h"
 #include "platform/browser.h"
 #include "settings/settings.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace common {
@@ -19,10 +20,6 @@ using tk::Value;
 
 // The footer looks for a finished links refresh every 500 ms, 21 times.
 constexpr helpers::Polling kLinkChecks{500, 500, 21};
-
-Value pad(int before, int after) {
-  return Value(std::vector<Value>{before, after});
-}
 
 UrlOpener& url_opener() {
   static UrlOpener* opener = new UrlOpener;
@@ -40,7 +37,8 @@ void draw_links(const tk::Widget& box) {
   if (!box.exists()) return;
   for (const tk::Widget& child : box.children()) child.destroy();
   for (const Link& link : current_links().links) {
-    _link(box, link.name, link.url).pack({{"side", "left"}, {"padx", 6}});
+    _link(box, link.name, link.url)
+        .pack({{"side", "left"}, {"padx", tk::px(6)}});
   }
 }
 
@@ -160,7 +158,7 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
   using theme::SIDE;
   tk::Widget bar = tk::make(root, "frame", {{"background", SIDE}});
   bar.pack({{"side", "top"}, {"fill", "x"}});
-  tk::make(root, "frame", {{"height", 1}, {"background", theme::LINE}})
+  tk::make(root, "frame", {{"height", tk::px(1)}, {"background", theme::LINE}})
       .pack({{"side", "top"}, {"fill", "x"}});
 
   tk::Widget logo;
@@ -180,13 +178,14 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
                      {"background", SIDE},
                      {"font", helpers::font(15, " Semibold")}});
   }
-  logo.pack({{"side", "right"}, {"padx", pad(10, 16)}, {"pady", 10}});
+  logo.pack(
+      {{"side", "right"}, {"padx", tk::px({10, 16})}, {"pady", tk::px(10)}});
 
-  tk::make(bar, "frame", {{"width", 1}, {"background", theme::LINE}})
-      .pack({{"side", "right"}, {"fill", "y"}, {"pady", 14}});
+  tk::make(bar, "frame", {{"width", tk::px(1)}, {"background", theme::LINE}})
+      .pack({{"side", "right"}, {"fill", "y"}, {"pady", tk::px(14)}});
 
   tk::Widget names = tk::make(bar, "frame", {{"background", SIDE}});
-  names.pack({{"side", "right"}, {"padx", 14}});
+  names.pack({{"side", "right"}, {"padx", tk::px(14)}});
   tk::make(names, "label",
            {{"text", title},
             {"foreground", theme::TEXT},
@@ -203,7 +202,7 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
   }
 
   tk::Widget left = tk::make(bar, "frame", {{"background", SIDE}});
-  left.pack({{"side", "left"}, {"padx", 12}});
+  left.pack({{"side", "left"}, {"padx", tk::px(12)}});
   CurrentLinks links = current_links();
   if (!links.donate_url.empty()) {
     // The address is looked up again at each press: a refresh may have
@@ -213,7 +212,7 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
               {"style", "Accent.TButton"},
               {"command",
                tk::Command([] { open_url(current_links().donate_url); })}})
-        .pack({{"side", "left"}, {"padx", pad(0, 8)}});
+        .pack({{"side", "left"}, {"padx", tk::px({0, 8})}});
   }
   return left;
 }
@@ -223,7 +222,7 @@ tk::Widget footer(const tk::Widget& root) {
   using theme::SIDE;
   tk::Widget bar = tk::make(root, "frame", {{"background", SIDE}});
   bar.pack({{"side", "bottom"}, {"fill", "x"}});
-  tk::make(root, "frame", {{"height", 1}, {"background", theme::LINE}})
+  tk::make(root, "frame", {{"height", tk::px(1)}, {"background", theme::LINE}})
       .pack({{"side", "bottom"}, {"fill", "x"}});
 
   tk::make(bar, "label",
@@ -231,22 +230,23 @@ tk::Widget footer(const tk::Widget& root) {
             {"foreground", MUTED},
             {"background", SIDE},
             {"font", helpers::font(9)}})
-      .pack({{"side", "right"}, {"padx", pad(0, 14)}, {"pady", 6}});
+      .pack(
+          {{"side", "right"}, {"padx", tk::px({0, 14})}, {"pady", tk::px(6)}});
   tk::make(bar, "label",
            {{"text", RIGHTS_EN()},
             {"foreground", MUTED},
             {"background", SIDE},
             {"font", helpers::font(9)}})
-      .pack({{"side", "right"}, {"padx", 4}});
+      .pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(bar, "label",
            {{"text", std::string("v") + VERSION},
             {"foreground", MUTED},
             {"background", SIDE},
             {"font", helpers::font(8)}})
-      .pack({{"side", "right"}, {"padx", 8}});
+      .pack({{"side", "right"}, {"padx", tk::px(8)}});
 
   tk::Widget box = tk::make(bar, "frame", {{"background", SIDE}});
-  box.pack({{"side", "left"}, {"padx", 10}});
+  box.pack({{"side", "left"}, {"padx", tk::px(10)}});
   draw_links(box);
 
   refresh_links(bar, box);

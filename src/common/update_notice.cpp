@@ -6,6 +6,7 @@
 #include "helpers/task_runner.h"
 #include "settings/settings.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace common {
@@ -31,8 +32,7 @@ void show_button(const tk::Widget& parent, const std::string& product,
             {"command", tk::Command([parent, product, record] {
                ask(parent, product, record);
              })}})
-      .pack({{"side", "left"},
-             {"padx", tk::Value(std::vector<tk::Value>{0, 8})}});
+      .pack({{"side", "left"}, {"padx", tk::px({0, 8})}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "helpers/autostart.h"
 
 #include "platform/platform.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
@@ -52,7 +53,7 @@ tk::BoolVar autostart_box(const tk::Widget& parent, std::string_view class_name,
                                             if (value)
                                               start_background_now(name);
                                           })}});
-  box.pack({{"anchor", "e"}, {"pady", 4}});
+  box.pack({{"anchor", "e"}, {"pady", tk::px(4)}});
   return on;
 }
 

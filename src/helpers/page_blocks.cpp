@@ -21,14 +21,14 @@ void header(const tk::Widget& parent, const std::string& title,
   tk::make(parent, "ttk::label",
            {{"text", description},
             {"style", "Desc.TLabel"},
-            {"wraplength", tk::scaled(parent, 640)},
+            {"wraplength", tk::px(640)},
             {"justify", "right"}})
-      .pack({{"anchor", "e"}, {"pady", Value(std::vector<Value>{2, 12})}});
+      .pack({{"anchor", "e"}, {"pady", tk::px({2, 12})}});
 }
 
 tk::Widget row(const tk::Widget& parent, int pady) {
   tk::Widget f = tk::make(parent, "ttk::frame");
-  f.pack({{"fill", "x"}, {"pady", pady}});
+  f.pack({{"fill", "x"}, {"pady", tk::px(pady)}});
   return f;
 }
 
@@ -44,7 +44,7 @@ tk::Widget labeled(const tk::Widget& parent, const std::string& label,
   if (!has_justify) opts.emplace_back("justify", "center");
   opts.insert(opts.end(), entry_opts.begin(), entry_opts.end());
   tk::Widget e = tk::make(parent, "ttk::entry", opts);
-  e.pack({{"side", "right"}, {"padx", Value(std::vector<Value>{6, 14})}});
+  e.pack({{"side", "right"}, {"padx", tk::px({6, 14})}});
   return e;
 }
 
@@ -55,10 +55,10 @@ tk::Text result_box(const tk::Widget& parent, int height) {
                                {"wrap", "word"},
                                {"relief", "flat"},
                                {"background", "#f6f7f9"},
-                               {"padx", 10},
-                               {"pady", 8}});
+                               {"padx", tk::px(10)},
+                               {"pady", tk::px(8)}});
   t.tag_configure("r", {{"justify", "right"}});
-  t.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
+  t.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   return t;
 }
 
@@ -77,9 +77,10 @@ void SaveNotice::show(const std::exception* error) {
   // the line changes.
   if (line == text()) return;
   if (!label_.valid() || !label_.exists()) {
-    label_ = tk::make(
-        page_, "ttk::label",
-        {{"foreground", "#dc2626"}, {"wraplength", 640}, {"justify", "right"}});
+    label_ = tk::make(page_, "ttk::label",
+                      {{"foreground", "#dc2626"},
+                       {"wraplength", tk::px(640)},
+                       {"justify", "right"}});
     label_.pack({{"anchor", "e"}});
   }
   label_.configure({{"text", line}});

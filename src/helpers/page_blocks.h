@@ -29,7 +29,8 @@ tk::Value font(int size, std::string_view face = "");
 void header(const tk::Widget& parent, const std::string& title,
             const std::string& description);
 
-// A themed frame packed to fill the width with `pady` above and below.
+// A themed frame packed to fill the width with `pady` pixels (at 96 DPI)
+// above and below.
 tk::Widget row(const tk::Widget& parent, int pady = 4);
 
 // A label at the right with an entry bound to `var` to its left. The

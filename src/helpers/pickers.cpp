@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "helpers/page_blocks.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
@@ -22,7 +23,10 @@ tk::StringVar picker_row(const tk::Widget& parent, const std::string& label,
   tk::make(r, "ttk::button", {{"text", "اختار"}, {"command", pick}})
       .pack({{"side", "left"}});
   tk::make(r, "ttk::entry", {{"textvariable", var}})
-      .pack({{"side", "left"}, {"fill", "x"}, {"expand", true}, {"padx", 6}});
+      .pack({{"side", "left"},
+             {"fill", "x"},
+             {"expand", true},
+             {"padx", tk::px(6)}});
   tk::make(r, "ttk::label", {{"text", label}}).pack({{"side", "right"}});
   return var;
 }

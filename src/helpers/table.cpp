@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/screen_scale.h"
+
 namespace helpers {
 
 using tk::Value;
@@ -10,7 +12,7 @@ tk::Treeview table(const tk::Widget& parent,
                    const std::vector<std::pair<std::string, std::string>>& cols,
                    int height, const std::map<std::string, int>& widths) {
   tk::Widget frame = tk::make(parent, "ttk::frame");
-  frame.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
+  frame.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   std::vector<std::string> keys;
   for (const auto& [key, title] : cols) keys.push_back(key);
   std::reverse(keys.begin(), keys.end());
@@ -20,7 +22,7 @@ tk::Treeview table(const tk::Widget& parent,
   for (const auto& [key, title] : cols) {
     tv.heading(key, {{"text", title}});
     auto w = widths.find(key);
-    tv.column(key, {{"width", w == widths.end() ? 110 : w->second},
+    tv.column(key, {{"width", tk::px(w == widths.end() ? 110 : w->second)},
                     {"anchor", "center"}});
   }
   tk::Widget bar = tk::make(

@@ -18,8 +18,8 @@ namespace helpers {
 // Makes the table in a new frame that it packs into `parent` (filling
 // both ways, 6 pixels above and below). `cols` lists (key, title) in
 // reading order: the first pair is the rightmost column. A column is
-// `widths[key]` pixels wide, or 110 when `widths` has no entry for it;
-// cells are centred. The tree view's columns (its key list) are the keys
+// `widths[key]` pixels (at 96 DPI) wide, or 110 when `widths` has no entry for
+// it; cells are centred. The tree view's columns (its key list) are the keys
 // from left to right.
 tk::Treeview table(const tk::Widget& parent,
                    const std::vector<std::pair<std::string, std::string>>& cols,

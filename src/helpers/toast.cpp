@@ -5,6 +5,7 @@
 
 #include "platform/toast.h"
 #include "theme/marks.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
@@ -26,24 +27,21 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
        {"foreground", "white"},
        {"font", tk::Value(std::vector<tk::Value>{"Segoe UI Semibold", 12})},
        {"justify", "right"}})
-      .pack({{"anchor", "e"},
-             {"padx", 14},
-             {"pady", tk::Value(std::vector<tk::Value>{10, 2})}});
+      .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({10, 2})}});
   tk::make(top, "label",
            {{"text", msg},
             {"background", color},
             {"foreground", "#e5e7eb"},
             {"font", tk::Value(std::vector<tk::Value>{"Segoe UI", 10})},
             {"justify", "right"},
-            {"wraplength", TOAST_WRAP}})
-      .pack({{"anchor", "e"},
-             {"padx", 14},
-             {"pady", tk::Value(std::vector<tk::Value>{0, 12})}});
+            {"wraplength", tk::px(TOAST_WRAP)}})
+      .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({0, 12})}});
 
   // Its natural size first, then only its position.
   tk::update_idletasks();
-  int x = top.winfo_int("screenwidth") - top.winfo_int("reqwidth") - 20;
-  int y = top.winfo_int("screenheight") - top.winfo_int("reqheight") - 60;
+  int x = top.winfo_int("screenwidth") - top.winfo_int("reqwidth") - tk::px(20);
+  int y =
+      top.winfo_int("screenheight") - top.winfo_int("reqheight") - tk::px(60);
   top.wm({"geometry", "+" + std::to_string(x) + "+" + std::to_string(y)});
 
   // The toplevel's name is in every child's binding tags, so a click on a

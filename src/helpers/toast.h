@@ -13,15 +13,16 @@
 namespace helpers {
 
 inline constexpr const char* TOAST_COLOR = "#1e3a8a";
-// Message lines wrap at this width, in pixels.
+// Message lines wrap at this width, in pixels at 96 DPI (tk::px).
 inline constexpr int TOAST_WRAP = 320;
 
 // Shows `title` over `msg` in a toplevel owned by `root` (it shows even
 // while `root` is withdrawn, and goes with it), its right edge 20 pixels
 // from the screen's right edge and its bottom edge 60 pixels above the
-// screen's bottom, at its natural size. A left click anywhere on it closes
-// it; after `seconds` it closes itself. Plays the system's notice sound (on
-// X11 the display's bell); a failed sound is ignored. Gives the toast.
+// screen's bottom (both at 96 DPI), at its natural size. A left click anywhere
+// on it closes it; after `seconds` it closes itself. Plays the system's notice
+// sound (on X11 the display's bell); a failed sound is ignored. Gives the
+// toast.
 tk::Widget toast(const tk::Widget& root, const std::string& title,
                  const std::string& msg, int seconds = 8,
                  const std::string& color = TOAST_COLOR);

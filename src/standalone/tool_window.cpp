@@ -19,16 +19,14 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   common::dpi_aware();
   root_ = tk::create_root({spec_.pid});
   root_.wm({"title", window_title(spec_)});
-  // Sizes at 96 DPI, grown with the screen's DPI where fonts grow and
-  // pixels do not; never past the screen (less its task bar and title).
-  const int width =
-      std::min(tk::scaled(root_, 1000), root_.winfo_int("screenwidth"));
+  // Sizes at 96 DPI (grown with the screen's DPI, which create_root
+  // measured), never past the screen (less its task bar and title).
+  const int width = std::min(tk::px(1000), root_.winfo_int("screenwidth"));
   const int height =
-      std::min(tk::scaled(root_, 760),
-               root_.winfo_int("screenheight") - tk::scaled(root_, 80));
+      std::min(tk::px(760), root_.winfo_int("screenheight") - tk::px(80));
   root_.wm({"geometry", std::to_string(width) + "x" + std::to_string(height)});
-  root_.wm({"minsize", std::min(tk::scaled(root_, 780), width),
-            std::min(tk::scaled(root_, 540), height)});
+  root_.wm(
+      {"minsize", std::min(tk::px(780), width), std::min(tk::px(540), height)});
   // The icon before the style, so the dark title bar's redraw shows it.
   common::set_window_icon(root_);
   common::apply_style(root_);
@@ -38,8 +36,7 @@ ToolWindow::ToolWindow(ToolSpec spec) : spec_(std::move(spec)) {
   common::footer(root_);
   // Its button goes into the header's button frame, so after the header.
   common::update_button(buttons, spec_.pid);
-  content_ =
-      tk::make(root_, "ttk::frame", {{"padding", tk::scaled(root_, 24)}});
+  content_ = tk::make(root_, "ttk::frame", {{"padding", tk::px(24)}});
   content_.pack({{"fill", "both"}, {"expand", true}});
   render();
 }

@@ -12,6 +12,7 @@
 #include "theme/translate.h"
 #include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
+#include "toolkit/screen_scale.h"
 
 namespace theme {
 namespace {
@@ -43,8 +44,15 @@ tk::Options with_defaults(const tk::Options& defaults,
     if (name == "foreground") given.insert("fg");
   }
   tk::Options out;
-  for (const auto& d : defaults) {
-    if (!given.count(d.first)) out.push_back(d);
+  for (const auto& [name, value] : defaults) {
+    if (given.count(name)) continue;
+    // The table's border widths are pixels at 96 DPI.
+    const bool pixels = name == "highlightthickness" || name == "bd";
+    if (pixels && value.kind() == tk::Value::Kind::kInt) {
+      out.emplace_back(name, tk::px(static_cast<int>(value.as_int())));
+    } else {
+      out.emplace_back(name, value);
+    }
   }
   if (out.empty()) return opts;
   out.insert(out.end(), opts.begin(), opts.end());

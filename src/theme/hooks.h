@@ -18,7 +18,9 @@
 namespace theme {
 
 // Dark default options of the fourteen classic widget classes that have
-// them, in table order; names as a caller writes them (no hyphen).
+// them, in table order; names as a caller writes them (no hyphen). Border
+// widths (highlightthickness, bd) are pixels at 96 DPI, grown by tk::px
+// when a widget takes them.
 using Defaults = std::vector<std::pair<std::string, tk::Options>>;
 extern const Defaults DEFAULTS;
 

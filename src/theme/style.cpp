@@ -10,6 +10,7 @@
 #include "theme/palette.h"
 #include "theme/titlebar.h"
 #include "theme/tk_dialogs.h"
+#include "toolkit/screen_scale.h"
 
 namespace theme {
 namespace {
@@ -41,11 +42,6 @@ tk::Value font(const std::string& family, int size) {
 tk::Value base_font() { return font(FONT, 10); }
 tk::Value semibold(int size) {
   return font(std::string(FONT) + " Semibold", size);
-}
-tk::Value ints(std::initializer_list<int> values) {
-  std::vector<tk::Value> out;
-  for (int v : values) out.emplace_back(v);
-  return tk::Value(std::move(out));
 }
 
 // Several options sharing one single-state map, as in "bordercolor,
@@ -88,10 +84,10 @@ std::vector<StyleSpec> first_styles() {
       {"Desc.TLabel", {{"foreground", MUTED}}, {}, {}},
       {"Cat.TLabel", {{"font", semibold(12)}, {"foreground", ACCENT}}, {}, {}},
       {"TButton",
-       {{"padding", ints({14, 7})},
+       {{"padding", tk::px({14, 7})},
         {"background", PANEL2},
         {"foreground", TEXT},
-        {"borderwidth", 1},
+        {"borderwidth", tk::px(1)},
         {"bordercolor", LINE},
         {"lightcolor", PANEL2},
         {"darkcolor", PANEL2},
@@ -118,7 +114,7 @@ std::vector<StyleSpec> first_styles() {
                  ACCENT_HOVER)),
        {}},
       {"Card.TButton",
-       {{"padding", ints({12, 12})},
+       {{"padding", tk::px({12, 12})},
         {"background", PANEL},
         {"bordercolor", LINE},
         {"lightcolor", PANEL},
@@ -129,7 +125,7 @@ std::vector<StyleSpec> first_styles() {
         {"darkcolor", {{"active", kCardHover}}}},
        {}},
       {"Ghost.TButton",
-       {{"padding", ints({10, 5})},
+       {{"padding", tk::px({10, 5})},
         {"background", SIDE},
         {"bordercolor", SIDE},
         {"lightcolor", SIDE},
@@ -148,7 +144,7 @@ std::vector<StyleSpec> first_styles() {
                   {"bordercolor", LINE},
                   {"lightcolor", PANEL},
                   {"darkcolor", PANEL},
-                  {"padding", 5},
+                  {"padding", tk::px(5)},
                   {"arrowcolor", TEXT},
                   {"insertcolor", TEXT}},
                  {{"bordercolor", {{"focus", ACCENT}}},
@@ -193,7 +189,7 @@ std::vector<StyleSpec> second_styles() {
        {{"background", PANEL},
         {"fieldbackground", PANEL},
         {"foreground", TEXT},
-        {"rowheight", 30},
+        {"rowheight", tk::px(30)},
         {"bordercolor", LINE},
         {"lightcolor", PANEL},
         {"darkcolor", PANEL}},
@@ -208,7 +204,7 @@ std::vector<StyleSpec> second_styles() {
         {"lightcolor", PANEL2},
         {"darkcolor", PANEL2},
         {"font", semibold(10)},
-        {"padding", 6}},
+        {"padding", tk::px(6)}},
        {{"background", {{"active", LINE}}}, {"foreground", {{"active", TEXT}}}},
        {}},
       // The tree area alone: no field border, no padding around the rows.
@@ -216,7 +212,7 @@ std::vector<StyleSpec> second_styles() {
        {{"background", SIDE},
         {"fieldbackground", SIDE},
         {"borderwidth", 0},
-        {"rowheight", 34}},
+        {"rowheight", tk::px(34)}},
        {{"background", {{"selected", ACCENT}}},
         {"foreground", {{"selected", ON_ACCENT}}}},
        tk::Value(std::vector<tk::Value>{tk::Value("Treeview.treearea"),
@@ -225,13 +221,13 @@ std::vector<StyleSpec> second_styles() {
       {"TNotebook",
        {{"background", BG},
         {"bordercolor", LINE},
-        {"tabmargins", ints({2, 4, 2, 0})}},
+        {"tabmargins", tk::px({2, 4, 2, 0})}},
        {},
        {}},
       {"TNotebook.Tab",
        {{"background", PANEL},
         {"foreground", MUTED},
-        {"padding", ints({14, 6})},
+        {"padding", tk::px({14, 6})},
         {"bordercolor", LINE},
         {"lightcolor", PANEL},
         {"darkcolor", PANEL}},
@@ -317,8 +313,9 @@ void apply(const StyleSpec& spec) {
 }  // namespace
 
 void style(const tk::Widget& root) {
-  static const std::vector<StyleSpec> first = first_styles();
-  static const std::vector<StyleSpec> second = second_styles();
+  // Built at each call: their pixel sizes follow the current scale.
+  const std::vector<StyleSpec> first = first_styles();
+  const std::vector<StyleSpec> second = second_styles();
 
   tk::call({"ttk::style", "theme", "use", "clam"});
   for (const StyleSpec& s : first) apply(s);

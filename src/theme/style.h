@@ -16,6 +16,8 @@ namespace theme {
 // with their state maps, adds the option database entries that colour
 // combobox drop-down lists and classic menus, sets the root's background,
 // darkens its title bar and binds the clipboard keys (once per root).
+// Its paddings, borders and row heights are pixels at 96 DPI grown by
+// tk::pixel_scale() as it is at the call.
 //
 // Applying it again sets the same values again and binds nothing twice.
 // A Tk error ends it early and is thrown as tk::TclError; the title-bar

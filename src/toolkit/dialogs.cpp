@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "toolkit/display_text.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 
@@ -199,14 +200,14 @@ std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
   top.wm({"title", title});
   top.wm({"transient", Ref{parent.winfo("toplevel")}});
   top.wm({"resizable", false, false});
-  Widget body = make(top, "ttk::frame", {{"padding", 14}});
+  Widget body = make(top, "ttk::frame", {{"padding", px(14)}});
   body.pack({{"fill", "both"}, {"expand", true}});
   make(body, "ttk::label", {{"text", prompt}}).pack({{"anchor", "e"}});
   StringVar text;
   Widget entry =
       make(body, "ttk::entry",
            {{"textvariable", text}, {"width", 40}, {"justify", "right"}});
-  entry.pack({{"fill", "x"}, {"pady", Value(std::vector<Value>{6, 12})}});
+  entry.pack({{"fill", "x"}, {"pady", px({6, 12})}});
   Widget buttons = make(body, "ttk::frame");
   buttons.pack({{"fill", "x"}});
 
@@ -221,7 +222,7 @@ std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
       .pack({{"side", "right"}});
   make(buttons, "ttk::button",
        {{"text", label_or(labels().cancel, "Cancel")}, {"command", cancel}})
-      .pack({{"side", "right"}, {"padx", 8}});
+      .pack({{"side", "right"}, {"padx", px(8)}});
   // On the toplevel, so the keys work wherever the focus is inside it.
   top.bind("<Return>", [ok](Event&) { ok(); });
   top.bind("<KP_Enter>", [ok](Event&) { ok(); });

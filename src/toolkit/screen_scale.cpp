@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "platform/desktop.h"
 
 namespace tk {
+namespace {
 
-double pixel_scale(const Widget& w) {
+double g_scale = 1.0;
+
+}  // namespace
+
+double measure_pixel_scale(const Widget& w) {
   if (!platform::pixels_follow_dpi()) return 1.0;
   try {
     // Tk's "1i" follows "tk scaling", which Windows' Tk takes from the
@@ -21,8 +28,19 @@ double pixel_scale(const Widget& w) {
   }
 }
 
-int scaled(const Widget& w, int px) {
-  return static_cast<int>(std::lround(px * pixel_scale(w)));
+double pixel_scale() { return g_scale; }
+
+void set_pixel_scale(double scale) {
+  g_scale = std::isnan(scale) ? 1.0 : std::clamp(scale, 1.0, 4.0);
+}
+
+int px(int n) { return static_cast<int>(std::lround(n * g_scale)); }
+
+Value px(std::initializer_list<int> ns) {
+  std::vector<Value> out;
+  out.reserve(ns.size());
+  for (int n : ns) out.emplace_back(px(n));
+  return Value(std::move(out));
 }
 
 }  // namespace tk

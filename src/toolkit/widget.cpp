@@ -5,6 +5,7 @@
 
 #include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
+#include "toolkit/screen_scale.h"
 
 namespace tk {
 namespace {
@@ -322,6 +323,8 @@ Widget default_create_root(const RootArgs& args) {
   detail::init_interp(args.class_name);
   Widget w(new_record(".", nullptr, "tk"));
   watch(w.record());
+  // Before the hooks wrapped around this one (the theme's sheet) run.
+  set_pixel_scale(measure_pixel_scale(w));
   return w;
 }
 

@@ -146,6 +146,7 @@ Widget root();
 namespace detail {
 Widget default_create(const Widget& master, const std::string& command,
                       const Options& opts, const std::vector<Value>& extra);
+// Also sets the process's pixel scale (toolkit/screen_scale.h).
 Widget default_create_root(const RootArgs& args);
 OptionList default_option_list(const Widget& w, const Options& opts);
 std::string default_tree_tag_configure(const Widget& tree,

@@ -13,6 +13,7 @@
 #include "helpers/page_blocks.h"
 #include "platform/https.h"
 #include "settings/settings.h"
+#include "toolkit/screen_scale.h"
 
 namespace tools_daily {
 
@@ -181,7 +182,7 @@ void Converter::build(const tk::Widget& parent) {
                                      {"justify", "right"},
                                      {"values", Value(kind_labels)}});
   kind_sel.current(0);
-  kind_sel.pack({{"side", "right"}, {"padx", 6}});
+  kind_sel.pack({{"side", "right"}, {"padx", tk::px(6)}});
   kind_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { set_kind(); });
 
   tk::Widget line = helpers::row(parent, 14);
@@ -199,14 +200,14 @@ void Converter::build(const tk::Widget& parent) {
                                    {"justify", "right"}});
   };
   from_sel = unit_selector();
-  from_sel.pack({{"side", "right"}, {"padx", 8}});
+  from_sel.pack({{"side", "right"}, {"padx", tk::px(8)}});
   tk::make(line, "ttk::button",
            {{"text", "⇄"}, {"width", 3}, {"command", tk::Command([this] {
                                             swap();
                                           })}})
       .pack({{"side", "right"}});
   to_sel = unit_selector();
-  to_sel.pack({{"side", "right"}, {"padx", 8}});
+  to_sel.pack({{"side", "right"}, {"padx", tk::px(8)}});
   from_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { calc(); });
   to_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { calc(); });
 
@@ -215,7 +216,7 @@ void Converter::build(const tk::Widget& parent) {
                      {"font", helpers::font(26, " Semibold")},
                      {"background", "#ffffff"},
                      {"foreground", "#2563eb"}});
-  result.pack({{"pady", 16}});
+  result.pack({{"pady", tk::px(16)}});
   note =
       tk::make(parent, "ttk::label", {{"text", ""}, {"style", "Desc.TLabel"}});
   note.pack();

@@ -17,6 +17,7 @@
 #include "helpers/json_store.h"
 #include "helpers/num.h"
 #include "helpers/page_blocks.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace tools_daily {
@@ -87,7 +88,7 @@ void Pomodoro::build(const tk::Widget& parent) {
   phase_lbl =
       tk::make(parent, "ttk::label",
                {{"text", "جاهز"}, {"font", helpers::font(16, " Semibold")}});
-  phase_lbl.pack({{"pady", Value(std::vector<Value>{20, 0})}});
+  phase_lbl.pack({{"pady", tk::px({20, 0})}});
 
   // A classic label: its colours pass through the theme's translation, and
   // the break colour is set on it directly.
@@ -99,23 +100,23 @@ void Pomodoro::build(const tk::Widget& parent) {
   clock.pack();
 
   tk::Widget buttons = tk::make(parent, "ttk::frame");
-  buttons.pack({{"pady", 10}});
+  buttons.pack({{"pady", tk::px(10)}});
   start_btn = tk::make(buttons, "ttk::button",
                        {{"text", "▶ ابدأ"},
                         {"style", "Accent.TButton"},
                         {"width", 12},
                         {"command", tk::Command([this] { toggle(); })}});
-  start_btn.pack({{"side", "right"}, {"padx", 4}});
+  start_btn.pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(buttons, "ttk::button",
            {{"text", "↺ من الأول"},
             {"width", 12},
             {"command", tk::Command([this] { reset(); })}})
-      .pack({{"side", "right"}, {"padx", 4}});
+      .pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(buttons, "ttk::button",
            {{"text", "⏭ اللي بعده"},
             {"width", 12},
             {"command", tk::Command([this] { next_phase(false); })}})
-      .pack({{"side", "right"}, {"padx", 4}});
+      .pack({{"side", "right"}, {"padx", tk::px(4)}});
 
   count_lbl = tk::make(parent, "ttk::label", {{"style", "Desc.TLabel"}});
   count_lbl.pack();

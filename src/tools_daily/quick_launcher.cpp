@@ -10,6 +10,7 @@
 #include "platform/opener.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/screen_scale.h"
 
 namespace tools_daily {
 
@@ -90,12 +91,12 @@ void QuickLauncher::build(const tk::Widget& parent) {
   sel = tk::make<tk::Combobox>(
       profiles, "ttk::combobox",
       {{"state", "readonly"}, {"width", 20}, {"justify", "right"}});
-  sel.pack({{"side", "right"}, {"padx", 6}});
+  sel.pack({{"side", "right"}, {"padx", tk::px(6)}});
   sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { show(); });
   tk::make(profiles, "ttk::button",
            {{"text", "وضع جديد"},
             {"command", tk::Command([this] { new_profile(); })}})
-      .pack({{"side", "right"}, {"padx", 4}});
+      .pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(profiles, "ttk::button",
            {{"text", "امسح الوضع"},
             {"command", tk::Command([this] { del_profile(); })}})
@@ -109,7 +110,7 @@ void QuickLauncher::build(const tk::Widget& parent) {
   tk::make(
       adds, "ttk::button",
       {{"text", "➕ فولدر"}, {"command", tk::Command([this] { add_folder(); })}})
-      .pack({{"side", "right"}, {"padx", 4}});
+      .pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(
       adds, "ttk::button",
       {{"text", "➕ موقع"}, {"command", tk::Command([this] { add_url(); })}})
@@ -117,7 +118,7 @@ void QuickLauncher::build(const tk::Widget& parent) {
   tk::make(
       adds, "ttk::button",
       {{"text", "شيل المحدد"}, {"command", tk::Command([this] { remove(); })}})
-      .pack({{"side", "right"}, {"padx", 12}});
+      .pack({{"side", "right"}, {"padx", tk::px(12)}});
 
   lb = tk::make<tk::Listbox>(
       parent, "listbox",
@@ -127,7 +128,7 @@ void QuickLauncher::build(const tk::Widget& parent) {
        // Selecting text elsewhere (the selector, a dialog's entry) must
        // not drop the entry that "شيل المحدد" is about to remove.
        {"exportselection", false}});
-  lb.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
+  lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
 
   tk::make(parent, "ttk::button",
            {{"text", "🚀 افتح الكل"},

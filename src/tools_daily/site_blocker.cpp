@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/screen_scale.h"
 
 namespace tools_daily {
 
@@ -127,8 +128,8 @@ void SiteBlocker::build(const tk::Widget& parent) {
         .grid({{"row", static_cast<int>(i / 4)},
                {"column", static_cast<int>(3 - i % 4)},
                {"sticky", "e"},
-               {"padx", 10},
-               {"pady", 2}});
+               {"padx", tk::px(10)},
+               {"pady", tk::px(2)}});
   }
 
   helpers::labeled(helpers::row(parent), std::string(CUSTOM_LABEL), custom, 40);
@@ -142,7 +143,7 @@ void SiteBlocker::build(const tk::Widget& parent) {
   tk::make(
       buttons, "ttk::button",
       {{"text", UNBLOCK_TEXT}, {"command", tk::Command([this] { unblock(); })}})
-      .pack({{"side", "right"}, {"padx", 6}});
+      .pack({{"side", "right"}, {"padx", tk::px(6)}});
 
   box = helpers::result_box(parent, 6);
   tk::make(parent, "ttk::label", {{"text", HINT}, {"style", "Desc.TLabel"}})

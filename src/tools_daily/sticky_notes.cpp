@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/screen_scale.h"
 
 namespace tools_daily {
 
@@ -35,6 +36,11 @@ bool is_color(const Json& v) {
 bool is_geometry(const Json& v) {
   static const std::regex pattern(R"(\d+x\d+([+-]-?\d+[+-]-?\d+)?)");
   return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
+}
+
+// DEFAULT_GEO, a size at 96 DPI, for this screen.
+std::string default_geo() {
+  return std::to_string(tk::px(260)) + "x" + std::to_string(tk::px(220));
 }
 
 }  // namespace
@@ -70,7 +76,7 @@ std::optional<Json> StickyNotes::repair(const Json& record,
     repaired = true;
   }
   if (r.contains("geo") && !is_geometry(r["geo"])) {
-    r["geo"] = std::string(DEFAULT_GEO);
+    r["geo"] = default_geo();
     repaired = true;
   }
   return r;
@@ -123,7 +129,7 @@ void StickyNotes::build(const tk::Widget& parent) {
   tk::make(buttons, "ttk::button",
            {{"text", "افتح المحددة"},
             {"command", tk::Command([this] { open_sel(); })}})
-      .pack({{"side", "right"}, {"padx", 6}});
+      .pack({{"side", "right"}, {"padx", tk::px(6)}});
   tk::make(
       buttons, "ttk::button",
       {{"text", "افتح الكل"}, {"command", tk::Command([this] { open_all(); })}})
@@ -139,7 +145,7 @@ void StickyNotes::build(const tk::Widget& parent) {
                               {"height", 14},
                               {"activestyle", "none"},
                               {"selectmode", "browse"}});
-  lb.pack({{"fill", "both"}, {"expand", true}, {"pady", 6}});
+  lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
   save_note = helpers::SaveNotice(parent);
@@ -282,7 +288,7 @@ void StickyNotes::new_() {
   note["id"] = fresh_id();
   note["text"] = "";
   note["color"] = std::string(COLORS[notes.size() % COLORS.size()]);
-  note["geo"] = std::string(DEFAULT_GEO);
+  note["geo"] = default_geo();
   std::string id = note["id"];
   notes.push_back(std::move(note));
   save();
@@ -310,7 +316,7 @@ void StickyNotes::open(const std::string& id) {
   Json* note = find(id);
   if (note == nullptr) return;
   std::string color = (*note)["color"];
-  std::string geo = note->value("geo", std::string(DEFAULT_GEO));
+  std::string geo = note->value("geo", default_geo());
 
   NoteWindow w;
   w.top = tk::make(lb, "toplevel");
@@ -357,8 +363,8 @@ void StickyNotes::open(const std::string& id) {
                                {"relief", "flat"},
                                {"font", helpers::font(12)},
                                {"wrap", "word"},
-                               {"padx", 8},
-                               {"pady", 4}});
+                               {"padx", tk::px(8)},
+                               {"pady", tk::px(4)}});
   w.text.pack({{"fill", "both"}, {"expand", true}});
   w.text.tag_configure("r", {{"justify", "right"}});
   w.text.insert("1.0", (*note)["text"].get<std::string>(), {"r"});

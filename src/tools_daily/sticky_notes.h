@@ -36,6 +36,7 @@ class StickyNotes {
   static constexpr std::array<std::string_view, 5> COLORS = {
       "#fef08a", "#bbf7d0", "#bfdbfe", "#fecaca", "#e9d5ff"};
   static constexpr std::string_view FILE = "notes.json";
+  // A new note's size, in pixels at 96 DPI.
   static constexpr std::string_view DEFAULT_GEO = "260x220";
 
   void build(const tk::Widget& parent);

@@ -7,16 +7,27 @@
 #include <vector>
 
 #include "helpers/clipboard.h"
+#include "helpers/page_blocks.h"
 #include "helpers/pickers.h"
 #include "helpers/scroll_frame.h"
 #include "helpers/table.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
 using helpers::ScrollFrame;
+
+// The value of `key` in a Tcl list of alternating keys and values.
+std::string dict_value(const std::string& list, const std::string& key) {
+  std::vector<std::string> items = tk::split_list(list);
+  for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+    if (items[i] == key) return items[i + 1];
+  }
+  return "";
+}
 
 class FormWidgetsTest : public qvtest::TkTest {
  protected:
@@ -70,6 +81,34 @@ TEST_F(FormWidgetsTest, TableWidthsDefaultTo110) {
   EXPECT_EQ(some.call({"column", "B", "-width"}), "70");
   EXPECT_EQ(some.call({"column", "C", "-width"}), "110");
   EXPECT_EQ(all_default.cget("height"), "12");
+}
+
+// A page built on a 144 DPI Windows screen: its pixel sizes (column
+// widths, paddings, the description's wrap length) half as large again;
+// sizes in characters or rows stay.
+TEST_F(FormWidgetsTest, PagePixelSizesGrowWithThePixelScale) {
+  tk::set_pixel_scale(1.5);
+  helpers::header(root_, "title", "description");
+  tk::Widget row = helpers::row(root_);
+  tk::StringVar var;
+  tk::Widget entry = helpers::labeled(row, "label", var, 14);
+  tk::Treeview tv =
+      helpers::table(root_, {{"A", "a"}, {"B", "b"}}, 12, {{"B", 70}});
+  tk::set_pixel_scale(1.0);
+
+  std::vector<tk::Widget> top = root_.children();
+  ASSERT_GE(top.size(), 4u);
+  auto pack = [](const tk::Widget& w, const char* option) {
+    return dict_value(tk::call({"pack", "info", w}), option);
+  };
+  EXPECT_EQ(top[1].cget("wraplength"), "960");
+  EXPECT_EQ(pack(top[1], "-pady"), "3 18");
+  EXPECT_EQ(pack(row, "-pady"), "6");
+  EXPECT_EQ(pack(entry, "-padx"), "9 21");
+  EXPECT_EQ(entry.cget("width"), "14");
+  EXPECT_EQ(tv.call({"column", "A", "-width"}), "165");
+  EXPECT_EQ(tv.call({"column", "B", "-width"}), "105");
+  EXPECT_EQ(tv.cget("height"), "12");
 }
 
 TEST_F(FormWidgetsTest, InsertedRowsFollowTheKeyList) {

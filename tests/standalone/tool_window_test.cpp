@@ -85,8 +85,18 @@ TEST_F(ToolWindowTest, ContentGivesWayAtTheMinimumSize) {
 TEST_F(ToolWindowTest, HeaderAndFooterFitAtThisDpi) {
   standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
   settle();
-  const double scale = tk::pixel_scale(w.root());
+  const double scale = tk::pixel_scale();
+  EXPECT_EQ(scale, tk::measure_pixel_scale(w.root()));
   EXPECT_NEAR(std::stoi(w.root().winfo("width")), 1000 * scale, 1);
+  // The page's paddings grow alike: the content frame's 24 pixels, as
+  // measured from the page's top, and the theme's button padding.
+  ASSERT_EQ(w.content().children().size(), 1u);
+  EXPECT_NEAR(w.content().children()[0].winfo_int("y"), 24 * scale, 1);
+  std::vector<std::string> button_pad =
+      tk::split_list(tk::call({"ttk::style", "lookup", "TButton", "-padding"}));
+  ASSERT_EQ(button_pad.size(), 2u);
+  EXPECT_NEAR(std::stoi(button_pad[0]), 14 * scale, 1);
+  EXPECT_NEAR(std::stoi(button_pad[1]), 7 * scale, 1);
   const int right =
       std::stoi(w.root().winfo("rootx")) + std::stoi(w.root().winfo("width"));
   const int bottom =

@@ -14,6 +14,7 @@
 #include "theme/clipboard_keys.h"
 #include "theme/palette.h"
 #include "theme/titlebar.h"
+#include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -206,6 +207,32 @@ TEST_F(StyleTest, EveryStyleGetsItsOptionsAndOrderedStateMaps) {
   }
   EXPECT_EQ(tk::call({"ttk::style", "layout", "Nav.Treeview"}),
             "Treeview.treearea -sticky nswe");
+}
+
+// On a 144 DPI Windows screen every size of the sheet is half as large
+// again (rounded), so themed widgets grow with their fonts.
+TEST_F(StyleTest, SizesGrowWithThePixelScale) {
+  tk::set_pixel_scale(1.5);
+  theme::style(root_);
+  tk::set_pixel_scale(1.0);
+  const struct {
+    const char* style;
+    const char* option;
+    const char* expected;  // at 96 DPI: 14 7, 1, 5, 30, 34, 6, 2 4 2 0
+  } cases[] = {
+      {"TButton", "-padding", "21 11"},
+      {"TButton", "-borderwidth", "2"},
+      {"Card.TButton", "-padding", "18 18"},
+      {"TEntry", "-padding", "8"},
+      {"Treeview", "-rowheight", "45"},
+      {"Nav.Treeview", "-rowheight", "51"},
+      {"Treeview.Heading", "-padding", "9"},
+      {"TNotebook", "-tabmargins", "3 6 3 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tk::call({"ttk::style", "lookup", c.style, c.option}), c.expected)
+        << c.style << " " << c.option;
+  }
 }
 
 TEST_F(StyleTest, WidgetsInEachStateLookAsTheSheetSays) {
