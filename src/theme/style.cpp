@@ -136,7 +136,11 @@ std::vector<StyleSpec> first_styles() {
                  "active", SIDE)),
        {}},
   };
-  for (const char* name : {"TEntry", "TCombobox", "TSpinbox"}) {
+  // Clam's own sizes are pixels that do not grow with the DPI: given here
+  // (same values at 96 DPI) so they grow with the rest.
+  const std::pair<const char*, int> fields[] = {
+      {"TEntry", 0}, {"TCombobox", 14}, {"TSpinbox", 10}};
+  for (const auto& [name, arrow] : fields) {
     s.push_back({name,
                  {{"fieldbackground", PANEL},
                   {"foreground", TEXT},
@@ -152,6 +156,7 @@ std::vector<StyleSpec> first_styles() {
                   {"fieldbackground", {{"readonly", PANEL}, {"disabled", BG}}},
                   {"foreground", {{"disabled", kDisabledText}}}},
                  {}});
+    if (arrow > 0) s.back().options.emplace_back("arrowsize", tk::px(arrow));
   }
   return s;
 }
@@ -179,7 +184,9 @@ std::vector<StyleSpec> second_styles() {
           {"indicatorbackground", PANEL},
           {"indicatorforeground", ON_ACCENT},
           {"upperbordercolor", LINE},
-          {"lowerbordercolor", LINE}},
+          {"lowerbordercolor", LINE},
+          {"indicatorsize", tk::px(10)},
+          {"indicatormargin", tk::px({1, 1, 4, 1})}},
          {{"background", {{"active", BG}}},
           {"indicatorbackground", {{"selected", ACCENT}, {"pressed", PANEL2}}}},
          {}});
@@ -258,7 +265,8 @@ std::vector<StyleSpec> second_styles() {
                   {"lightcolor", PANEL2},
                   {"darkcolor", PANEL2},
                   {"arrowcolor", MUTED},
-                  {"gripcount", 0}},
+                  {"gripcount", 0},
+                  {"arrowsize", tk::px(14)}},
                  {{"background", {{"active", LINE}}}},
                  {}});
     s.push_back({orient + ".TProgressbar",

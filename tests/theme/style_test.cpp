@@ -218,7 +218,7 @@ TEST_F(StyleTest, SizesGrowWithThePixelScale) {
   const struct {
     const char* style;
     const char* option;
-    const char* expected;  // at 96 DPI: 14 7, 1, 5, 30, 34, 6, 2 4 2 0
+    const char* expected;  // at 96 DPI: 14 7, 1, 12 12, 5, 30, 34, 6, 2 4 2 0
   } cases[] = {
       {"TButton", "-padding", "21 11"},
       {"TButton", "-borderwidth", "2"},
@@ -228,6 +228,13 @@ TEST_F(StyleTest, SizesGrowWithThePixelScale) {
       {"Nav.Treeview", "-rowheight", "51"},
       {"Treeview.Heading", "-padding", "9"},
       {"TNotebook", "-tabmargins", "3 6 3 0"},
+      // Clam's own sizes, given by the sheet so they grow too: 10, 1 1 4
+      // 1, 14, 14, 10.
+      {"TCheckbutton", "-indicatorsize", "15"},
+      {"TRadiobutton", "-indicatormargin", "2 2 6 2"},
+      {"Vertical.TScrollbar", "-arrowsize", "21"},
+      {"TCombobox", "-arrowsize", "21"},
+      {"TSpinbox", "-arrowsize", "15"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tk::call({"ttk::style", "lookup", c.style, c.option}), c.expected)
