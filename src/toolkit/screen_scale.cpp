@@ -19,10 +19,11 @@ double measure_pixel_scale(const Widget& w) {
   if (!platform::pixels_follow_dpi()) return 1.0;
   try {
     // Tk's "1i" follows "tk scaling", which Windows' Tk takes from the
-    // screen's DPI.
+    // screen's size in whole millimetres: a little off the DPI, which is
+    // a whole number (at 144 DPI a 7-pixel padding came out 10, not 11).
     double per_inch = std::stod(call({"winfo", "fpixels", w.path(), "1i"}));
     if (!std::isfinite(per_inch)) return 1.0;
-    return std::clamp(per_inch / 96.0, 1.0, 4.0);
+    return std::clamp(std::round(per_inch) / 96.0, 1.0, 4.0);
   } catch (const std::exception&) {
     return 1.0;
   }

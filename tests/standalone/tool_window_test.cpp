@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/startup.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
@@ -87,6 +89,8 @@ TEST_F(ToolWindowTest, HeaderAndFooterFitAtThisDpi) {
   settle();
   const double scale = tk::pixel_scale();
   EXPECT_EQ(scale, tk::measure_pixel_scale(w.root()));
+  // A whole DPI, as Windows sets it, though Tk reads it a little off.
+  EXPECT_EQ(scale * 96, std::round(scale * 96));
   EXPECT_NEAR(std::stoi(w.root().winfo("width")), 1000 * scale, 1);
   // The page's paddings grow alike: the content frame's 24 pixels, as
   // measured from the page's top, and the theme's button padding.
@@ -95,8 +99,8 @@ TEST_F(ToolWindowTest, HeaderAndFooterFitAtThisDpi) {
   std::vector<std::string> button_pad =
       tk::split_list(tk::call({"ttk::style", "lookup", "TButton", "-padding"}));
   ASSERT_EQ(button_pad.size(), 2u);
-  EXPECT_NEAR(std::stoi(button_pad[0]), 14 * scale, 1);
-  EXPECT_NEAR(std::stoi(button_pad[1]), 7 * scale, 1);
+  EXPECT_EQ(std::stoi(button_pad[0]), std::lround(14 * scale));
+  EXPECT_EQ(std::stoi(button_pad[1]), std::lround(7 * scale));
   const int right =
       std::stoi(w.root().winfo("rootx")) + std::stoi(w.root().winfo("width"));
   const int bottom =
