@@ -12,16 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BackgroundModeTest : public ::testing::Test {
+class BackgroundModeTest : public qvtest::ProgramTest {
  protected:
-  qvtest::TempDir dir_;
-  qvtest::PrivateRuntimeDir runtime_{dir_.path()};
   qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
   qvtest::ScopedEnv log_{"QV_PROBE_LOG", qvtest::utf8(dir_.path() / "log")};
   // Long enough for a second copy to start and end on a loaded machine.
   qvtest::ScopedEnv seconds_{"QV_PROBE_SECONDS", "12"};
-  qvtest::PrivateDisplay display_;
-  qvtest::XDisplay x_;
 
   std::string log() const {
     return qvtest::read_file(dir_.path() / "log").value_or("");

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -202,6 +203,17 @@ class XDisplay {
 
  private:
   Display* d_;
+};
+
+// What each test of a whole program starts from: a scratch folder holding
+// the programs' runtime folder, and an X server of the test's own with a
+// connection to it. Fixtures add the environment their programs need.
+class ProgramTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  PrivateRuntimeDir runtime_{dir_.path()};
+  PrivateDisplay display_;
+  XDisplay x_;
 };
 
 }  // namespace qvtest

@@ -12,15 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SingleCopyTest : public ::testing::Test {
+class SingleCopyTest : public qvtest::ProgramTest {
  protected:
-  qvtest::TempDir dir_;
-  qvtest::PrivateRuntimeDir runtime_{dir_.path()};
   qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path() / "first")};
   // Nothing answers there: the footer and the update check stay offline.
   qvtest::ScopedEnv site_{"QORVANE_SITE_URL", "https://127.0.0.1:9"};
-  qvtest::PrivateDisplay display_;
-  qvtest::XDisplay x_;
 
   std::vector<Window> windows() const { return x_.shown("StickyNotes"); }
 
