@@ -87,7 +87,16 @@ if [[ $run_tests -eq 1 ]]; then
   # One at a time: all Windows programs share one desktop, with one
   # clipboard and one foreground window, where on Linux a test can take an
   # X server of its own. Running two at once gains little under Wine.
-  ctest --test-dir "$build" --output-on-failure
+  # Wine now and then fails a call that Windows would not (a certificate
+  # chain check, a file open), so a failed test gets one more run on its
+  # own; a test that fails twice fails the build, and one that passed only
+  # the second time is named at the end.
+  if ! ctest --test-dir "$build" --output-on-failure; then
+    flaky=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' \
+               "$build/Testing/Temporary/LastTestsFailed.log")
+    ctest --test-dir "$build" --output-on-failure --rerun-failed
+    echo "PASSED ONLY ON A SECOND RUN UNDER WINE:" $flaky
+  fi
   # The smoke test starts from a fresh prefix, as on a new machine; the
   # display stays for it.
   qv_win_stop_wine

@@ -98,6 +98,16 @@ qv_win_start_wine() {
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine.XXXXXX")
   export WINEPREFIX
   QV_WIN_WINE_STARTED=1
+  # Wine would also take every font of this machine through fontconfig:
+  # a colour emoji font that GDI cannot draw (no Windows has one) would
+  # then be chosen for emoji. Only the fonts of the prefix count, as on
+  # Windows; see qv_win_windows_like.
+  cat >"$WINEPREFIX/qv-fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$WINEPREFIX/qv-fontconfig</cachedir></fontconfig>
+CONF
+  export FONTCONFIG_FILE=$WINEPREFIX/qv-fonts.conf
   echo "Creating the Wine prefix $WINEPREFIX"
   wine wineboot -i >/dev/null 2>&1 || true
   wineserver -w
@@ -167,6 +177,7 @@ qv_win_stop_wine() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
+  unset FONTCONFIG_FILE
 }
 
 # Starts the virtual display (scripts/xvfb.sh) and Wine, and stops both,

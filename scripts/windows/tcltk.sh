@@ -5,7 +5,7 @@
 # and prints that folder. Tcl links the zlib1.dll of scripts/windows/zlib.sh
 # (built from source) in place of the prebuilt one in Tcl's tree; the DLLs
 # carry no debug information; share/licenses holds the licences of all
-# three. A finished build is reused (see source_lib.sh for the cache): it is
+# three. Tk gets our patches from patches/tk-*.patch. A finished build is reused (see source_lib.sh for the cache): it is
 # keyed by the version and by the recipe number below, both in the
 # folder's name, so clones with different recipes on one machine do not
 # rebuild over each other.
@@ -15,7 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/source_lib.sh"
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
-recipe=2
+recipe=3
 folder=tcltk-%s-r$recipe
 
 cached() {
@@ -38,6 +38,9 @@ build() {
   tk_tar=$(ls "$work"/src/tk8.6_*.orig.tar.*)
   tar -xf "$tcl_tar" -C "$work"
   tar -xf "$tk_tar" -C "$work"
+  for f in "$QV_WIN_REPO"/scripts/windows/patches/tk-*.patch; do
+    patch -p1 -s -d "$work/tk$version" <"$f" >&2
+  done
   # Tcl's build copies and links the zlib of compat/zlib/win64.
   cp "$zlib/bin/zlib1.dll" "$zlib/lib/libz.dll.a" \
     "$work/tcl$version/compat/zlib/win64/"

@@ -3,8 +3,9 @@
 // text drawn by GDI itself in a right-to-left paragraph, which is how the
 // text reads right. Both are compared as the order of their glyph
 // clusters, which a piece at the wrong end changes. Needs a font
-// with Latin, Arabic and digits for "Segoe UI" (the Wine prefix of
-// scripts/windows gives one; real Windows has it).
+// with Latin, Arabic and digits for "Segoe UI" and one with symbols and
+// emoji (the Wine prefix of scripts/windows gives both; real Windows has
+// them).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -148,22 +149,10 @@ Mask gdi_drawn(const std::string& text, bool rtl) {
   return c.mask();
 }
 
-class GdiTextTest : public qvtest::TkTest {};
-
-TEST_F(GdiTextTest, LabelsReadLikeRightToLeftParagraphs) {
-  ASSERT_TRUE(tk::display_transform_enabled());
-  const char* cases[] = {
-      // Symbols the UI font has: one Tk takes from another font, or an
-      // emoji outside the BMP, GDI alone would draw otherwise.
-      "▶ ابدأ",
-      "شغل (دقيقة):",
-      "راحة:",
-      "جلسات النهارده: 0 🍅 (0 دقيقة تركيز)",
-      "© 2026 قورفان — كل الحقوق محفوظة",
-      "كل الحقوق محفوظة.",
-  };
-  root_.wm({"geometry", "+0+0"});
-  for (const char* text : cases) {
+class GdiTextTest : public qvtest::TkTest {
+ protected:
+  // What a label with `text` in the UI font shows on screen, as ink.
+  Mask label_ink(const char* text) {
     auto label = tk::make(
         root_, "label",
         {{"text", text},
@@ -186,13 +175,60 @@ TEST_F(GdiTextTest, LabelsReadLikeRightToLeftParagraphs) {
     HDC window = GetDC(hwnd);
     BitBlt(shot.dc, 0, 0, r.right, r.bottom, window, 0, 0, SRCCOPY);
     ReleaseDC(hwnd, window);
-    Mask shown = shot.mask();
+    label.destroy();
+    return shot.mask();
+  }
+};
+
+TEST_F(GdiTextTest, LabelsReadLikeRightToLeftParagraphs) {
+  ASSERT_TRUE(tk::display_transform_enabled());
+  const char* cases[] = {
+      // Symbols beside Arabic, digits and brackets. (The session count
+      // "…: 0 🍅 (0 …)" cannot be compared here: Wine's GDI draws the
+      // emoji as boxes, and without it Wine reads that line the same in
+      // either paragraph direction; see the next test for emoji.)
+      "▶ ابدأ",
+      "شغل (دقيقة):",
+      "راحة:",
+      "© 2026 قورفان — كل الحقوق محفوظة",
+      "كل الحقوق محفوظة.",
+  };
+  root_.wm({"geometry", "+0+0"});
+  for (const char* text : cases) {
+    Mask shown = label_ink(text);
     Mask right = gdi_drawn(text, true);
     Mask wrong = gdi_drawn(text, false);
     // The case tells the orders apart at all.
     EXPECT_FALSE(same_order(wrong, right)) << text;
     EXPECT_TRUE(same_order(shown, right)) << text;
-    label.destroy();
+  }
+}
+
+// An emoji beyond the BMP is one character in a font that has it, even
+// when the UI font lacks it; not two missing glyphs, one per UTF-16 unit.
+// Beside Arabic it stands at the right end, where the text begins.
+TEST_F(GdiTextTest, EmojiBeyondTheBmpShowFromAFontThatHasThem) {
+  root_.wm({"geometry", "+0+0"});
+  // U+0378 is unassigned: no font has it, so it shows the missing glyph.
+  const Mask missing = label_ink("\u0378");
+  ASSERT_EQ(clusters(missing).size(), 1u);
+  for (const char* text : {"🍅", "💛", "🚫", "📌", "🚀", "✅"}) {
+    Mask shown = label_ink(text);
+    EXPECT_EQ(clusters(shown).size(), 1u) << text;
+    EXPECT_FALSE(shown.width == missing.width &&
+                 shown.height == missing.height && shown.ink == missing.ink)
+        << text;
+  }
+  const struct {
+    const char* emoji;
+    const char* text;
+  } placed[] = {{"📌", "📌 فوق"}, {"🚀", "🚀 افتح الكل"}};
+  for (const auto& c : placed) {
+    std::vector<int> alone = clusters(label_ink(c.emoji));
+    std::vector<int> line = clusters(label_ink(c.text));
+    ASSERT_EQ(alone.size(), 1u) << c.text;
+    ASSERT_GT(line.size(), 1u) << c.text;
+    EXPECT_LE(std::abs(line.back() - alone[0]), 1) << c.text;
   }
 }
 
