@@ -5,10 +5,10 @@
 # and prints that folder. Tcl links the zlib1.dll of scripts/windows/zlib.sh
 # (built from source) in place of the prebuilt one in Tcl's tree; the DLLs
 # carry no debug information; share/licenses holds the licences of all
-# three. Tk gets our patches from patches/tk-*.patch. A finished build is reused (see source_lib.sh for the cache): it is
-# keyed by the version and by the recipe number below, both in the
-# folder's name, so clones with different recipes on one machine do not
-# rebuild over each other.
+# three. Tk gets our patches from patches/tk-*.patch. A finished build is
+# reused (see source_lib.sh for the cache): it is keyed by the version and
+# by the recipe number below, both in the folder's name, so clones with
+# different recipes on one machine do not rebuild over each other.
 #   bash scripts/windows/tcltk.sh           # build when not cached
 #   bash scripts/windows/tcltk.sh --force   # build again
 set -euo pipefail
