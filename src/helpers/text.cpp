@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/utf8.h"
-
 namespace helpers {
 namespace {
 
@@ -33,10 +31,6 @@ int decimal_digit(long cp) {
   if (after == kDigitZeros.begin()) return -1;
   long offset = cp - *(after - 1);
   return offset < 10 ? static_cast<int>(offset) : -1;
-}
-
-long decode_utf8(std::string_view s, std::size_t& i) {
-  return platform::decode_utf8(s, i);
 }
 
 bool is_space(long cp) {

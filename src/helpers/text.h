@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace helpers {
 
 // Decodes one code point at s[i] and advances i. Gives -1 (and advances
-// one byte) for a malformed sequence.
-long decode_utf8(std::string_view s, std::size_t& i);
+// one byte) for a malformed sequence. The programs' one codec.
+using platform::decode_utf8;
 
 // The value 0-9 of a decimal digit of any script (general category Nd),
 // or -1.
