@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
 #include "platform/data_dir.h"
 #include "platform/fonts.h"
+#include "platform/read_file.h"
+#include "platform/utf8_path.h"
 
 namespace helpers {
 
@@ -68,9 +68,7 @@ std::filesystem::path default_font_file() {
 }
 
 [[noreturn]] void fail(const std::filesystem::path& file, const char* what) {
-  std::u8string name = file.u8string();
-  throw FontError("cannot load font " + std::string(name.begin(), name.end()) +
-                  ": " + what);
+  throw FontError("cannot load font " + platform::utf8(file) + ": " + what);
 }
 
 int pixels(FT_Pos pos_26_6) { return static_cast<int>((pos_26_6 + 32) >> 6); }
@@ -87,9 +85,9 @@ Font load_font(const std::filesystem::path& file, int size, bool is_default) {
   std::uintmax_t n = std::filesystem::file_size(file, ec);
   if (ec) fail(file, "not readable");
   if (n > kMaxFontBytes) fail(file, "too large");
-  std::ifstream in(file, std::ios::binary);
-  face->bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (!in.good() && !in.eof()) fail(file, "read error");
+  std::optional<std::string> bytes = platform::read_file(file);
+  if (!bytes) fail(file, "read error");
+  face->bytes = std::move(*bytes);
   if (FT_Init_FreeType(&face->library) != 0) fail(file, "no FreeType");
   if (FT_New_Memory_Face(
           face->library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),

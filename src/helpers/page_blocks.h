@@ -12,14 +12,15 @@
 #include <utility>
 
 #include "helpers/json_store.h"
+#include "theme/palette.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 
 namespace helpers {
 
-// The suite's font family; its heavier and lighter faces are named by
-// " Semibold" and " Light" after it.
-inline constexpr const char* FONT = "Segoe UI";
+// The suite's font family (the theme's); its heavier and lighter faces
+// are named by " Semibold" and " Light" after it.
+using theme::FONT;
 
 // A Tk font description: FONT with `face` (empty, " Semibold" or
 // " Light") at `size` points.

@@ -99,14 +99,6 @@ std::string_view first_code_points(std::string_view s, std::size_t n) {
   return s.substr(0, i);
 }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string_view first_line_of_trimmed(std::string_view s, std::size_t n) {
   std::size_t start = 0;
   while (start < s.size()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace helpers {
@@ -30,7 +31,7 @@ std::string_view first_code_points(std::string_view s, std::size_t n);
 
 // `s` with the ASCII capitals A-Z made small; every other byte, UTF-8
 // included, stays.
-std::string ascii_lower(std::string_view s);
+using platform::ascii_lower;
 
 // The first line of `trim(s)` (the part before its first "\n"), cut to
 // its first `n` code points. Decodes only the white space at the start,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "helpers/page_blocks.h"
 #include "platform/toast.h"
 #include "theme/marks.h"
 #include "toolkit/screen_scale.h"
@@ -25,14 +26,14 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
       {{"text", title},
        {"background", color},
        {"foreground", "white"},
-       {"font", tk::Value(std::vector<tk::Value>{"Segoe UI Semibold", 12})},
+       {"font", font(12, " Semibold")},
        {"justify", "right"}})
       .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({10, 2})}});
   tk::make(top, "label",
            {{"text", msg},
             {"background", color},
             {"foreground", "#e5e7eb"},
-            {"font", tk::Value(std::vector<tk::Value>{"Segoe UI", 10})},
+            {"font", font(10)},
             {"justify", "right"},
             {"wraplength", tk::px(TOAST_WRAP)}})
       .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({0, 12})}});

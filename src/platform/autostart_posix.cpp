@@ -9,15 +9,12 @@
 #include "platform/autostart.h"
 #include "platform/detached.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path u8path(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 // $XDG_CONFIG_HOME/autostart; a relative or empty value does not count,
 // as the base-directory rules say.
@@ -58,8 +55,7 @@ std::string exec_arg(const std::string& arg, bool always_quote) {
 // own escapes (\\, \n, \t, \r) are applied over the argument quoting.
 std::string exec_value(const fs::path& exe,
                        const std::vector<std::string>& args) {
-  std::u8string u8 = exe.u8string();
-  std::string line = exec_arg(std::string(u8.begin(), u8.end()), true);
+  std::string line = exec_arg(utf8(exe), true);
   for (const std::string& a : args) line += " " + exec_arg(a, false);
   std::string out;
   for (char c : line) {
@@ -104,8 +100,7 @@ void ensure_dir(const fs::path& dir) {
 
 std::string command_text(const fs::path& exe,
                          const std::vector<std::string>& args) {
-  std::u8string u8 = exe.u8string();
-  std::string text = "\"" + std::string(u8.begin(), u8.end()) + "\"";
+  std::string text = "\"" + utf8(exe) + "\"";
   for (const std::string& a : args) text += " " + a;
   return text;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace platform {
 
@@ -93,7 +94,7 @@ bool holds_our_data(const std::filesystem::path& dir) {
 }  // namespace
 
 std::filesystem::path app_folder(std::string_view name) {
-  const std::filesystem::path leaf(std::u8string(name.begin(), name.end()));
+  const std::filesystem::path leaf = u8path(name);
   const std::filesystem::path folder = app_data_base() / leaf;
   try {
     if (auto appdata = env("APPDATA"); appdata && !appdata->empty()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 #include "platform/win_text.h"
 
 namespace platform {
@@ -103,8 +104,7 @@ std::filesystem::path app_data_base() {
 }
 
 std::filesystem::path app_folder(std::string_view name) {
-  return app_data_base() /
-         std::filesystem::path(std::u8string(name.begin(), name.end()));
+  return app_data_base() / u8path(name);
 }
 
 void set_dpi_aware() noexcept {

@@ -1,22 +1,10 @@
 #include "theme/translate.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/ascii.h"
 #include "theme/marks.h"
 #include "theme/palette.h"
 
 namespace theme {
-namespace {
-
-std::string lower(const std::string& s) {
-  std::string out = s;
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-}  // namespace
 
 bool _is_raw(const tk::Widget& w) {
   for (auto rec = w.valid() ? w.record() : nullptr; rec; rec = rec->master) {
@@ -46,7 +34,7 @@ tk::OptionList _translate(const tk::Widget& w, const tk::OptionList& options) {
       map = &ITEM_MAP;
     }
     if (map == nullptr) continue;
-    auto it = map->find(lower(value.text()));
+    auto it = map->find(platform::ascii_lower(value.text()));
     if (it != map->end()) out[i + 1] = tk::Value(it->second);
   }
   return out;

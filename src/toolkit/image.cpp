@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include "platform/utf8_path.h"
+
 #include "toolkit/interp.h"
 
 namespace tk {
@@ -18,11 +20,10 @@ struct PhotoImage::State {
 };
 
 PhotoImage PhotoImage::from_file(const std::filesystem::path& file) {
-  std::u8string u8 = file.u8string();
-  std::string utf8(u8.begin(), u8.end());
   PhotoImage img;
   img.state_ = std::make_shared<State>();
-  img.state_->name = call({"image", "create", "photo", "-file", utf8});
+  img.state_->name = call({"image", "create", "photo", "-file",
+                               platform::utf8(file)});
   img.state_->generation = detail::generation();
   return img;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "helpers/system_commands.h"
 #include "helpers/text.h"
 #include "platform/platform.h"
+#include "platform/read_file.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen_scale.h"
@@ -154,18 +154,10 @@ void SiteBlocker::build(const tk::Widget& parent) {
 
 std::optional<std::string> SiteBlocker::read_hosts() const {
   std::error_code ec;
-  fs::file_status st = fs::status(hosts, ec);
-  if (st.type() == fs::file_type::not_found) return std::string();
-  if (ec || fs::is_directory(st)) return std::nullopt;
-  std::ifstream in(hosts, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (fs::status(hosts, ec).type() == fs::file_type::not_found) {
+    return std::string();
   }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return platform::read_file(hosts);
 }
 
 std::string SiteBlocker::current() const {
