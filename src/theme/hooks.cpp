@@ -1,9 +1,8 @@
 #include "theme/hooks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "platform/ascii.h"
 #include "theme/marks.h"
 #include "theme/palette.h"
 #include "theme/style.h"
@@ -57,12 +56,6 @@ tk::Options with_defaults(const tk::Options& defaults,
   if (out.empty()) return opts;
   out.insert(out.end(), opts.begin(), opts.end());
   return out;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return s;
 }
 
 }  // namespace
@@ -130,7 +123,8 @@ const tk::DialogLabels DIALOG_LABELS = {.yes = "نعم",
                                         .no = "لا",
                                         .ok = "موافق",
                                         .cancel = "إلغاء",
-                                        .texts = dialog_texts()};
+                                        .texts = dialog_texts(),
+                                        .titles = dialog_titles()};
 
 bool breaks_lines_itself(const std::string&, const std::string& text) {
   return tk::has_rtl(text);
@@ -211,7 +205,7 @@ void install() {
                               : name == "foreground" ? &FG_MAP
                                                      : nullptr;
         if (map == nullptr || !value.is_text()) continue;
-        auto it = map->find(lower(value.text()));
+        auto it = map->find(platform::ascii_lower(value.text()));
         if (it != map->end()) value = tk::Value(it->second);
       }
       return prev(tree, tag, query, out);

@@ -25,7 +25,8 @@ using Defaults = std::vector<std::pair<std::string, tk::Options>>;
 extern const Defaults DEFAULTS;
 
 // The dialogs' button labels ("نعم", "لا", "موافق", "إلغاء") and the
-// Arabic texts of Tk's own dialogs (dialog_texts).
+// Arabic texts and window titles of Tk's own dialogs (dialog_texts,
+// dialog_titles).
 extern const tk::DialogLabels DIALOG_LABELS;
 
 // The theme's wrap policy (tk::set_wrap_policy): a wrapping label's

@@ -79,11 +79,7 @@ const std::vector<std::pair<std::string, std::string>>& dialog_texts() {
       {"&Retry", "حاول تاني"},
       {"&Ignore", "تجاهل"},
       {"&Open", "افتح"},
-      {"Open", "فتح ملف"},
-      {"Open Multiple Files", "فتح كذا ملف"},
       {"&Save", "احفظ"},
-      {"Save As", "حفظ باسم"},
-      {"Choose Directory", "اختار فولدر"},
       {"&Directory:", "الفولدر:"},
       {"File &name:", "اسم الملف:"},
       {"File &names:", "أسماء الملفات:"},
@@ -104,12 +100,20 @@ const std::vector<std::pair<std::string, std::string>>& dialog_texts() {
        "مقدرتش أفتح الفولدر \"%1$s\".\nمعندكش صلاحية."},
       {"Error: %1$s", "حصلت مشكلة: %1$s"},
       {"Details >>", "التفاصيل"},
-      {"Color", "اختار لون"},
       {"&Red", "أحمر"},
       {"&Green", "أخضر"},
       {"&Blue", "أزرق"},
   };
   return texts;
+}
+
+const std::vector<std::pair<std::string, std::string>>& dialog_titles() {
+  static const std::vector<std::pair<std::string, std::string>> titles = {
+      {"Open", "فتح ملف"},     {"Open Multiple Files", "فتح كذا ملف"},
+      {"Save As", "حفظ باسم"}, {"Choose Directory", "اختار فولدر"},
+      {"Color", "اختار لون"},
+  };
+  return titles;
 }
 
 void tk_dialogs(const tk::Widget& root) {

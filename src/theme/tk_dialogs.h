@@ -18,6 +18,8 @@ namespace theme {
 // order ("&" marks Tk's keyboard accelerators; the Arabic keeps none):
 // the texts of DIALOG_LABELS (hooks.h), beside its button labels.
 const std::vector<std::pair<std::string, std::string>>& dialog_texts();
+// The same for the titles of those dialogs' windows.
+const std::vector<std::pair<std::string, std::string>>& dialog_titles();
 
 // When Tk draws its dialogs itself (the X11 windowing system): sets
 // DIALOG_LABELS as the toolkit's dialog labels and hands them to Tk's

@@ -120,6 +120,9 @@ void apply_dialog_labels() {
       for (const auto& [english, text] : l.texts) {
         call({"apply", set_in_tk, locale, english, visual_template(text)});
       }
+      for (const auto& [english, title] : l.titles) {
+        call({"apply", set_in_tk, locale, english, title});
+      }
     }
     done = std::move(now);
   } catch (const TclError&) {

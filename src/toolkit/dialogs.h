@@ -67,6 +67,9 @@ struct DialogLabels {
   // accelerators). Tk fills a "%1$s" place with a path after the lookup;
   // the place comes through whole.
   std::vector<std::pair<std::string, std::string>> texts = {};
+  // Tk's English window titles of those dialogs and their replacements.
+  // They go to the window manager as written: it shapes titles itself.
+  std::vector<std::pair<std::string, std::string>> titles = {};
 };
 void set_dialog_labels(DialogLabels labels);
 const DialogLabels& dialog_labels();
@@ -74,9 +77,10 @@ const DialogLabels& dialog_labels();
 // Hands the texts set to the dialogs Tk draws itself (X11): through
 // msgcat, in the ::tk namespace (where Tk's own catalogue would otherwise
 // win), for every locale msgcat prefers, in the shown form Tk's labels
-// need. Tk's dialogs run it themselves before they open; the theme runs
-// it when it styles a window. Nothing changes when neither the texts, the
-// interpreter nor the preferred locales did. Without msgcat does nothing.
+// need (titles as written). Tk's dialogs run it themselves before they open;
+// the theme runs it when it styles a window. Nothing changes when neither the
+// texts, the interpreter nor the preferred locales did. Without msgcat does
+// nothing.
 void apply_dialog_labels();
 
 // The dialogs in force (Tk's own unless replaced).

@@ -98,13 +98,22 @@ TEST_F(TkDialogsTest, TextsAreArabicEvenWhereTkHasAnEnglishCatalogue) {
       {"::tk::dialog::file", "Files of &type:", "نوع الملفات:"},
       {"::tk::dialog::file", "&Cancel", "إلغاء"},
       {"::tk::dialog::color", "&Red", "أحمر"},
-      {"::tk::dialog::file::chooseDir", "Choose Directory", "اختار فولدر"},
       {"::tk", "Cancel", "إلغاء"},
   };
   for (const Case& c : cases) {
     // Tk makes these namespaces when it first loads a dialog's script.
     tk::call({"namespace", "eval", c.ns, ""});
     EXPECT_EQ(tk_text(c.ns, c.english), tk::to_visual(c.arabic)) << c.english;
+  }
+  // Window titles go to the window manager as written: it shapes them.
+  const Case titles[] = {
+      {"::tk::dialog::file::chooseDir", "Choose Directory", "اختار فولدر"},
+      {"::tk::dialog::file", "Save As", "حفظ باسم"},
+      {"::tk::dialog::color", "Color", "اختار لون"},
+  };
+  for (const Case& c : titles) {
+    tk::call({"namespace", "eval", c.ns, ""});
+    EXPECT_EQ(tk_text(c.ns, c.english), c.arabic) << c.english;
   }
   // A text with a place for a path keeps the place.
   const tk::Value format(std::vector<tk::Value>{
