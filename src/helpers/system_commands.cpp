@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "helpers/json_store.h"
 #include "helpers/text.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
@@ -60,9 +61,13 @@ std::vector<Json> ps_json(const std::string& cmd, double timeout) {
            " | ConvertTo-Json -Depth 3 -Compress"},
       timeout);
   std::string text = drop_invalid_utf8(got.out);
-  if (text.empty()) text = "[]";
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) return {};
+  // The UTF-8 console encoding may put a byte-order mark first.
+  std::string_view body = text;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  if (body.empty()) body = "[]";
+  // Through the one parser for outside JSON, with its nesting limit.
+  Json value;
+  if (!parse_json(body, value)) return {};
   if (value.is_array()) return std::vector<Json>(value.begin(), value.end());
   return {std::move(value)};
 }

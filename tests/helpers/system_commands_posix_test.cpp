@@ -266,6 +266,30 @@ TEST(PsJsonPosix, WithoutPwshTheStartFailureRaises) {
   EXPECT_THROW(helpers::ps_json("1"), std::system_error);
 }
 
+TEST(PsJsonPosix, RepliesAreReadLikeAnyOutsideJson) {
+  // A stand-in pwsh that prints the file named by the test.
+  qvtest::TempDir bin;
+  const fs::path reply = bin.path() / "reply";
+  write_script(bin.path() / "pwsh",
+               "exec cat '" + reply.string() + "'\n");
+  qvtest::ScopedEnv path("PATH", qvtest::utf8(bin.path()) + ":/usr/bin:/bin");
+  struct Case {
+    std::string printed;
+    std::vector<helpers::Json> objects;
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[{\"a\":1}]", {helpers::Json::parse(R"({"a":1})")}},
+      {"\xEF\xBB\xBF", {}},
+      {deep, {}},
+      {"{\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", {}},
+  };
+  for (const Case& c : cases) {
+    qvtest::write_file(reply, c.printed);
+    EXPECT_EQ(helpers::ps_json("x"), c.objects) << c.printed.substr(0, 20);
+  }
+}
+
 TEST(RecyclePosix, AnItemGoesToTheTrashOfTheUsersDataFolder) {
   qvtest::TempDir home;
   // GLib reads these once, at its first use in the process.
