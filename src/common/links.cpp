@@ -139,8 +139,11 @@ Json _load_builtin() {
     if (bytes && helpers::parse_json(*bytes, value) && value.is_object()) {
       return value;
     }
+    helpers::log_failure("packed links.json",
+                         bytes ? "not a readable JSON object" : "not readable");
   } catch (...) {
-    // The fallback below.
+    helpers::log_failure("packed links.json",
+                         helpers::describe(std::current_exception()));
   }
   Json fallback = Json::object();
   fallback["owner_ar"] = BRAND;
@@ -222,13 +225,14 @@ Links _safe(const Json& candidates) {
     if (!item.is_array() || item.size() != 2) continue;
     std::string name_text = text_form(item[0]);
     std::string url_text = text_form(item[1]);
-    std::string name(
-        helpers::first_code_points(helpers::trim(name_text), kMaxNameChars));
+    // The whole name is checked, not only the part that is kept.
+    std::string_view full_name = helpers::trim(name_text);
     std::string url(helpers::trim(url_text));
-    if (name.empty() || !_plain_text(name) || !_https_address(url) ||
-        code_points(url) >= kUrlCharLimit) {
+    if (full_name.empty() || !_plain_text(full_name) ||
+        !_https_address(url) || code_points(url) >= kUrlCharLimit) {
       continue;
     }
+    std::string name(helpers::first_code_points(full_name, kMaxNameChars));
     out.push_back({std::move(name), std::move(url)});
     if (out.size() == kMaxLinks) break;
   }
@@ -255,7 +259,14 @@ CurrentLinks _current_links(const Json& settings,
   try {
     std::optional<std::string> bytes = platform::read_file(cache);
     Json cached;
-    if (bytes && helpers::parse_json(*bytes, cached) && cached.is_object()) {
+    const bool readable =
+        bytes && helpers::parse_json(*bytes, cached) && cached.is_object();
+    // No cache yet is the first start, not a failure.
+    std::error_code ec;
+    if (!readable && std::filesystem::exists(cache, ec)) {
+      helpers::log_failure("links cache", "not a readable JSON object");
+    }
+    if (readable) {
       if (auto it = cached.find("links"); it != cached.end()) {
         Links links = _safe(*it);
         if (!links.empty()) out.links = std::move(links);
@@ -267,6 +278,8 @@ CurrentLinks _current_links(const Json& settings,
     }
   } catch (...) {
     // A cache that cannot be read changes nothing.
+    helpers::log_failure("links cache",
+                         helpers::describe(std::current_exception()));
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/html_refs.h"
+#include "helpers/log.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
 
@@ -115,6 +116,8 @@ TEST(Safe, RefusesControlAndBidiCharactersAndAddressesWithoutAHost) {
       {"right-to-left override in the name", "\u202Egpj.exe", "https://s/",
        false},
       {"embedding U+202A", "a\u202Ab", "https://s/", false},
+      {"override past the shown part of a long name",
+       std::string(30, 'n') + "\u202E", "https://s/", false},
       {"isolate U+2066", "Site", "https://s/\u2066x", false},
       {"isolate U+2069", "a\u2069", "https://s/", false},
       {"C0 control",
@@ -370,6 +373,22 @@ TEST(CurrentLinks, PackedValuesAndTheCache) {
     EXPECT_EQ(got.donate_url, c.donate) << c.what;
     EXPECT_EQ(got.donate_label, c.label) << c.what;
   }
+}
+
+TEST(CurrentLinks, AnUnreadableCacheLeavesALineInTheLog) {
+  qvtest::TempDir dir;
+  const auto cache = dir.path() / "links_cache.json";
+  const auto log = [] {
+    return qvtest::read_file(helpers::log_file()).value_or("");
+  };
+  std::filesystem::remove(helpers::log_file());
+  common::_current_links(common::SETTINGS(), cache);
+  EXPECT_EQ(log(), "") << "no cache yet is no failure";
+  qvtest::write_file(cache, R"({"links": [["C", "https://c/"]], "do)");
+  common::_current_links(common::SETTINGS(), cache);
+  EXPECT_NE(log().find("links cache: not a readable JSON object\n"),
+            std::string::npos)
+      << log();
 }
 
 TEST(CurrentLinks, ReadsTheCacheAnewEachCall) {
