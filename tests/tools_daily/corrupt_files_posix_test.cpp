@@ -142,6 +142,12 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
        [](const fs::path& p, const std::string& good) {
          qvtest::write_file(p, "\xEF\xBB\xBF" + good);
        }},
+      {"nested too deep",
+       [](const fs::path& p, const std::string& good) {
+         // Valid JSON, but deeper than any file of ours may be.
+         qvtest::write_file(
+             p, std::string(100000, '[') + good + std::string(100000, ']'));
+       }},
       {"NUL byte",
        [](const fs::path& p, const std::string& good) {
          qvtest::write_file(p, good + std::string(1, '\0') + "x");
@@ -159,7 +165,7 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
        [this](const fs::path& p, const std::string& good) {
          fs::create_directories(elsewhere());
          qvtest::write_file(elsewhere() / p.filename(),
-                             good.substr(0, good.size() - 1));
+                            good.substr(0, good.size() - 1));
          fs::create_symlink(elsewhere() / p.filename(), p);
        }},
       {"unreadable",
@@ -214,6 +220,31 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
       }
     }
   }
+}
+
+TEST_F(CorruptFilesTest, EveryToolRemovesAStaleTemporaryFileAtStart) {
+  // What a save killed halfway leaves behind.
+  const std::string files[] = {"notes.json", "pomodoro.json", "launcher.json",
+                               "rates.json"};
+  fs::create_directories(data_dir());
+  for (const std::string& f : files) {
+    qvtest::write_file(data_dir() / (f + ".tmp"), "{\"half");
+  }
+  tools_daily::StickyNotes notes;
+  tools_daily::Pomodoro pomodoro;
+  tools_daily::QuickLauncher launcher;
+  tools_daily::Converter converter;
+  notes.build(page_);
+  pomodoro.tone = [](int, int) { return true; };
+  pomodoro.build(page_);
+  launcher.build(page_);
+  converter.service = "https://127.0.0.1:1";
+  converter.build(page_);
+  for (const std::string& f : files) {
+    EXPECT_FALSE(fs::exists(data_dir() / (f + ".tmp"))) << f;
+  }
+  // The tools' widgets go before the tools.
+  for (const tk::Widget& child : page_.children()) child.destroy();
 }
 
 }  // namespace
