@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform::posix {
@@ -20,6 +22,25 @@ namespace platform::posix {
 [[noreturn]] inline void throw_errno(int err, const std::string& what,
                                      const std::filesystem::path& path) {
   throw_errno(err, what + " " + path.string());
+}
+
+// Writes all of `bytes` to `fd` from its start (offset 0), retrying after
+// signals and short writes. Throws std::system_error naming `path`.
+inline void write_all(int fd, std::string_view bytes,
+                      const std::filesystem::path& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno, "cannot write", path);
+    }
+    // A regular file never takes zero bytes of a non-empty write; do not
+    // spin if one does.
+    if (n == 0) throw_errno(EIO, "cannot write", path);
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 // Owns a descriptor: closes it on destruction unless released first.

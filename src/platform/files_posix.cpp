@@ -16,24 +16,7 @@ namespace {
 
 using posix::Fd;
 using posix::throw_errno;
-
-void write_all(int fd, std::string_view bytes,
-               const std::filesystem::path& path) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw_errno(errno, "cannot write", path);
-    }
-    // A regular file never takes zero bytes of a non-empty write; do not
-    // spin if one does.
-    if (n == 0) throw_errno(EIO, "cannot write", path);
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
+using posix::write_all;
 
 void fsync_retrying(int fd, const char* what,
                     const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/fd_posix.h"
 #include "platform/hosts.h"
@@ -14,42 +15,25 @@
 namespace platform {
 namespace {
 
+using posix::Fd;
 using posix::throw_errno;
+using posix::write_all;
 
-void write_all(int fd, std::string_view bytes,
-               const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw_errno(errno, "cannot write", path);
-    }
-    if (n == 0) throw_errno(EIO, "cannot write", path);
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// Writes, flushes and closes `fd`, which it owns.
-void finish(int fd, std::string_view bytes, const std::filesystem::path& path,
+// Writes, flushes and closes `fd`.
+void finish(Fd fd, std::string_view bytes, const std::filesystem::path& path,
             bool truncate) {
-  try {
-    write_all(fd, bytes, path);
-    if (truncate && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
-      throw_errno(errno, "cannot cut", path);
-    }
-    while (::fsync(fd) != 0) {
-      // Devices and pipes cannot be flushed; that is no failure.
-      if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EROFS) break;
-      throw_errno(errno, "cannot flush", path);
-    }
-  } catch (...) {
-    ::close(fd);
-    throw;
+  write_all(fd.get(), bytes, path);
+  if (truncate &&
+      ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
+    throw_errno(errno, "cannot cut", path);
   }
-  if (::close(fd) != 0 && errno != EINTR)
+  while (::fsync(fd.get()) != 0) {
+    // Devices and pipes cannot be flushed; that is no failure.
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) break;
+    throw_errno(errno, "cannot flush", path);
+  }
+  if (::close(fd.release()) != 0 && errno != EINTR)
     throw_errno(errno, "cannot close", path);
 }
 
@@ -70,21 +54,21 @@ std::string_view hosts_line_end() noexcept { return "\n"; }
 
 void overwrite_file(const std::filesystem::path& path, std::string_view bytes) {
   // No O_TRUNC: the old content goes only once the new is written.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw_errno(errno, "cannot open", path);
-  finish(fd, bytes, path, true);
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw_errno(errno, "cannot open", path);
+  finish(std::move(fd), bytes, path, true);
 }
 
 void create_new_file(const std::filesystem::path& path,
                      std::string_view bytes) {
-  int fd = ::open(path.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) throw_errno(errno, "cannot create", path);
+  Fd fd(::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw_errno(errno, "cannot create", path);
   // The umask may have taken rights the copy onto a missing hosts file
   // would pass on; 0644 is what a hosts file has.
-  ::fchmod(fd, 0644);
+  ::fchmod(fd.get(), 0644);
   try {
-    finish(fd, bytes, path, false);
+    finish(std::move(fd), bytes, path, false);
   } catch (...) {
     // Ours alone (O_EXCL made it): a partial copy must not stay.
     ::unlink(path.c_str());
