@@ -1,5 +1,7 @@
 #include "helpers/scroll_frame.h"
 
+#include <vector>
+
 #include "toolkit/interp.h"
 
 namespace helpers {
@@ -48,17 +50,23 @@ ScrollFrame::ScrollFrame(const tk::Widget& parent) {
     int units = wheel_units(delta);
     if (units != 0) c.call({"yview", "scroll", units, "units"});
   };
-  tk::bind_class(
+  std::vector<tk::ClassBinding> wheel{tk::bind_class(
       "all", "<MouseWheel>",
-      [scroll](tk::Event& e) { scroll(e.widget, e.delta); }, true);
+      [scroll](tk::Event& e) { scroll(e.widget, e.delta); }, true)};
   if (tk::call({"tk", "windowingsystem"}) == "x11") {
-    tk::bind_class(
+    wheel.push_back(tk::bind_class(
         "all", "<Button-4>", [scroll](tk::Event& e) { scroll(e.widget, 120); },
-        true);
-    tk::bind_class(
+        true));
+    wheel.push_back(tk::bind_class(
         "all", "<Button-5>", [scroll](tk::Event& e) { scroll(e.widget, -120); },
-        true);
+        true));
   }
+  // Gone with the frame, so frames made and dropped do not pile up
+  // handlers on every widget of the program.
+  frame_.bind("<Destroy>", [frame = frame_, wheel](tk::Event& e) {
+    if (e.widget != frame.path()) return;
+    for (const tk::ClassBinding& b : wheel) tk::unbind_class(b);
+  });
 }
 
 }  // namespace helpers

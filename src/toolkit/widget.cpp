@@ -1,5 +1,6 @@
 #include "toolkit/widget.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -68,7 +69,26 @@ HookPoint<hooks::TreeTagFn>& tree_tag_point() {
 
 void release(WidgetRecord& rec) {
   rec.alive = false;
-  for (const std::string& name : rec.commands) delete_command(name);
+  // Tk runs a window's <Destroy> bindings after its event handlers, so
+  // their commands must outlive this moment: they go once Tk is idle.
+  std::vector<std::string> later;
+  if (auto it = rec.bindings.find("<Destroy>"); it != rec.bindings.end()) {
+    later = it->second;
+  }
+  for (const std::string& name : rec.commands) {
+    if (std::find(later.begin(), later.end(), name) == later.end()) {
+      delete_command(name);
+    }
+  }
+  if (!later.empty()) {
+    try {
+      after(0, [later] {
+        for (const std::string& name : later) delete_command(name);
+      });
+    } catch (...) {
+      // The interpreter is going: it takes its commands with it.
+    }
+  }
   rec.commands.clear();
   rec.bindings.clear();
   auto it = g_records.find(rec.path);
@@ -477,13 +497,41 @@ void Widget::bind(const std::string& sequence, EventHandler handler,
   bound.push_back(cmd);
 }
 
-void bind_class(const std::string& tag, const std::string& sequence,
-                EventHandler handler, bool add) {
+ClassBinding bind_class(const std::string& tag, const std::string& sequence,
+                        EventHandler handler, bool add) {
   Widget r = root();
   std::string cmd = register_event_command(std::move(handler));
   r.record()->commands.push_back(cmd);
   std::string script = bind_script(cmd);
   tk::call({"bind", tag, sequence, add ? "+" + script : script});
+  return {tag, sequence, cmd};
+}
+
+void unbind_class(const ClassBinding& b) {
+  if (!has_interp()) return;
+  // Tk joins added scripts with line breaks; ours is one line.
+  const std::string ours = bind_script(b.command);
+  const std::string bound = tk::call({"bind", b.tag, b.sequence});
+  std::string kept;
+  bool found = false;
+  std::size_t start = 0;
+  while (start <= bound.size()) {
+    std::size_t end = bound.find('\n', start);
+    if (end == std::string::npos) end = bound.size();
+    std::string_view line(bound.data() + start, end - start);
+    if (line == ours && !found) {
+      found = true;
+    } else if (!line.empty()) {
+      if (!kept.empty()) kept += '\n';
+      kept += line;
+    }
+    start = end + 1;
+  }
+  if (!found) return;
+  tk::call({"bind", b.tag, b.sequence, kept});
+  delete_command(b.command);
+  if (auto r = widget_for_path("."))
+    std::erase(r->record()->commands, b.command);
 }
 
 std::string Widget::register_callback(Command fn) const {

@@ -114,12 +114,24 @@ class Widget {
   std::shared_ptr<WidgetRecord> rec_;
 };
 
+// One handler bound by bind_class, for unbind_class.
+struct ClassBinding {
+  std::string tag;
+  std::string sequence;
+  std::string command;  // the Tcl command that runs the handler
+};
+
 // Adds `handler` to (or, without add, replaces) the binding of `sequence`
 // on the binding tag `tag` (a class such as "Entry", or "all"). Class
 // bindings hold for every widget of the class in the application; the
-// handler lives as long as the root window.
-void bind_class(const std::string& tag, const std::string& sequence,
-                EventHandler handler, bool add = true);
+// handler lives as long as the root window, or until unbind_class.
+ClassBinding bind_class(const std::string& tag, const std::string& sequence,
+                        EventHandler handler, bool add = true);
+
+// Takes the one handler `b` out of its tag's binding, leaving every other
+// script bound there as it was, and releases it. Does nothing when it is
+// no longer bound (replaced, or the interpreter is gone).
+void unbind_class(const ClassBinding& b);
 
 // The record of the window `path`, if a handle was ever made for it.
 std::optional<Widget> widget_for_path(const std::string& path);

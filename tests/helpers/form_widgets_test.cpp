@@ -310,4 +310,32 @@ TEST_F(ScrollFrameTest, WheelAfterTheFrameIsGoneDoesNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(ScrollFrameTest, AGoneFrameTakesOnlyItsOwnWheelHandlersAway) {
+  const bool x11 = tk::call({"tk", "windowingsystem"}) == "x11";
+  std::vector<std::string> sequences{"<MouseWheel>"};
+  if (x11) sequences.insert(sequences.end(), {"<Button-4>", "<Button-5>"});
+  // Another part of the program binds the wheel after the frame.
+  int others = 0;
+  for (const std::string& seq : sequences) {
+    ASSERT_EQ(tk::call({"bind", "all", seq}).find('\n'), std::string::npos)
+        << "the frame's handler alone is bound at first";
+    tk::bind_class("all", seq, [&others](tk::Event&) { ++others; });
+  }
+  std::vector<std::string> theirs;
+  for (const std::string& seq : sequences) {
+    std::string bound = tk::call({"bind", "all", seq});
+    theirs.push_back(bound.substr(bound.rfind('\n') + 1));
+  }
+  sf_->frame().destroy();
+  settle();
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    EXPECT_EQ(tk::call({"bind", "all", sequences[i]}), theirs[i])
+        << sequences[i];
+  }
+  tk::call({"event", "generate", tk::Ref{outside_.path()}, "<MouseWheel>",
+            "-delta", -120});
+  settle();
+  EXPECT_EQ(others, 1);
+}
+
 }  // namespace

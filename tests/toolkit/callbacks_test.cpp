@@ -41,6 +41,26 @@ TEST_F(CallbacksTest, CommandsOfDestroyedWindowsAreReleased) {
   EXPECT_EQ(tk::command_count(), before);
 }
 
+TEST_F(CallbacksTest, AWindowsOwnDestroyBindingRunsAndIsReleased) {
+  tk::update();
+  const std::size_t before = tk::command_count();
+  std::vector<std::string> seen;
+  {
+    auto top = tk::make(root_, "toplevel");
+    auto inner = tk::make(top, "frame");
+    top.bind("<Destroy>", [&](tk::Event& e) { seen.push_back(e.widget); });
+    inner.bind("<Destroy>", [&](tk::Event& e) { seen.push_back(e.widget); });
+    testing::internal::CaptureStderr();
+    top.destroy();
+    tk::update();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The toplevel's binding hears its own end and its child's.
+    EXPECT_EQ(seen, (std::vector<std::string>{inner.path(), inner.path(),
+                                              top.path()}));
+  }
+  EXPECT_EQ(tk::command_count(), before);
+}
+
 TEST_F(CallbacksTest, ACallbackMayDestroyItsOwnWindow) {
   auto top = tk::make(root_, "toplevel");
   bool ran = false;
