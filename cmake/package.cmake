@@ -22,4 +22,24 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Debian keeps a package's licences in /usr/share/doc/<package>/copyright:
+# ours, then those of what the package carries from others: nlohmann-json,
+# built into every program from its headers, and the default drawing font
+# among the resources, as Debian states them.
+set(_qv_copyright ${CMAKE_BINARY_DIR}/package-copyright)
+file(WRITE ${_qv_copyright}
+     "Qorvane: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n\n"
+     "Copyright (C) 2026 Qorvane. All rights reserved.\n")
+foreach(part "nlohmann-json, built into the programs:nlohmann-json3-dev"
+             "DejaVu Sans, share/qorvane/fonts:fonts-dejavu-core")
+  string(REPLACE ":" ";" part "${part}")
+  list(GET part 0 what)
+  list(GET part 1 package)
+  file(READ /usr/share/doc/${package}/copyright text)
+  file(APPEND ${_qv_copyright} "\n---- ${what} ----\n\n${text}")
+endforeach()
+install(FILES ${_qv_copyright} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qorvane
+        RENAME copyright)
+
 include(CPack)

@@ -45,6 +45,8 @@ for size in 16 24 32 48 64 128 256; do
     fail "no ${size}px icon"
 done
 [[ -f /usr/share/qorvane/links.json ]] || fail "no packed resources"
+grep -q "nlohmann" /usr/share/doc/qorvane/copyright ||
+  fail "no licences in /usr/share/doc/qorvane/copyright"
 
 source scripts/xvfb.sh
 # The programs must run as a user starts them from the menu: their own
