@@ -6,6 +6,7 @@
 #include "theme/hooks.h"
 #include "theme/palette.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/display_text.h"
 #include "toolkit/interp.h"
 
 namespace theme {
@@ -52,6 +53,22 @@ void darken_lists(const std::string& path) {
       tk::call({child, "itemconfigure", "selectionText", "-fill", ON_ACCENT});
     }
     darken_lists(child);
+  }
+}
+
+// Tk's colour chooser puts ":" after each looked-up label text; in a
+// right-to-left label it belongs at the left end. Labels already mended
+// no longer end with it.
+void colons_to_the_left(const std::string& path) {
+  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
+    if (tk::call({"winfo", "class", child}) == "Label") {
+      std::string text = tk::call({child, "cget", "-text"});
+      if (text.size() > 1 && text.back() == ':' && tk::has_rtl(text)) {
+        text.pop_back();
+        tk::call({child, "configure", "-text", ":" + text});
+      }
+    }
+    colons_to_the_left(child);
   }
 }
 
@@ -143,6 +160,13 @@ void tk_dialogs(const tk::Widget& root) {
       }
     });
   }
+  tk::bind_class("TkColorDialog", "<Map>", [](tk::Event& e) {
+    try {
+      colons_to_the_left(e.widget);
+    } catch (const tk::TclError&) {
+      // Closed while being drawn.
+    }
+  });
   for (const char* sequence : {"<ButtonRelease-1>", "<KeyRelease>", "<FocusIn>",
                                "<FocusOut>", "<Configure>"}) {
     tk::bind_class(kListTag, sequence, recolour_list);

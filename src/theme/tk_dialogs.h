@@ -24,8 +24,9 @@ const std::vector<std::pair<std::string, std::string>>& dialog_titles();
 // When Tk draws its dialogs itself (the X11 windowing system): sets
 // DIALOG_LABELS as the toolkit's dialog labels and hands them to Tk's
 // dialogs (tk::apply_dialog_labels), colours their classic
-// widgets through the option database and darkens the file list that Tk
-// paints white. Elsewhere does nothing. Applying it again
+// widgets through the option database, darkens the file list that Tk
+// paints white and moves the colon Tk adds after the colour chooser's
+// Arabic labels to their left end. Elsewhere does nothing. Applying it again
 // sets the same values again and binds nothing twice. A Tk error is
 // thrown as tk::TclError.
 void tk_dialogs(const tk::Widget& root);

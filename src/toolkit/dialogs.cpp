@@ -73,6 +73,12 @@ Value file_types(const std::vector<FileType>& types) {
   return Value(std::move(list));
 }
 
+// A chooser's title option: none (left out) for an empty title, so the
+// chooser keeps its own title instead of a blank one.
+Value chooser_title(const std::string& title) {
+  return title.empty() ? Value() : Value(title);
+}
+
 std::optional<std::string> nonempty(std::string s) {
   if (s.empty()) return std::nullopt;
   return s;
@@ -161,9 +167,10 @@ void TkDialogs::show_message(const Widget& parent, const std::string& kind,
 std::optional<std::string> TkDialogs::choose_color(const Widget& parent,
                                                    const std::string& initial,
                                                    const std::string& title) {
-  return nonempty(run_dialog(
-      "tk_chooseColor", parent,
-      {{"parent", parent}, {"initialcolor", initial}, {"title", title}}));
+  return nonempty(run_dialog("tk_chooseColor", parent,
+                             {{"parent", parent},
+                              {"initialcolor", initial},
+                              {"title", chooser_title(title)}}));
 }
 
 std::optional<std::string> TkDialogs::open_file(
@@ -171,7 +178,7 @@ std::optional<std::string> TkDialogs::open_file(
     const std::vector<FileType>& types) {
   return nonempty(run_dialog("tk_getOpenFile", parent,
                              {{"parent", parent},
-                              {"title", title},
+                              {"title", chooser_title(title)},
                               {"filetypes", file_types(types)}}));
 }
 
@@ -183,15 +190,16 @@ std::optional<std::string> TkDialogs::save_file(
   return nonempty(run_dialog(
       "tk_getSaveFile", parent,
       {{"parent", parent},
-       {"title", title},
+       {"title", chooser_title(title)},
        {"filetypes", file_types(types)},
        {"defaultextension", default_ext ? Value(*default_ext) : Value()}}));
 }
 
 std::optional<std::string> TkDialogs::choose_directory(
     const Widget& parent, const std::string& title) {
-  return nonempty(run_dialog("tk_chooseDirectory", parent,
-                             {{"parent", parent}, {"title", title}}));
+  return nonempty(
+      run_dialog("tk_chooseDirectory", parent,
+                 {{"parent", parent}, {"title", chooser_title(title)}}));
 }
 
 std::optional<std::string> TkDialogs::ask_string(const Widget& parent,

@@ -31,6 +31,7 @@ class Dialogs {
   virtual void show_message(const Widget& parent, const std::string& kind,
                             const std::string& title,
                             const std::string& message) = 0;
+  // The choosers below keep their own title when `title` is empty.
   // The chosen colour as "#rrggbb".
   virtual std::optional<std::string> choose_color(const Widget& parent,
                                                   const std::string& initial,

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,95 @@ TEST_F(TkDialogsTest, FileChooserShowsArabicAndADarkList) {
   // The file-type label reaches Tk's menubutton in its shown form.
   EXPECT_NE(seen->type_text.find(tk::to_visual("برامج")), std::string::npos)
       << seen->type_text;
+}
+
+// What the colour or folder chooser `w` showed; cancelled with its own
+// Arabic button.
+struct Chooser {
+  bool open = false;
+  std::string background;
+  std::string title;
+  std::vector<std::string> texts;
+  bool cancelled = false;
+};
+
+void look_and_cancel(const std::string& w, const std::string& shot,
+                     Chooser& seen) {
+  if (tk::call({"winfo", "exists", w}) != "1") return;
+  seen.open = true;
+  seen.background = tk::call({w, "cget", "-background"});
+  seen.title = tk::call({"wm", "title", w});
+  std::vector<std::string> buttons, labels;
+  for (const char* cls : {"Button", "TButton"}) find_class(w, cls, buttons);
+  for (const char* cls : {"Label", "TLabel"}) find_class(w, cls, labels);
+  for (const std::string& l : labels) {
+    seen.texts.push_back(tk::call({l, "cget", "-text"}));
+  }
+  if (std::system("command -v import >/dev/null 2>&1") == 0) {
+    auto dir =
+        platform::executable_path().parent_path().parent_path() / "artifacts";
+    std::filesystem::create_directories(dir);
+    std::string cmd =
+        "import -window root '" + (dir / shot).string() + "' 2>/dev/null";
+    (void)std::system(cmd.c_str());
+  }
+  for (const std::string& b : buttons) {
+    std::string text = tk::call({b, "cget", "-text"});
+    seen.texts.push_back(text);
+    if (text == tk::to_visual("إلغاء")) {
+      seen.cancelled = true;
+      tk::call({b, "invoke"});
+      return;
+    }
+  }
+}
+
+TEST_F(TkDialogsTest, ColourAndFolderChoosersAreArabicAndDark) {
+  theme::style(root_);
+  root_.wm({"geometry", "600x400+0+0"});
+  qvtest::settle();
+  tk::TkDialogs real;
+  struct Case {
+    const char* window;
+    const char* shot;
+    std::function<std::optional<std::string>()> open;
+    const char* title;
+    std::string text;  // a text the chooser shows, as shown
+  };
+  const Case cases[] = {
+      {".__tk__color", "linux_colour_dialog.png",
+       [&] { return real.choose_color(root_, "#336699", ""); }, "اختار لون",
+       // Tk puts the colon after the looked-up text; the theme moves it
+       // to the left end, where a right-to-left label ends.
+       ":" + tk::to_visual("أحمر")},
+      {".__tk_choosedir", "linux_folder_dialog.png",
+       [&] { return real.choose_directory(root_, ""); }, "اختار فولدر",
+       tk::to_visual("الفولدر:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    auto seen = std::make_shared<Chooser>();
+    const std::string window = c.window, shot = c.shot;
+    auto look = std::make_shared<tk::ArgsCommand>(
+        [seen, window, shot](const std::vector<std::string>&) {
+          look_and_cancel(window, shot, *seen);
+        });
+    tk::call({"after", 1500, tk::register_command(look)});
+    std::optional<std::string> picked;
+    try {
+      picked = c.open();
+    } catch (const tk::TclError& e) {
+      FAIL() << e.what() << "\n" << tk::call({"set", "::errorInfo"});
+    }
+    EXPECT_FALSE(picked.has_value());
+    ASSERT_TRUE(seen->open);
+    EXPECT_TRUE(seen->cancelled);
+    EXPECT_EQ(seen->background, theme::PANEL);
+    EXPECT_EQ(seen->title, c.title);
+    EXPECT_NE(std::find(seen->texts.begin(), seen->texts.end(), c.text),
+              seen->texts.end())
+        << testing::PrintToString(seen->texts);
+  }
 }
 
 }  // namespace
