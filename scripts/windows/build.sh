@@ -91,12 +91,26 @@ if [[ $run_tests -eq 1 ]]; then
   # chain check, a file open), so a failed test gets one more run on its
   # own; a test that fails twice fails the build, and one that passed only
   # the second time is named at the end.
+  flaky=""
   if ! ctest --test-dir "$build" --output-on-failure; then
     flaky=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' \
                "$build/Testing/Temporary/LastTestsFailed.log")
     ctest --test-dir "$build" --output-on-failure --rerun-failed
-    echo "PASSED ONLY ON A SECOND RUN UNDER WINE:" $flaky
   fi
+  # ctest runs each case alone, which hides order dependence: each test
+  # program also runs whole, shuffled (the seed is printed for a rerun),
+  # with the same one more run.
+  for exe in "$build"/bin/*_test.exe; do
+    # The bound only keeps a hung program from holding the build.
+    run=(timeout --kill-after=10 600
+         bash "$QV_WIN_REPO/scripts/windows/wine-run.sh" "$exe"
+         --gtest_shuffle --gtest_brief=1)
+    if ! "${run[@]}"; then
+      "${run[@]}"
+      flaky="$flaky $(basename "$exe") (whole, shuffled)"
+    fi
+  done
+  [[ -z "$flaky" ]] || echo "PASSED ONLY ON A SECOND RUN UNDER WINE:" $flaky
   # The smoke test starts from a fresh prefix, as on a new machine; the
   # display stays for it.
   qv_win_stop_wine

@@ -28,6 +28,9 @@ std::vector<std::string> texts(const tk::Widget& parent) {
 
 TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   qvtest::StallServer& stall = FrameEnvironment::get().stall();
+  // The server lives as long as the test program: count from here.
+  const int asked_before = stall.requests();
+  const int closed_before = stall.closed();
   const std::string earlier_run =
       R"({"links": [["من قبل", "https://before.example/"]], "donate_url": ""})";
   qvtest::write_file(common::_cache_file(), earlier_run);
@@ -38,7 +41,7 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   tk::Widget box =
       *tk::widget_for_path(tk::call_list({"pack", "slaves", bar}).back());
   // Both calls came back while their requests are still to be answered.
-  EXPECT_LT(stall.closed(), 1);
+  EXPECT_EQ(stall.closed(), closed_before);
 
   // A timer of the window's own, ticking while the requests hang.
   auto ticks = std::make_shared<int>(0);
@@ -50,10 +53,10 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   };
   tk::after(20, tick);
 
-  ASSERT_TRUE(qvtest::pump_until([&] { return stall.requests() >= 2; }));
+  ASSERT_TRUE(qvtest::pump_until([&] { return stall.requests() - asked_before >= 2; }));
   const int ticks_at_requests = *ticks;
   // The links request gives up after 3 s, the version check after 8 s.
-  ASSERT_TRUE(qvtest::pump_until([&] { return stall.closed() >= 2; }));
+  ASSERT_TRUE(qvtest::pump_until([&] { return stall.closed() - closed_before >= 2; }));
   const int ticks_at_timeouts = *ticks;
   *alive = false;
   EXPECT_GE(ticks_at_timeouts - ticks_at_requests, 2)

@@ -187,6 +187,8 @@ TEST_F(HttpsTest, VerifiesTheCertificate) {
 
 TEST_F(HttpsTest, AStalledServerTimesOut) {
   qvtest::StallServer& stall = SiteEnvironment::get().stall();
+  // The server lives as long as the test program: count from here.
+  const int asked_before = stall.requests();
   HttpsRequest r = get(stall.url() + "/slow");
   r.timeout = std::chrono::milliseconds(700);
   const auto start = std::chrono::steady_clock::now();
@@ -196,7 +198,7 @@ TEST_F(HttpsTest, AStalledServerTimesOut) {
   // The request was really in the server's hands, and the client did not
   // give up long before its time-out (clients round their timers, so a
   // hair under it counts).
-  EXPECT_EQ(stall.requests(), 1);
+  EXPECT_EQ(stall.requests() - asked_before, 1);
   EXPECT_GE(waited, r.timeout * 9 / 10);
 }
 

@@ -413,6 +413,8 @@ TEST_F(ConverterTest, FirstStartWithoutNetwork) {
 
 TEST_F(ConverterTest, FailedDownloadsSayOfflineAndKeepWhatIsStored) {
   qvtest::StallServer& stall = RatesEnvironment::get().stall();
+  // The server lives as long as the test program: count from here.
+  const int asked_before = stall.requests();
   struct Case {
     const char* what;
     std::function<std::string()> service;
@@ -449,7 +451,8 @@ TEST_F(ConverterTest, FailedDownloadsSayOfflineAndKeepWhatIsStored) {
       EXPECT_EQ(note(), c.offline);
     }
   }
-  EXPECT_EQ(stall.requests(), 1) << "the stalled server was asked once";
+  EXPECT_EQ(stall.requests() - asked_before, 1)
+      << "the stalled server was asked once";
 }
 
 TEST_F(ConverterTest, AGoodReplyIsStoredAndUsed) {
