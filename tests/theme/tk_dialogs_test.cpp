@@ -38,6 +38,18 @@ void find_class(const std::string& path, const std::string& cls,
   }
 }
 
+// The screen, for people to look at, as build/artifacts/`name` (when
+// ImageMagick is there).
+void screenshot(const std::string& name) {
+  if (std::system("command -v import >/dev/null 2>&1") != 0) return;
+  auto dir =
+      platform::executable_path().parent_path().parent_path() / "artifacts";
+  std::filesystem::create_directories(dir);
+  std::string cmd =
+      "import -window root '" + (dir / name).string() + "' 2>/dev/null";
+  (void)std::system(cmd.c_str());
+}
+
 struct Seen {
   bool dialog = false;
   std::string list_background;
@@ -46,8 +58,8 @@ struct Seen {
   bool cancel_found = false;
 };
 
-// Looks at the open file chooser, takes a screenshot for people to look
-// at, and cancels it with its own button, found by its Arabic text.
+// Looks at the open file chooser, takes a screenshot, and cancels it with its
+// own button, found by its Arabic text.
 void look_at_chooser(Seen& seen) {
   const std::string w = ".__tk_filedialog";
   if (tk::call({"winfo", "exists", w}) != "1") return;
@@ -66,14 +78,7 @@ void look_at_chooser(Seen& seen) {
   }
   for (const std::string& m : menus)
     seen.type_text += tk::call({m, "cget", "-text"});
-  if (std::system("command -v import >/dev/null 2>&1") == 0) {
-    auto dir =
-        platform::executable_path().parent_path().parent_path() / "artifacts";
-    std::filesystem::create_directories(dir);
-    std::string cmd = "import -window root '" +
-                      (dir / "linux_file_dialog.png").string() + "'";
-    (void)std::system(cmd.c_str());
-  }
+  screenshot("linux_file_dialog.png");
   for (const std::string& b : buttons) {
     if (tk::call({b, "cget", "-text"}) == tk::to_visual("إلغاء")) {
       seen.cancel_found = true;
@@ -194,14 +199,7 @@ void look_and_cancel(const std::string& w, const std::string& shot,
   for (const std::string& l : labels) {
     seen.texts.push_back(tk::call({l, "cget", "-text"}));
   }
-  if (std::system("command -v import >/dev/null 2>&1") == 0) {
-    auto dir =
-        platform::executable_path().parent_path().parent_path() / "artifacts";
-    std::filesystem::create_directories(dir);
-    std::string cmd =
-        "import -window root '" + (dir / shot).string() + "' 2>/dev/null";
-    (void)std::system(cmd.c_str());
-  }
+  screenshot(shot);
   for (const std::string& b : buttons) {
     std::string text = tk::call({b, "cget", "-text"});
     seen.texts.push_back(text);
