@@ -228,8 +228,8 @@ Links _safe(const Json& candidates) {
     // The whole name is checked, not only the part that is kept.
     std::string_view full_name = helpers::trim(name_text);
     std::string url(helpers::trim(url_text));
-    if (full_name.empty() || !_plain_text(full_name) ||
-        !_https_address(url) || code_points(url) >= kUrlCharLimit) {
+    if (full_name.empty() || !_plain_text(full_name) || !_https_address(url) ||
+        code_points(url) >= kUrlCharLimit) {
       continue;
     }
     std::string name(helpers::first_code_points(full_name, kMaxNameChars));

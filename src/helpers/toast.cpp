@@ -21,13 +21,12 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
   top.wm({"attributes", "-topmost", true});
   top.configure({{"background", color}});
 
-  tk::make(
-      top, "label",
-      {{"text", title},
-       {"background", color},
-       {"foreground", "white"},
-       {"font", font(12, " Semibold")},
-       {"justify", "right"}})
+  tk::make(top, "label",
+           {{"text", title},
+            {"background", color},
+            {"foreground", "white"},
+            {"font", font(12, " Semibold")},
+            {"justify", "right"}})
       .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({10, 2})}});
   tk::make(top, "label",
            {{"text", msg},

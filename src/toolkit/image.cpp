@@ -1,7 +1,6 @@
 #include "toolkit/image.h"
 
 #include "platform/utf8_path.h"
-
 #include "toolkit/interp.h"
 
 namespace tk {
@@ -22,8 +21,8 @@ struct PhotoImage::State {
 PhotoImage PhotoImage::from_file(const std::filesystem::path& file) {
   PhotoImage img;
   img.state_ = std::make_shared<State>();
-  img.state_->name = call({"image", "create", "photo", "-file",
-                               platform::utf8(file)});
+  img.state_->name =
+      call({"image", "create", "photo", "-file", platform::utf8(file)});
   img.state_->generation = detail::generation();
   return img;
 }

@@ -148,8 +148,8 @@ TEST(Safe, RefusesControlAndBidiCharactersAndAddressesWithoutAHost) {
   qvtest::TempDir dir;
   const std::filesystem::path cache = dir.path() / "links_cache.json";
   qvtest::write_file(cache,
-                      "{\"links\": [[\"C\", \"https://c/\\u202e\"]], "
-                      "\"donate_url\": \"https://d/\\u0007\"}");
+                     "{\"links\": [[\"C\", \"https://c/\\u202e\"]], "
+                     "\"donate_url\": \"https://d/\\u0007\"}");
   common::CurrentLinks shown = common::_current_links(
       Json{{"links", Json::array({Json::array({"P", "https://p/"})})},
            {"donate_url", "https:// pay/"}},

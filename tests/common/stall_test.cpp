@@ -53,10 +53,12 @@ TEST_F(StallTest, TheWindowStaysResponsiveWhileTheSiteHangs) {
   };
   tk::after(20, tick);
 
-  ASSERT_TRUE(qvtest::pump_until([&] { return stall.requests() - asked_before >= 2; }));
+  ASSERT_TRUE(
+      qvtest::pump_until([&] { return stall.requests() - asked_before >= 2; }));
   const int ticks_at_requests = *ticks;
   // The links request gives up after 3 s, the version check after 8 s.
-  ASSERT_TRUE(qvtest::pump_until([&] { return stall.closed() - closed_before >= 2; }));
+  ASSERT_TRUE(
+      qvtest::pump_until([&] { return stall.closed() - closed_before >= 2; }));
   const int ticks_at_timeouts = *ticks;
   *alive = false;
   EXPECT_GE(ticks_at_timeouts - ticks_at_requests, 2)

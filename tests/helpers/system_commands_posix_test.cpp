@@ -270,8 +270,7 @@ TEST(PsJsonPosix, RepliesAreReadLikeAnyOutsideJson) {
   // A stand-in pwsh that prints the file named by the test.
   qvtest::TempDir bin;
   const fs::path reply = bin.path() / "reply";
-  write_script(bin.path() / "pwsh",
-               "exec cat '" + reply.string() + "'\n");
+  write_script(bin.path() / "pwsh", "exec cat '" + reply.string() + "'\n");
   qvtest::ScopedEnv path("PATH", qvtest::utf8(bin.path()) + ":/usr/bin:/bin");
   struct Case {
     std::string printed;
