@@ -293,6 +293,13 @@ static HttpsReply send_request(const HttpsRequest& request) {
   WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms,
                    sizeof(response_ms));
 
+  // One request per session, and its connection is not kept for another:
+  // a kept connection could carry a later request past the trust checks
+  // made for this one (Wine pools connections across sessions).
+  DWORD no_keep_alive = WINHTTP_DISABLE_KEEP_ALIVE;
+  WinHttpSetOption(req, WINHTTP_OPTION_DISABLE_FEATURE, &no_keep_alive,
+                   sizeof(no_keep_alive));
+
   ExtraTrust trust;
   if (!request.ca_file.empty()) {
     if (!trust.load(request.ca_file)) {
