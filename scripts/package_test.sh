@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Tries the Linux package as a user would: builds the .deb from an existing
-# build folder, installs it with dpkg, checks every menu entry with
+# build folder, installs it with apt, checks every menu entry with
 # desktop-file-validate, starts each program from its entry's Exec line on
 # a virtual display and waits for its window, then removes the package and
 # checks that nothing of it is left but the user's data.
 #   bash scripts/package_test.sh [BUILD_DIR]     # default: build
-# Needs root (or sudo) for dpkg. Screenshots go to BUILD_DIR/artifacts.
+# Needs root (or sudo) for apt and dpkg. Screenshots go to BUILD_DIR/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -25,7 +25,11 @@ dpkg-deb --field "$deb" Package Version Depends
 # The package must not have been installed before; a leftover from an
 # interrupted run is removed first.
 "${sudo[@]}" dpkg -r qorvane >/dev/null 2>&1 || true
-"${sudo[@]}" dpkg -i "$deb" >/dev/null
+# As the README tells users: apt resolves the package's computed
+# dependencies (recommends left out, so the machine's fonts stay as the
+# other tests expect them).
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "$(realpath "$deb")" >/dev/null
 installed=1
 cleanup() {
   [[ -z "${QV_APP_PIDS:-}" ]] || kill $QV_APP_PIDS 2>/dev/null || true
