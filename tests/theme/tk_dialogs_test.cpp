@@ -148,25 +148,36 @@ TEST_F(TkDialogsTest, ClassicWidgetsOfTheDialogsAreDark) {
   }
 }
 
+// Opens a chooser with `open`. Choosers are modal: `look` runs from a
+// timer inside the chooser's wait and must close it, as a user would.
+// Gives what the chooser gave; a Tk error fails the test and gives none.
+std::optional<std::string> open_while_looking(
+    const std::function<std::optional<std::string>()>& open,
+    std::function<void()> look) {
+  auto cmd = std::make_shared<tk::ArgsCommand>(
+      [look = std::move(look)](const std::vector<std::string>&) { look(); });
+  tk::call({"after", 1500, tk::register_command(cmd)});
+  try {
+    return open();
+  } catch (const tk::TclError& e) {
+    ADD_FAILURE() << e.what() << "\n" << tk::call({"set", "::errorInfo"});
+    return std::nullopt;
+  }
+}
+
 TEST_F(TkDialogsTest, FileChooserShowsArabicAndADarkList) {
   theme::style(root_);
   root_.wm({"geometry", "600x400+0+0"});
   qvtest::settle();
   auto seen = std::make_shared<Seen>();
-  // The chooser is modal: look at it from a timer inside its wait, then
-  // close it as a user closing the window would.
-  auto look = std::make_shared<tk::ArgsCommand>(
-      [seen](const std::vector<std::string>&) { look_at_chooser(*seen); });
-  tk::call({"after", 1500, tk::register_command(look)});
   tk::TkDialogs real;
-  std::optional<std::string> picked;
-  try {
-    picked =
-        real.open_file(root_, "اختار ملف",
-                       {{"برامج", {"*.exe", "*.lnk"}}, {"كل الملفات", {"*"}}});
-  } catch (const tk::TclError& e) {
-    FAIL() << e.what() << "\n" << tk::call({"set", "::errorInfo"});
-  }
+  std::optional<std::string> picked = open_while_looking(
+      [&] {
+        return real.open_file(
+            root_, "اختار ملف",
+            {{"برامج", {"*.exe", "*.lnk"}}, {"كل الملفات", {"*"}}});
+      },
+      [seen] { look_at_chooser(*seen); });
   EXPECT_FALSE(picked.has_value());
   ASSERT_TRUE(seen->dialog);
   EXPECT_TRUE(seen->cancel_found);
@@ -237,17 +248,8 @@ TEST_F(TkDialogsTest, ColourAndFolderChoosersAreArabicAndDark) {
     SCOPED_TRACE(c.window);
     auto seen = std::make_shared<Chooser>();
     const std::string window = c.window, shot = c.shot;
-    auto look = std::make_shared<tk::ArgsCommand>(
-        [seen, window, shot](const std::vector<std::string>&) {
-          look_and_cancel(window, shot, *seen);
-        });
-    tk::call({"after", 1500, tk::register_command(look)});
-    std::optional<std::string> picked;
-    try {
-      picked = c.open();
-    } catch (const tk::TclError& e) {
-      FAIL() << e.what() << "\n" << tk::call({"set", "::errorInfo"});
-    }
+    std::optional<std::string> picked = open_while_looking(
+        c.open, [seen, window, shot] { look_and_cancel(window, shot, *seen); });
     EXPECT_FALSE(picked.has_value());
     ASSERT_TRUE(seen->open);
     EXPECT_TRUE(seen->cancelled);
