@@ -16,4 +16,9 @@ wine "$@" </dev/null >"$out" 2>"$err"
 status=$?
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2
+# Now and then a program ends at once under Wine without a word: say so,
+# with its status, so the log shows it never ran.
+if [[ $status -ne 0 && ! -s "$out" && ! -s "$err" ]]; then
+  echo "wine-run: $1 ended with status $status and printed nothing" >&2
+fi
 exit "$status"
