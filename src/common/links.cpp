@@ -259,22 +259,21 @@ CurrentLinks _current_links(const Json& settings,
   try {
     std::optional<std::string> bytes = platform::read_file(cache);
     Json cached;
-    const bool readable =
-        bytes && helpers::parse_json(*bytes, cached) && cached.is_object();
-    // No cache yet is the first start, not a failure.
-    std::error_code ec;
-    if (!readable && std::filesystem::exists(cache, ec)) {
-      helpers::log_failure("links cache", "not a readable JSON object");
+    if (!bytes || !helpers::parse_json(*bytes, cached) || !cached.is_object()) {
+      // No cache yet is the first start, not a failure.
+      std::error_code ec;
+      if (std::filesystem::exists(cache, ec)) {
+        helpers::log_failure("links cache", "not a readable JSON object");
+      }
+      return out;
     }
-    if (readable) {
-      if (auto it = cached.find("links"); it != cached.end()) {
-        Links links = _safe(*it);
-        if (!links.empty()) out.links = std::move(links);
-      }
-      if (auto it = cached.find("donate_url"); it != cached.end()) {
-        std::string url = text_form(*it);
-        if (_https_address(url)) out.donate_url = std::move(url);
-      }
+    if (auto it = cached.find("links"); it != cached.end()) {
+      Links links = _safe(*it);
+      if (!links.empty()) out.links = std::move(links);
+    }
+    if (auto it = cached.find("donate_url"); it != cached.end()) {
+      std::string url = text_form(*it);
+      if (_https_address(url)) out.donate_url = std::move(url);
     }
   } catch (...) {
     // A cache that cannot be read changes nothing.

@@ -35,41 +35,53 @@ constexpr std::pair<const char*, const char*> kDialogOptions[] = {
 constexpr const char* kListTag = "QvDarkIconList";
 
 // The file list is a canvas that Tk creates with a white background.
-void darken_lists(const std::string& path) {
-  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
-    if (tk::call({"winfo", "class", child}) == "Canvas") {
-      tk::call({child, "configure", "-background", PANEL2});
-      std::vector<std::string> tags = tk::call_list({"bindtags", child});
-      bool tagged = false;
-      for (const std::string& t : tags) tagged = tagged || t == kListTag;
-      if (!tagged) {
-        std::vector<tk::Value> words{"bindtags", child};
-        std::vector<tk::Value> list(tags.begin(), tags.end());
-        list.emplace_back(kListTag);
-        words.emplace_back(std::move(list));
-        tk::call(std::span<const tk::Value>(words));
-      }
-      tk::call({child, "itemconfigure", "text", "-fill", TEXT});
-      tk::call({child, "itemconfigure", "selectionText", "-fill", ON_ACCENT});
-    }
-    darken_lists(child);
+void darken_list(const std::string& canvas) {
+  tk::call({canvas, "configure", "-background", PANEL2});
+  std::vector<std::string> tags = tk::call_list({"bindtags", canvas});
+  bool tagged = false;
+  for (const std::string& t : tags) tagged = tagged || t == kListTag;
+  if (!tagged) {
+    std::vector<tk::Value> words{"bindtags", canvas};
+    std::vector<tk::Value> list(tags.begin(), tags.end());
+    list.emplace_back(kListTag);
+    words.emplace_back(std::move(list));
+    tk::call(std::span<const tk::Value>(words));
   }
+  tk::call({canvas, "itemconfigure", "text", "-fill", TEXT});
+  tk::call({canvas, "itemconfigure", "selectionText", "-fill", ON_ACCENT});
 }
 
 // Tk's colour chooser puts ":" after each looked-up label text; in a
-// right-to-left label it belongs at the left end. Labels already mended
-// no longer end with it.
-void colons_to_the_left(const std::string& path) {
-  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
-    if (tk::call({"winfo", "class", child}) == "Label") {
-      std::string text = tk::call({child, "cget", "-text"});
-      if (text.size() > 1 && text.back() == ':' && tk::has_rtl(text)) {
-        text.pop_back();
-        tk::call({child, "configure", "-text", ":" + text});
-      }
-    }
-    colons_to_the_left(child);
+// right-to-left label it belongs at the left end. A label already mended
+// no longer ends with it.
+void colon_to_the_left(const std::string& label) {
+  std::string text = tk::call({label, "cget", "-text"});
+  if (text.size() > 1 && text.back() == ':' && tk::has_rtl(text)) {
+    text.pop_back();
+    tk::call({label, "configure", "-text", ":" + text});
   }
+}
+
+// Calls `fix` on every window of the Tk class `cls` below `path`.
+void each_of_class(const std::string& path, const char* cls,
+                   void (*fix)(const std::string&)) {
+  for (const std::string& child : tk::call_list({"winfo", "children", path})) {
+    if (tk::call({"winfo", "class", child}) == cls) fix(child);
+    each_of_class(child, cls, fix);
+  }
+}
+
+// Each time a dialog of the class `dialog` shows, `fix` for every window
+// of the class `cls` in it: Tk's scripts build them past our hooks.
+void fix_when_shown(const char* dialog, const char* cls,
+                    void (*fix)(const std::string&)) {
+  tk::bind_class(dialog, "<Map>", [cls, fix](tk::Event& e) {
+    try {
+      each_of_class(e.widget, cls, fix);
+    } catch (const tk::TclError&) {
+      // Closed while being drawn.
+    }
+  });
 }
 
 void recolour_list(tk::Event& e) {
@@ -151,22 +163,9 @@ void tk_dialogs(const tk::Widget& root) {
 
   if (g_bound_generation == tk::detail::generation()) return;
   g_bound_generation = tk::detail::generation();
-  for (const char* cls : {"TkFDialog", "TkChooseDir"}) {
-    tk::bind_class(cls, "<Map>", [](tk::Event& e) {
-      try {
-        darken_lists(e.widget);
-      } catch (const tk::TclError&) {
-        // Closed while being drawn.
-      }
-    });
-  }
-  tk::bind_class("TkColorDialog", "<Map>", [](tk::Event& e) {
-    try {
-      colons_to_the_left(e.widget);
-    } catch (const tk::TclError&) {
-      // Closed while being drawn.
-    }
-  });
+  fix_when_shown("TkFDialog", "Canvas", darken_list);
+  fix_when_shown("TkChooseDir", "Canvas", darken_list);
+  fix_when_shown("TkColorDialog", "Label", colon_to_the_left);
   for (const char* sequence : {"<ButtonRelease-1>", "<KeyRelease>", "<FocusIn>",
                                "<FocusOut>", "<Configure>"}) {
     tk::bind_class(kListTag, sequence, recolour_list);
