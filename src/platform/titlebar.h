@@ -38,14 +38,17 @@ void set_dark_title_bar(const NativeWindow& window,
                         std::uint32_t caption_colorref, bool redraw) noexcept;
 
 // The key codes that Tk's key events (%k) carry for the physical keys
-// that hold V, C, X and A in the Latin layout. They stay the same in
+// that hold V, C, X, A, Z and Y in the Latin layout. They stay the same in
 // every keyboard layout, while the key symbol follows the layout: Windows
-// virtual-key codes (86, 67, 88, 65), X11 evdev keycodes (55, 54, 53, 38).
+// virtual-key codes (86, 67, 88, 65, 90, 89), X11 evdev keycodes (55, 54,
+// 53, 38, 52, 29).
 struct ClipKeyCodes {
   int v;
   int c;
   int x;
   int a;
+  int z;  // undo
+  int y;  // redo
 };
 ClipKeyCodes clip_key_codes() noexcept;
 

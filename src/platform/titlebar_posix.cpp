@@ -63,6 +63,6 @@ void set_dark_title_bar(const NativeWindow& window, std::uint32_t,
   XSetErrorHandler(previous);
 }
 
-ClipKeyCodes clip_key_codes() noexcept { return {55, 54, 53, 38}; }
+ClipKeyCodes clip_key_codes() noexcept { return {55, 54, 53, 38, 52, 29}; }
 
 }  // namespace platform

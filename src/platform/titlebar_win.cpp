@@ -56,6 +56,6 @@ void set_dark_title_bar(const NativeWindow& window,
 }
 
 // Virtual-key codes of letter keys are their capital ASCII codes.
-ClipKeyCodes clip_key_codes() noexcept { return {86, 67, 88, 65}; }
+ClipKeyCodes clip_key_codes() noexcept { return {86, 67, 88, 65, 90, 89}; }
 
 }  // namespace platform

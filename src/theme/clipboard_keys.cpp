@@ -5,6 +5,7 @@
 
 #include "platform/titlebar.h"
 #include "theme/palette.h"
+#include "toolkit/edit/field.h"
 
 namespace theme {
 namespace {
@@ -83,6 +84,12 @@ void _ctrl_key(tk::Event& e) {
 }
 
 void _select_all(const std::string& path) {
+  if (std::optional<tk::Widget> w = tk::widget_for_path(path)) {
+    if (auto field = tk::edit::field_of(*w)) {
+      field->select_all();
+      return;
+    }
+  }
   try {
     if (tk::call({"winfo", "class", path}) == "Text") {
       tk::call({path, "tag", "add", "sel", "1.0", "end-1c"});

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -131,6 +132,7 @@ std::string error_text(Tcl_Interp* ip) { return text_of(Tcl_GetObjResult(ip)); }
 struct CommandBox {
   std::shared_ptr<ArgsCommand> args_fn;
   EventHandler event_fn;
+  ResultCommand result_fn;
 };
 using BoxPtr = std::shared_ptr<CommandBox>;
 
@@ -171,8 +173,13 @@ int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
                  Tcl_Obj* const objv[]) {
   BoxPtr box = *static_cast<BoxPtr*>(cd);
   int code = TCL_OK;
+  std::optional<std::string> result;
   try {
-    if (box->event_fn) {
+    if (box->result_fn) {
+      std::vector<std::string> args;
+      for (int i = 1; i < objc; ++i) args.push_back(text_of(objv[i]));
+      result = box->result_fn(args);
+    } else if (box->event_fn) {
       Event e = parse_event(objc, objv);
       box->event_fn(e);
       if (e.stop) code = TCL_BREAK;
@@ -186,7 +193,12 @@ int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
   } catch (...) {
     report_callback_error("unknown exception");
   }
-  if (!Tcl_InterpDeleted(ip)) Tcl_ResetResult(ip);
+  if (!Tcl_InterpDeleted(ip)) {
+    Tcl_ResetResult(ip);
+    if (result) {
+      Tcl_SetObjResult(ip, new_text_obj(*result));
+    }
+  }
   return code;
 }
 
@@ -346,6 +358,12 @@ std::vector<std::string> call_list(std::initializer_list<Value> words) {
 std::string register_command(std::shared_ptr<ArgsCommand> fn) {
   auto box = std::make_shared<CommandBox>();
   box->args_fn = std::move(fn);
+  return register_box(std::move(box));
+}
+
+std::string register_result_command(ResultCommand fn) {
+  auto box = std::make_shared<CommandBox>();
+  box->result_fn = std::move(fn);
   return register_box(std::move(box));
 }
 

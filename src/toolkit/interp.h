@@ -59,6 +59,11 @@ std::string register_command(std::shared_ptr<ArgsCommand> fn);
 // As above with an event handler: the command's arguments are Tk's percent
 // fields in the order bind_script uses; setting Event::stop returns break.
 std::string register_event_command(EventHandler fn);
+// As above with a command whose text result Tcl receives (a selection
+// handler, say).
+using ResultCommand =
+    std::function<std::string(const std::vector<std::string>&)>;
+std::string register_result_command(ResultCommand fn);
 void delete_command(const std::string& name);
 
 // The script Tk runs for a binding of the registered event command `name`

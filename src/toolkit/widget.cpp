@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "toolkit/display_text.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/hooks.h"
 #include "toolkit/screen_scale.h"
 
@@ -91,6 +92,7 @@ void release(WidgetRecord& rec) {
   }
   rec.commands.clear();
   rec.bindings.clear();
+  rec.editor.reset();
   auto it = g_records.find(rec.path);
   if (it != g_records.end() && it->second.get() == &rec) g_records.erase(it);
 }
@@ -336,6 +338,12 @@ Widget default_create(const Widget& master, const std::string& command,
   }
   watch(w.record());
   rewrap(w);
+  // Every one-line field the user types into edits right to left through
+  // the editing layer; a read-only combobox only shows its values.
+  if (command == "ttk::entry" || command == "entry" ||
+      (command == "ttk::combobox" && w.call({"cget", "-state"}) != "readonly")) {
+    edit::attach(w);
+  }
   return w;
 }
 

@@ -26,6 +26,10 @@
 
 namespace tk {
 
+namespace edit {
+class Field;
+}  // namespace edit
+
 // A text as Tk shows it (display_text.h) and the logical text it came from.
 struct ShownText {
   std::string shown;
@@ -52,6 +56,9 @@ struct WidgetRecord {
   // Text that must be broken into lines by us before Tk wraps it (see
   // display_text.h); set by the option-list conversion.
   std::optional<std::string> wrap_text;
+  // The editing layer behind a field the user types into (edit/field.h):
+  // it keeps the logical text, Tk shows its display form.
+  std::shared_ptr<edit::Field> editor;
   // Belongs to the layer above (the theme keeps its marks here); the
   // toolkit never reads it.
   std::any slot;

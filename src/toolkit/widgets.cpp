@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "toolkit/display_text.h"
+#include "toolkit/edit/field.h"
 
 namespace tk {
 namespace {
@@ -105,6 +106,11 @@ void Text::insert(const std::string& index, const std::string& text,
   }
 }
 std::string Text::get(const std::string& first, const std::string& last) const {
+  // A field the user edits holds its display form; the text is its own.
+  if (auto f = edit::field_of(*this); f && first == "1.0") {
+    if (last == "end") return f->text() + "\n";
+    if (last == "end-1c") return f->text();
+  }
   // Text a tool showed through the display transform reads back as set;
   // typed text was never transformed and comes back as it is.
   std::string shown = call({"get", first, last});
@@ -233,6 +239,7 @@ int Menu::last_index() const {
 }
 
 std::string Combobox::get() const {
+  if (auto f = edit::field_of(*this)) return f->text();
   std::string shown = call({"get"});
   const WidgetRecord& rec = *record();
   auto it = rec.shown_options.find("value");
@@ -245,13 +252,24 @@ std::string Combobox::get() const {
   return shown;
 }
 void Combobox::set(const std::string& value) const {
+  if (auto f = edit::field_of(*this)) {
+    f->set_text(value);
+    return;
+  }
   // A read-only combobox shows its text like a label.
   bool readonly = call({"cget", "-state"}) == "readonly";
   std::string shown = readonly ? to_visual(value) : value;
   call({"set", shown});
   record()->shown_options["value"] = ShownText{shown, value};
 }
-int Combobox::current() const { return int_of(call({"current"})); }
+int Combobox::current() const {
+  if (auto f = edit::field_of(*this)) {
+    std::vector<std::string> all = values();
+    auto it = std::find(all.begin(), all.end(), f->text());
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+  }
+  return int_of(call({"current"}));
+}
 void Combobox::current(int index) const { call({"current", index}); }
 void Combobox::set_values(const std::vector<std::string>& values) const {
   configure({{"values", Value(values)}});

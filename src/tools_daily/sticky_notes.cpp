@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -366,14 +367,12 @@ void StickyNotes::open(const std::string& id) {
                                {"padx", tk::px(8)},
                                {"pady", tk::px(4)}});
   w.text.pack({{"fill", "both"}, {"expand", true}});
-  w.text.tag_configure("r", {{"justify", "right"}});
-  w.text.insert("1.0", (*note)["text"].get<std::string>(), {"r"});
-
-  tk::Text text = w.text;
-  w.text.bind("<KeyRelease>", [this, id, text](tk::Event&) {
-    text.tag_add("r", "1.0", "end");
-    store(id);
-  });
+  w.text.insert("1.0", (*note)["text"].get<std::string>());
+  // The editing layer shows the note right to left and right-justified,
+  // and says when its text changes, whatever changed it (keys, a paste by
+  // keys or mouse, a cut, undo): each change is stored at once.
+  tk::edit::attach(w.text)->on_change([this, id] { store(id); });
+  w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {
     if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
   });
@@ -383,6 +382,15 @@ void StickyNotes::open(const std::string& id) {
   });
   w.top.wm({"protocol", "WM_DELETE_WINDOW", tk::Ref{on_close}});
   wins[id] = std::move(w);
+}
+
+void StickyNotes::store_if_changed(const std::string& id) {
+  auto it = wins.find(id);
+  Json* note = find(id);
+  if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
+  // Every change was stored when it happened; a key that changed nothing
+  // (an arrow, a modifier) writes nothing.
+  if ((*note)["text"] != it->second.text.get("1.0", "end-1c")) store(id);
 }
 
 void StickyNotes::store(const std::string& id) {

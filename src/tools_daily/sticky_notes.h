@@ -53,6 +53,7 @@ class StickyNotes {
   void delete_();
   // Note-window operations.
   void store(const std::string& id);
+  void store_if_changed(const std::string& id);
   void recolor(const std::string& id);
 
   // The notes, in stored order; row i of the list shows notes[i].

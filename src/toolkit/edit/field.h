@@ -1,0 +1,124 @@
+// The editing layer over a Tk field the user types into: a classic text
+// widget (several paragraphs, wrapped by measured width, right-justified)
+// or a themed entry or editable combobox (one line). The field keeps the
+// logical text (model.h); Tk only ever holds its display form (shaped,
+// in visual order, layout.h), so Arabic reads joined and right to left on
+// every system, and the caret stands where the next letter will appear.
+//
+// Keys, mouse, clipboard, the PRIMARY selection and undo go through the
+// binding tag "QvEdit", placed first on the widget: what it handles ends
+// there; any other key falls through to the widget's own bindings.
+// Reading back (Text::get, Combobox::get, the entry's textvariable) gives
+// the logical text.
+//
+// Main thread only. Tk errors are thrown as tk::TclError.
+#ifndef QV_TOOLKIT_EDIT_FIELD_H_
+#define QV_TOOLKIT_EDIT_FIELD_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/edit/layout.h"
+#include "toolkit/edit/model.h"
+#include "toolkit/widget.h"
+
+namespace tk::edit {
+
+class Field : public std::enable_shared_from_this<Field> {
+ public:
+  // Use attach(); public for make_shared.
+  Field(const Widget& w, bool multi_line);
+  ~Field();
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
+
+  // The logical text (UTF-8), and replacing it as a program would
+  // (forgets undo, caret at the end, no change callback).
+  std::string text() const;
+  void set_text(const std::string& text);
+  // Called after every change the user makes (typing, pasting, cutting,
+  // undo), never for set_text.
+  void on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
+
+  const Model& model() const { return model_; }
+  // The display lines now in Tk, one per Tk line (entries: one).
+  std::vector<std::u32string> shown_lines() const;
+  // The caret as Tk shows it: Tk line (1-based) and character index.
+  std::pair<int, int> caret_index() const;
+
+  // Event entry points (the binding tag calls them; tests may too).
+  bool key(const Event& e);  // false: not handled
+  bool control_key(const Event& e);
+  void press(int x, int y, bool extend);
+  void drag(int x, int y);
+  void double_click(int x, int y);
+  void copy();
+  void cut();
+  void paste(const std::string& text);
+  void paste_primary(int x, int y);
+  void select_all();
+  void undo();
+  void redo();
+  void relayout();  // the width changed
+
+ private:
+  struct Para {
+    std::u32string text;
+    ParagraphLayout layout;
+  };
+  // Where a caret or a Tk line sits among the paragraphs.
+  struct Place {
+    int par = 0, line = 0;  // paragraph, line within it
+    int offset = 0;         // logical start of the paragraph in the text
+    int tk_line = 1;        // Tk line of the paragraph's first line
+  };
+  Place place_of_caret(Caret c) const;
+  bool place_of_tk_line(int tk_line, Place& out) const;
+  int wrap_width() const;
+  int measure(const std::u32string& shown) const;
+  std::string font() const;
+  void render(bool changed);
+  void sync_lines();
+  void show_caret();
+  void show_selection();
+  void claim_primary();
+  Caret caret_at_point(int x, int y) const;
+  void move_horizontally(bool rightwards, bool extend);
+  void move_vertically(int lines, bool extend);
+  void move_home_end(bool end, bool extend);
+  bool editable() const;
+  void render_later();
+  void write_variable();
+  void take_variable(const std::string& var);
+
+  Widget w_;
+  bool multi_;
+  Model model_;
+  std::vector<Para> pars_;
+  mutable WidthCache widths_;
+  int width_ = 0;
+  int goal_x_ = -1;  // Up/Down keep the column they started from
+  std::function<void()> on_change_;
+  // Entries: the program's -textvariable, kept logical, and ours that Tk
+  // shows; writing one must not echo back through the other's trace.
+  std::string program_var_, shown_var_;
+  std::uint64_t program_trace_ = 0, shown_trace_ = 0;
+  bool writing_ = false;
+  bool render_pending_ = false;
+  std::string selection_handler_;
+};
+
+// Puts the editing layer on a text widget, ttk::entry or editable
+// ttk::combobox (made through the toolkit) and gives it. The field's
+// present text becomes the logical text. A second call gives the first
+// field. Throws TclError for another kind of widget.
+std::shared_ptr<Field> attach(const Widget& w);
+
+// The field on `w`, or null.
+std::shared_ptr<Field> field_of(const Widget& w);
+
+}  // namespace tk::edit
+
+#endif  // QV_TOOLKIT_EDIT_FIELD_H_

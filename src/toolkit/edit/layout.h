@@ -1,0 +1,80 @@
+// Display lines of an edited paragraph, and where a caret shows on them.
+// Lines are broken on the logical text by measured width (at spaces, and
+// inside a word only when the word alone is wider than the line), then
+// each line is reordered on its own (visual_line.h). A caret is a logical
+// position with the side it belongs to; on screen it is a boundary
+// ("slot") between shown characters, counted from the left.
+//
+// Pure: the width of shown text comes from an injected measure. Any
+// thread.
+#ifndef QV_TOOLKIT_EDIT_LAYOUT_H_
+#define QV_TOOLKIT_EDIT_LAYOUT_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/edit/visual_line.h"
+
+namespace tk::edit {
+
+// Pixel width of shown (shaped, visual) text.
+using Measure = std::function<int(const std::u32string& shown)>;
+
+// Widths of words already measured, for one font. Shaping never crosses
+// a space, so a word's width does not depend on its neighbours.
+class WidthCache {
+ public:
+  explicit WidthCache(Measure measure) : measure_(std::move(measure)) {}
+  int word(std::u32string_view logical_word);
+  int shown(const std::u32string& shown) { return measure_(shown); }
+  void clear() { widths_.clear(); }
+
+ private:
+  Measure measure_;
+  std::unordered_map<std::u32string, int> widths_;
+};
+
+struct ParagraphLayout {
+  bool rtl = true;
+  std::vector<bidi::VisualLine> lines;  // at least one, even when empty
+};
+
+// `width` <= 0: one line, never broken.
+ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,
+                                 WidthCache& widths);
+
+// A caret: before logical code point `pos` of its paragraph; `after`
+// when it belongs to the character before it (pos - 1) rather than to
+// the one after (pos): that decides where it shows at a direction change.
+struct Caret {
+  int pos = 0;
+  bool after = false;
+  bool operator==(const Caret&) const = default;
+};
+
+// Which line of `layout` shows a caret: the line holding pos, and for a
+// pos at the boundary of two lines the earlier one when `after`.
+int line_of(const ParagraphLayout& layout, Caret c);
+
+// The slot (0 .. shown.size()) where the caret shows on `line`.
+int slot_of(const bidi::VisualLine& line, Caret c);
+
+// The caret that sits at slot `slot` of `line` when reached moving in
+// `rightwards` (it belongs to the character just passed), or clicked on
+// that side. Slots inside a character's marks snap to the cluster's edge.
+Caret caret_at(const bidi::VisualLine& line, int slot, bool from_left);
+
+// The next slot from `slot` in one direction, skipping the inside of a
+// cluster (a letter and its marks); -1 or shown.size() + 1 past the ends.
+int step_slot(const bidi::VisualLine& line, int slot, bool rightwards);
+
+// Logical [from, to) of this paragraph as shown ranges [a, b) of slots.
+std::vector<std::pair<int, int>> shown_ranges(const bidi::VisualLine& line,
+                                              int from, int to);
+
+}  // namespace tk::edit
+
+#endif  // QV_TOOLKIT_EDIT_LAYOUT_H_

@@ -1,0 +1,188 @@
+#include "toolkit/edit/model.h"
+
+#include <algorithm>
+
+#include "toolkit/edit/visual_line.h"
+
+namespace tk::edit {
+namespace {
+
+constexpr std::size_t kMaxSteps = 1000;
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n'; }
+
+// Letters, digits and marks make words; everything else that is not a
+// space stands in runs of its own.
+bool is_word_char(char32_t c) {
+  if (c < 0x80) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') ||
+           (c >= U'A' && c <= U'Z') || c == U'_';
+  }
+  return !is_space(c) && c != 0x060C && c != 0x061B && c != 0x061F &&
+         c != 0x00A0;
+}
+
+int kind_of(char32_t c) { return is_space(c) ? 0 : is_word_char(c) ? 1 : 2; }
+
+}  // namespace
+
+std::pair<int, int> Model::selection() const {
+  return {std::min(anchor_, caret_.pos), std::max(anchor_, caret_.pos)};
+}
+
+std::u32string Model::selected_text() const {
+  auto [from, to] = selection();
+  return text_.substr(static_cast<std::size_t>(from),
+                      static_cast<std::size_t>(to - from));
+}
+
+void Model::set_text(std::u32string text) {
+  text_ = std::move(text);
+  caret_ = Caret{static_cast<int>(text_.size()), true};
+  anchor_ = caret_.pos;
+  undo_.clear();
+  redo_.clear();
+}
+
+void Model::move_to(Caret c, bool extend) {
+  c.pos = std::clamp(c.pos, 0, static_cast<int>(text_.size()));
+  caret_ = c;
+  if (!extend) anchor_ = c.pos;
+}
+
+void Model::select(int from, int to) {
+  const int n = static_cast<int>(text_.size());
+  anchor_ = std::clamp(from, 0, n);
+  caret_ = Caret{std::clamp(to, 0, n), to > from};
+}
+
+std::pair<int, int> Model::word_at(int pos) const {
+  const int n = static_cast<int>(text_.size());
+  if (n == 0) return {0, 0};
+  int i = std::clamp(pos, 0, n - 1);
+  // A click past a line's end lands on the newline: take the word before.
+  if (text_[static_cast<std::size_t>(i)] == U'\n' && i > 0) --i;
+  const int kind = kind_of(text_[static_cast<std::size_t>(i)]);
+  int from = i, to = i + 1;
+  while (from > 0 && text_[static_cast<std::size_t>(from - 1)] != U'\n' &&
+         kind_of(text_[static_cast<std::size_t>(from - 1)]) == kind) {
+    --from;
+  }
+  while (to < n && text_[static_cast<std::size_t>(to)] != U'\n' &&
+         kind_of(text_[static_cast<std::size_t>(to)]) == kind) {
+    ++to;
+  }
+  return {from, to};
+}
+
+bool Model::replace(int from, int to, const std::u32string& s, Kind kind,
+                    Caret after) {
+  if (from == to && s.empty()) return false;
+  Step step{from,
+            text_.substr(static_cast<std::size_t>(from),
+                         static_cast<std::size_t>(to - from)),
+            s,
+            caret_,
+            anchor_,
+            after,
+            kind};
+  text_.replace(static_cast<std::size_t>(from),
+                static_cast<std::size_t>(to - from), s);
+  caret_ = after;
+  anchor_ = after.pos;
+  redo_.clear();
+  if (!undo_.empty()) {
+    Step& last = undo_.back();
+    // One word typed is one step: a letter joins the letters just typed
+    // before it; a space ends the word it follows.
+    const bool word_goes_on =
+        s.size() == 1 && !last.inserted.empty() &&
+        !(is_space(s[0]) && !is_space(last.inserted.back()));
+    if (kind == Kind::typing && last.kind == Kind::typing &&
+        step.removed.empty() &&
+        last.pos + static_cast<int>(last.inserted.size()) == from &&
+        word_goes_on) {
+      last.inserted += s;
+      last.caret_after = after;
+      return true;
+    }
+    if (kind == Kind::erasing_back && last.kind == Kind::erasing_back &&
+        last.inserted.empty() && to == last.pos) {
+      last.removed = step.removed + last.removed;
+      last.pos = from;
+      last.caret_after = after;
+      return true;
+    }
+  }
+  undo_.push_back(std::move(step));
+  if (undo_.size() > kMaxSteps) undo_.erase(undo_.begin());
+  return true;
+}
+
+bool Model::type(const std::u32string& s) {
+  auto [from, to] = selection();
+  return replace(from, to, s, from == to ? Kind::typing : Kind::other,
+                 Caret{from + static_cast<int>(s.size()), true});
+}
+
+bool Model::insert(const std::u32string& s) {
+  auto [from, to] = selection();
+  return replace(from, to, s, Kind::other,
+                 Caret{from + static_cast<int>(s.size()), true});
+}
+
+bool Model::erase_selection() {
+  auto [from, to] = selection();
+  return replace(from, to, U"", Kind::other, Caret{from, from > 0});
+}
+
+bool Model::backspace() {
+  if (has_selection()) return erase_selection();
+  const int pos = caret_.pos;
+  if (pos == 0) return false;
+  return replace(pos - 1, pos, U"", Kind::erasing_back,
+                 Caret{pos - 1, pos > 1});
+}
+
+bool Model::delete_forward() {
+  if (has_selection()) return erase_selection();
+  const int pos = caret_.pos;
+  const int n = static_cast<int>(text_.size());
+  if (pos >= n) return false;
+  int end = pos + 1;
+  while (end < n && bidi::is_mark(text_[static_cast<std::size_t>(end)])) ++end;
+  return replace(pos, end, U"", Kind::other, caret_);
+}
+
+void Model::apply(const Step& s, bool forward) {
+  const std::u32string& from = forward ? s.removed : s.inserted;
+  const std::u32string& to = forward ? s.inserted : s.removed;
+  text_.replace(static_cast<std::size_t>(s.pos), from.size(), to);
+  if (forward) {
+    caret_ = s.caret_after;
+    anchor_ = s.caret_after.pos;
+  } else {
+    caret_ = s.caret_before;
+    anchor_ = s.anchor_before;
+  }
+}
+
+bool Model::undo() {
+  if (undo_.empty()) return false;
+  Step s = std::move(undo_.back());
+  undo_.pop_back();
+  apply(s, false);
+  redo_.push_back(std::move(s));
+  return true;
+}
+
+bool Model::redo() {
+  if (redo_.empty()) return false;
+  Step s = std::move(redo_.back());
+  redo_.pop_back();
+  apply(s, true);
+  undo_.push_back(std::move(s));
+  return true;
+}
+
+}  // namespace tk::edit

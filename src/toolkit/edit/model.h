@@ -1,0 +1,73 @@
+// The edited text as the program keeps it: logical code points, a caret
+// (toolkit/edit/layout.h's Caret, over the whole text), a selection from
+// an anchor to the caret, and undo/redo of edits. Consecutive typed
+// letters of one word undo as one step, as do consecutive Backspaces.
+//
+// Pure, no Tk; one owner, any thread.
+#ifndef QV_TOOLKIT_EDIT_MODEL_H_
+#define QV_TOOLKIT_EDIT_MODEL_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/edit/layout.h"
+
+namespace tk::edit {
+
+class Model {
+ public:
+  const std::u32string& text() const { return text_; }
+  Caret caret() const { return caret_; }
+  int anchor() const { return anchor_; }
+  bool has_selection() const { return anchor_ != caret_.pos; }
+  // [from, to) of the selection; from == to when there is none.
+  std::pair<int, int> selection() const;
+  std::u32string selected_text() const;
+
+  // Replaces everything, forgetting undo; the caret goes to the end.
+  void set_text(std::u32string text);
+  // Moves the caret; the selection grows from the anchor with `extend`,
+  // and is dropped without.
+  void move_to(Caret c, bool extend = false);
+  void select(int from, int to);
+  void select_all() { select(0, static_cast<int>(text_.size())); }
+  // The word (a run of letters and digits, or of anything else that is
+  // not a space) around pos: [from, to).
+  std::pair<int, int> word_at(int pos) const;
+
+  // Each edit replaces the selection, if any; returns false when nothing
+  // changed. type() merges with the typing before it; insert() (paste,
+  // drop) is a step of its own.
+  bool type(const std::u32string& s);
+  bool insert(const std::u32string& s);
+  bool backspace();       // the code point before the caret (a mark alone)
+  bool delete_forward();  // the letter after the caret with its marks
+  bool erase_selection();
+
+  bool undo();
+  bool redo();
+
+ private:
+  enum class Kind { typing, erasing_back, other };
+  struct Step {
+    int pos = 0;
+    std::u32string removed, inserted;
+    Caret caret_before;
+    int anchor_before = 0;
+    Caret caret_after;
+    Kind kind = Kind::other;
+  };
+  bool replace(int from, int to, const std::u32string& s, Kind kind,
+               Caret after);
+  void apply(const Step& s, bool forward);
+
+  std::u32string text_;
+  Caret caret_;
+  int anchor_ = 0;
+  std::vector<Step> undo_, redo_;
+};
+
+}  // namespace tk::edit
+
+#endif  // QV_TOOLKIT_EDIT_MODEL_H_

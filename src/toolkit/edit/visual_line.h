@@ -1,0 +1,65 @@
+// The bidi core: one paragraph of logical text turned into display lines
+// with FriBidi (UAX #9 levels, Arabic joining and shaping, mirroring,
+// reordering of each line on its own), with the maps between logical code
+// points and the characters shown. Read-only texts and edited fields both
+// go through here, so a line reads the same in a label and in a field.
+//
+// Pure functions, any thread. Text is UTF-32; nothing here fails: text
+// FriBidi cannot handle comes back in logical order.
+#ifndef QV_TOOLKIT_EDIT_VISUAL_LINE_H_
+#define QV_TOOLKIT_EDIT_VISUAL_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk::bidi {
+
+// A paragraph's direction from its first strong letter (rules P2-P3);
+// `fallback` when it has none.
+bool paragraph_rtl(std::u32string_view paragraph, bool fallback = true);
+
+// True for a right-to-left letter (bidi class R or AL).
+bool is_rtl_letter(char32_t c);
+// True for a non-spacing mark (harakat, combining accents): it belongs to
+// the character before it.
+bool is_mark(char32_t c);
+
+// A paragraph analysed once: its direction (rules P2-P3, `fallback_rtl`
+// when it has no strong letter), resolved embedding levels, one per code
+// point (odd: right to left) before the per-line rule L1, and its letters
+// joined and shaped.
+struct Paragraph {
+  std::u32string text;
+  bool rtl = true;
+  std::vector<unsigned char> levels;
+  std::u32string shaped;  // joined forms and ligatures, still logical
+};
+Paragraph analyse(std::u32string_view paragraph, bool fallback_rtl = true);
+
+// One display line of a paragraph: logical code points [start, end).
+struct VisualLine {
+  int start = 0, end = 0;
+  // Left to right as shown: shaped letters, mirrored brackets; the second
+  // letter of a ligature has no character of its own.
+  std::u32string shown;
+  // Per logical code point of the line (index - start): the shown
+  // character that draws it; both letters of a ligature give the same.
+  std::vector<int> slot_of;
+  // Per shown character: the first logical code point it draws.
+  std::vector<int> logical_of;
+  // Per shown position before ligatures were merged, left to right: the
+  // logical code point there (the reordering as UAX #9 states it).
+  std::vector<int> order;
+  // Per logical code point of the line: its level after rule L1.
+  std::vector<unsigned char> levels;
+  bool rtl_at(int logical) const { return levels[logical - start] & 1; }
+};
+VisualLine visual_line(const Paragraph& p, int start, int end);
+
+// A whole paragraph as one shown line.
+std::u32string visual(std::u32string_view paragraph, bool fallback_rtl = true);
+
+}  // namespace tk::bidi
+
+#endif  // QV_TOOLKIT_EDIT_VISUAL_LINE_H_
