@@ -99,6 +99,10 @@ void Listbox::see(int index) const { call({"see", index}); }
 
 void Text::insert(const std::string& index, const std::string& text,
                   const std::vector<std::string>& tags) const {
+  if (auto f = edit::field_of(*this)) {
+    f->insert_text(index, text);
+    return;
+  }
   if (tags.empty()) {
     call({"insert", index, text});
   } else {
@@ -133,6 +137,10 @@ void Text::insert_shown(const std::string& index, const std::string& text,
 }
 void Text::delete_range(const std::string& first,
                         const std::string& last) const {
+  if (auto f = edit::field_of(*this); f && first == "1.0" && last == "end") {
+    f->set_text("");
+    return;
+  }
   call({"delete", first, last});
   if (index("end-1c") == "1.0") {
     record()->shown_items.clear();

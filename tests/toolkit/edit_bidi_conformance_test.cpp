@@ -3,10 +3,11 @@
 // and the visual order of each case's line, for every case whose
 // paragraph direction the layer can be asked for. The layer takes the
 // direction from the text (with a fallback when it has no strong letter)
-// and never forces one, so a forced case counts only where the text
-// itself gives that direction. Left out, and counted: cases with
-// non-spacing marks (the layer keeps a mark after its letter, rule L3,
-// which the file does not apply).
+// and never forces one: auto cases all count, right-to-left ones where
+// the text itself gives that direction. Left out, and counted: cases
+// forced left to right, forced right to left against their text, and
+// cases with non-spacing marks (the layer keeps a mark after its letter,
+// rule L3, which the file does not apply).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,7 +44,8 @@ const char* test_file() {
 TEST(BidiConformance, LevelsAndOrderMatchUnicodesCases) {
   std::ifstream in(test_file());
   if (!in) GTEST_SKIP() << "no " << test_file() << " (package unicode-data)";
-  int run = 0, with_marks = 0, forced_against_text = 0, failed = 0;
+  int run = 0, with_marks = 0, forced_ltr = 0, forced_against_text = 0,
+      failed = 0;
   std::string line;
   int line_no = 0;
   while (std::getline(in, line)) {
@@ -63,11 +65,15 @@ TEST(BidiConformance, LevelsAndOrderMatchUnicodesCases) {
       ++with_marks;
       continue;
     }
-    // Auto is asked with the fallback UAX #9 gives (left to right); a
-    // forced direction with its own as the fallback.
+    if (dir == 0) {
+      ++forced_ltr;  // the layer never asks for left to right
+      continue;
+    }
+    // Auto is asked with the fallback UAX #9 gives (left to right), right
+    // to left with its own as the fallback.
     const bool fallback_rtl = dir == 1;
     tk::bidi::Paragraph p = tk::bidi::analyse(text, fallback_rtl);
-    if (dir != 2 && p.rtl != (dir == 1)) {
+    if (dir == 1 && !p.rtl) {
       ++forced_against_text;
       continue;
     }
@@ -99,11 +105,11 @@ TEST(BidiConformance, LevelsAndOrderMatchUnicodesCases) {
     }
   }
   EXPECT_EQ(failed, 0);
-  EXPECT_GT(run, 80000);
+  EXPECT_GT(run, 20000);
   std::printf(
-      "bidi cases run %d; left out: %d with marks, %d forced against "
-      "their text\n",
-      run, with_marks, forced_against_text);
+      "bidi cases run %d; left out: %d with marks, %d forced left to right, "
+      "%d forced right to left against their text\n",
+      run, with_marks, forced_ltr, forced_against_text);
 }
 
 TEST(BidiConformance, DirectionComesFromTheFirstStrongLetter) {

@@ -204,7 +204,11 @@ Field::Field(const Widget& w, bool multi_line)
         std::string v = detail::get_var(shown_var_);
         model_.set_text(clean(platform::utf8_decode(v), false));
         write_variable();
-        if (on_change_) on_change_();
+        try {
+          if (on_change_) on_change_();
+        } catch (const std::exception& ex) {
+          report_callback_error(ex.what());
+        }
         // Inside this trace Tk would not see a write of its variable.
         render_later();
       } catch (const TclError&) {
@@ -253,6 +257,19 @@ std::string Field::text() const { return platform::utf8_encode(model_.text()); }
 
 void Field::set_text(const std::string& text) {
   model_.set_text(clean(platform::utf8_decode(text), multi_));
+  render(false);
+  write_variable();
+}
+
+void Field::insert_text(const std::string& index, const std::string& text) {
+  std::u32string all = model_.text();
+  const int at = index == "1.0" ? 0
+                 : index == "end" ? static_cast<int>(all.size())
+                                  : model_.caret().pos;
+  std::u32string piece = clean(platform::utf8_decode(text), multi_);
+  all.insert(static_cast<std::size_t>(at), piece);
+  model_.set_text(std::move(all));
+  model_.move_to(Caret{at + static_cast<int>(piece.size()), true});
   render(false);
   write_variable();
 }
@@ -333,7 +350,13 @@ void Field::render(bool changed) {
   show_selection();
   if (changed) {
     write_variable();
-    if (on_change_) on_change_();
+    // The change is made and shown; a failing listener (a save that
+    // failed) is reported and must not undo the key's handling.
+    try {
+      if (on_change_) on_change_();
+    } catch (const std::exception& ex) {
+      report_callback_error(ex.what());
+    }
   }
 }
 

@@ -38,6 +38,10 @@ class Field : public std::enable_shared_from_this<Field> {
   // (forgets undo, caret at the end, no change callback).
   std::string text() const;
   void set_text(const std::string& text);
+  // Puts the program's own text in at the start ("1.0"), the end ("end")
+  // or the caret (any other index), as set_text does (no change
+  // callback, undo forgotten).
+  void insert_text(const std::string& index, const std::string& text);
   // Called after every change the user makes (typing, pasting, cutting,
   // undo), never for set_text.
   void on_change(std::function<void()> fn) { on_change_ = std::move(fn); }

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace tk::bidi {
@@ -108,12 +109,15 @@ VisualLine visual_line(const Paragraph& p, int start, int end) {
     v.shown.push_back(line[static_cast<std::size_t>(k)]);
     v.logical_of.push_back(start + logical_index);
   }
-  // A ligature's second letter shows in the glyph of the letter before it
-  // in logical order.
+  // FriBidi leaves a ligature's glyph on its second letter and a filler on
+  // the first: the first shows in the glyph after it, which starts there.
   for (int i = 0; i < len; ++i) {
-    if (v.slot_of[static_cast<std::size_t>(i)] >= 0) continue;
-    v.slot_of[static_cast<std::size_t>(i)] =
-        i > 0 ? v.slot_of[static_cast<std::size_t>(i - 1)] : 0;
+    auto& slot = v.slot_of[static_cast<std::size_t>(i)];
+    if (slot >= 0) continue;
+    slot = i + 1 < len ? v.slot_of[static_cast<std::size_t>(i + 1)]
+                       : (i > 0 ? v.slot_of[static_cast<std::size_t>(i - 1)] : 0);
+    int& first = v.logical_of[static_cast<std::size_t>(slot)];
+    first = std::min(first, start + i);
   }
   return v;
 }
