@@ -201,14 +201,19 @@ TEST_F(EditFieldTest, ClicksAndDragsLandOnCharacterBoundaries) {
   f->press(x5, y5, false);
   EXPECT_EQ(f->model().caret().pos, 0);
   EXPECT_EQ(f->caret_index(), (std::pair<int, int>{1, 6}));
-  // Shift+click extends; a logical range in mixed text shows as pieces.
+  // Shift+click extends.
   f->press(x2, y2, true);  // right of i: the end of the text
   EXPECT_EQ(utf8_encode(f->model().selected_text()), "مع Ali");
-  f->press(tk::int_of(box(3)[0]) + 1, y0, false);  // left half of the space
-  f->press(x0, y0, true);                           // left of A
-  EXPECT_EQ(utf8_encode(f->model().selected_text()), " ");
-  // A double click takes the word.
-  auto [x4, y4] = at(4, false);
+  // A logical range in mixed text shows as pieces: from between ع and م
+  // to the right of A is "ع A", shown at both ends of the space.
+  auto [x4, y4] = at(4, true);
+  f->press(x4, y4, false);
+  EXPECT_EQ(f->model().caret().pos, 1);
+  auto [xa, ya] = at(0, true);
+  f->press(xa, ya, true);
+  EXPECT_EQ(utf8_encode(f->model().selected_text()), "ع A");
+  EXPECT_EQ(t.call({"tag", "ranges", "qvsel"}), "1.0 1.1 1.3 1.5");
+  // A double click takes the word under the pointer.
   f->double_click(x4, y4);
   EXPECT_EQ(utf8_encode(f->model().selected_text()), "مع");
   EXPECT_EQ(t.call({"tag", "ranges", "qvsel"}), "1.4 1.6");
@@ -236,7 +241,6 @@ TEST_F(EditFieldTest, ClipboardAndPrimaryCarryTheLogicalText) {
   f->double_click(5, 5);
   std::string primary = tk::selection_get();
   EXPECT_EQ(primary, "بكرة");
-  press(t, "End");
   auto b = tk::split_list(t.call({"bbox", "2.0"}));
   t.event_generate("<<PasteSelection>>",
                    {{"x", tk::int_of(b[0])}, {"y", tk::int_of(b[1]) + 2}});

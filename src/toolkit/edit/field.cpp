@@ -144,6 +144,9 @@ void bind_tag() {
   simple("<<SelectAll>>", &Field::select_all);
   simple("<<Undo>>", &Field::undo);
   simple("<<Redo>>", &Field::redo);
+  // X11's Tk makes Control+y paste (<<Paste>>); here it redoes, as on
+  // Windows.
+  simple("<Control-Key-y>", &Field::redo);
   b("<<Paste>>", on_field([](Field& f, Event&) {
       try {
         f.paste(clipboard_get());
@@ -545,6 +548,23 @@ Caret Field::caret_at_point(int x, int y) const {
   return c;
 }
 
+int Field::char_at_point(int x, int y) const {
+  // The character under the pointer is the one whose edges the caret
+  // lands between, on the side away from the boundary it chose.
+  const Caret left = caret_at_point(x, y);
+  Place pl = place_of_caret(left);
+  const bidi::VisualLine& line =
+      pars_[static_cast<std::size_t>(pl.par)].layout.lines[static_cast<std::size_t>(pl.line)];
+  if (line.shown.empty()) return left.pos;
+  std::string idx = multi_ ? w_.call({"index", "@" + std::to_string(x) + "," +
+                                                   std::to_string(y)})
+                           : w_.call({"index", "@" + std::to_string(x)});
+  const int units = multi_ ? parse_index(idx).second : int_of(idx);
+  const int slot = std::min(slot_of_units(line.shown, units),
+                            static_cast<int>(line.shown.size()) - 1);
+  return line.logical_of[static_cast<std::size_t>(slot)] + pl.offset;
+}
+
 void Field::press(int x, int y, bool extend) {
   goal_x_ = -1;
   model_.move_to(caret_at_point(x, y), extend);
@@ -557,7 +577,7 @@ void Field::drag(int x, int y) {
 }
 
 void Field::double_click(int x, int y) {
-  auto [from, to] = model_.word_at(caret_at_point(x, y).pos);
+  auto [from, to] = model_.word_at(char_at_point(x, y));
   model_.select(from, to);
   render(false);
 }

@@ -89,6 +89,7 @@ class Field : public std::enable_shared_from_this<Field> {
   void show_selection();
   void claim_primary();
   Caret caret_at_point(int x, int y) const;
+  int char_at_point(int x, int y) const;  // logical, whole text
   void move_horizontally(bool rightwards, bool extend);
   void move_vertically(int lines, bool extend);
   void move_home_end(bool end, bool extend);
