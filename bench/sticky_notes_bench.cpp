@@ -1,9 +1,11 @@
 // StickyNotes speed as a user feels it, each figure beside a floor
 // measured in the same run:
-// - one keystroke: the note window's whole <KeyRelease> handler through
-//   real Tk (store, save with its flushes, list refresh, redraw) at 10 to
-//   10,000 notes, beside a bare Tk list changing the same row plus a
-//   durable write of the same bytes;
+// - one keystroke: the note window's whole handling of a key through
+//   real Tk (the editing layer, store, save with its flushes, list
+//   refresh, redraw) at 10 to 10,000 notes, beside a bare Tk list
+//   changing the same row plus a durable write of the same bytes;
+// - one letter typed in the middle of a 2,000-character mixed note by the
+//   editing layer, beside Tk's own text widget taking the same key;
 // - start to first paint, and memory after start, of the StickyNotes
 //   program with 100 notes, beside plain wish building the same page
 //   (bench/sticky_page.tcl);
@@ -25,6 +27,8 @@
 #include "helpers/json_store.h"
 #include "helpers/json_writer.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
@@ -137,15 +141,14 @@ void BM_Keystroke(benchmark::State& state) {
   double handler = 0, floor = 0, handler_cpu = 0, floor_cpu = 0;
   bool typed = false;
   for (auto _ : state) {
-    // The key's own effect (a letter typed on the first line, or taken
-    // away again) is not timed: the handler is what follows it.
+    // The whole key: the editing layer's change (a letter typed, or taken
+    // away again) stores the note at once; the release after it finds
+    // nothing left to store.
     std::string key = typed ? "BackSpace" : "x";
     typed = !typed;
-    page.text.event_generate("<KeyPress>", {{"keysym", key}});
-    tk::call({"update", "idletasks"});
-
     double c0 = cpu_seconds();
     auto t0 = Clock::now();
+    page.text.event_generate("<KeyPress>", {{"keysym", key}});
     page.text.event_generate("<KeyRelease>", {{"keysym", key}});
     tk::call({"update", "idletasks"});
     auto t1 = Clock::now();
@@ -182,6 +185,62 @@ BENCHMARK(BM_Keystroke)
     ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ---- One letter typed into a long mixed note ----
+
+// Arabic words with Latin ones, digits and a time, as our users write.
+std::string mixed_note(std::size_t chars) {
+  const std::string words =
+      "اجتماع مع Ahmed الساعة 3:30 بكرة عن الميزانية 100% تمام يا Ali ";
+  std::u32string all;
+  const std::u32string w = platform::utf8_decode(words);
+  while (all.size() < chars) all += w;
+  all.resize(chars);
+  // Paragraphs of a few hundred characters, as notes have.
+  for (std::size_t i = 300; i < all.size(); i += 300) all[i] = U'\n';
+  return platform::utf8_encode(all);
+}
+
+// Types "x" into the middle of the note and takes it away again, through
+// Tk's key events, each followed by `update idletasks`. Argument 1: the
+// editing layer; 0: Tk's own text widget, for the floor.
+void BM_TypeInMiddle(benchmark::State& state) {
+  if (auto r = tk::widget_for_path(".")) r->destroy();
+  tk::Widget root = tk::create_root({"QvBench"});
+  auto text = tk::make<tk::Text>(
+      root, "text",
+      {{"width", 40},
+       {"height", 20},
+       {"wrap", "word"},
+       {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
+  text.pack({{"fill", "both"}, {"expand", true}});
+  const std::string note = mixed_note(2000);
+  text.insert("1.0", note);
+  for (int i = 0; i < 5; ++i) tk::update();
+  const bool layer = state.range(0) == 1;
+  if (layer) {
+    auto field = tk::edit::attach(text);
+    for (int i = 0; i < 5; ++i) tk::update();
+    field->move_caret(1000);  // the middle
+  } else {
+    text.mark_set("insert", "1.0 + 1000 chars");
+  }
+  tk::call({"focus", "-force", text});
+  tk::update();
+  bool typed = false;
+  for (auto _ : state) {
+    const char* key = typed ? "BackSpace" : "x";
+    typed = !typed;
+    text.event_generate("<KeyPress>", {{"keysym", key}});
+    tk::call({"update", "idletasks"});
+  }
+  root.destroy();
+}
+BENCHMARK(BM_TypeInMiddle)
+    ->ArgName("layer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- Start to first paint, and memory after start ----
 

@@ -341,7 +341,8 @@ Widget default_create(const Widget& master, const std::string& command,
   // Every one-line field the user types into edits right to left through
   // the editing layer; a read-only combobox only shows its values.
   if (command == "ttk::entry" || command == "entry" ||
-      (command == "ttk::combobox" && w.call({"cget", "-state"}) != "readonly")) {
+      (command == "ttk::combobox" &&
+       w.call({"cget", "-state"}) != "readonly")) {
     edit::attach(w);
   }
   return w;

@@ -7,6 +7,7 @@
 #include "support/tk_fixture.h"
 #include "toolkit/bidi.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -101,13 +102,17 @@ TEST_F(DisplayTextTest, ReadBackGivesTheLogicalText) {
   combo.current(1);
   EXPECT_EQ(combo.get(), "قدم — ft");
   EXPECT_EQ(combo.values(), (std::vector<std::string>{"متر — m", "قدم — ft"}));
-  // Editable fields keep logical text: Tk edits what it stores.
+  // Editable fields show the same display form through the editing
+  // layer and read back logical, even text Tk put in itself.
   auto editable = tk::make<tk::Combobox>(root_, "ttk::combobox");
   editable.set("ملاحظة");
-  EXPECT_EQ(editable.call({"get"}), "ملاحظة");
+  EXPECT_EQ(editable.get(), "ملاحظة");
+  EXPECT_EQ(editable.call({"get"}), tk::to_visual("ملاحظة"));
   auto entry = tk::make(root_, "ttk::entry");
   entry.call({"insert", 0, "ملاحظة"});
-  EXPECT_EQ(entry.call({"get"}), "ملاحظة");
+  tk::update();
+  EXPECT_EQ(tk::edit::field_of(entry)->text(), "ملاحظة");
+  EXPECT_EQ(entry.call({"get"}), tk::to_visual("ملاحظة"));
 
   auto menu = tk::make<tk::Menu>(root_, "menu", {{"tearoff", 0}});
   menu.add("command", {{"label", "لصق"}});

@@ -3,8 +3,6 @@
 // letters it lacks, as from an input method, through the key handler Tk
 // calls with them), with the logical text, the lines Tk shows and the
 // caret checked after each; mouse, clipboard, PRIMARY and undo.
-#include "toolkit/edit/field.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "platform/utf8.h"
 #include "support/tk_fixture.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 
@@ -23,11 +22,11 @@ using platform::utf8_encode;
 class EditFieldTest : public qvtest::TkTest {
  protected:
   tk::Text note(int width_chars = 40) {
-    auto t = tk::make<tk::Text>(root_, "text",
-                                {{"width", width_chars},
-                                 {"height", 6},
-                                 {"font", tk::Value(std::vector<tk::Value>{
-                                              "DejaVu Sans", 12})}});
+    auto t = tk::make<tk::Text>(
+        root_, "text",
+        {{"width", width_chars},
+         {"height", 6},
+         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
     t.pack({{"fill", "both"}, {"expand", true}});
     settle();
     tk::edit::attach(t);
@@ -40,8 +39,8 @@ class EditFieldTest : public qvtest::TkTest {
   // to type letter by letter.
   static void press(const tk::Widget& w, const std::string& key) {
     static const std::vector<std::string> named = {
-        "Left", "Right", "Home", "End", "Up", "Down", "BackSpace", "Delete",
-        "Return"};
+        "Left", "Right",     "Home",   "End",   "Up",
+        "Down", "BackSpace", "Delete", "Return"};
     std::string k = key;
     unsigned state = 0;
     if (k.starts_with("shift+")) {
@@ -71,7 +70,7 @@ class EditFieldTest : public qvtest::TkTest {
 
   static std::string keysym(char32_t c) {
     static const std::pair<char32_t, const char*> names[] = {
-        {U' ', "space"},   {U':', "colon"},      {U'%', "percent"},
+        {U' ', "space"},     {U':', "colon"},      {U'%', "percent"},
         {U'(', "parenleft"}, {U')', "parenright"}, {U'.', "period"}};
     for (auto [ch, name] : names) {
       if (ch == c) return name;
@@ -89,8 +88,8 @@ class EditFieldTest : public qvtest::TkTest {
 };
 
 // Arabic as shown: the joined forms in visual order, written out.
-const char* kMaShown = "\uFECA\uFEE3";         // مع
-const char* kYaShown = "\uFE8E\uFEF3";         // يا
+const char* kMaShown = "\uFECA\uFEE3";                 // مع
+const char* kYaShown = "\uFE8E\uFEF3";                 // يا
 const char* kBukraShown = "\uFE93\uFEAE\uFEDC\uFE91";  // بكرة
 
 TEST_F(EditFieldTest, TypingScriptsShowJoinedVisualLinesAndTheCaret) {
@@ -121,8 +120,11 @@ TEST_F(EditFieldTest, TypingScriptsShowJoinedVisualLinesAndTheCaret) {
       {"مع", {"Home", "Left"}, "مع", {ma}, {1, 1}},
       {"مع", {"Home", "Left", "Left", "Left"}, "مع", {ma}, {1, 0}},
       {"Ali", {"Home", "Right", "Right"}, "Ali", {"Ali"}, {1, 2}},
-      {"مع Ali", {"BackSpace", "BackSpace", "BackSpace", "BackSpace"},
-       "مع", {ma}, {1, 0}},
+      {"مع Ali",
+       {"BackSpace", "BackSpace", "BackSpace", "BackSpace"},
+       "مع",
+       {ma},
+       {1, 0}},
       {"مع Ali", {"Home", "Delete"}, "ع Ali", {"Ali \uFEC9"}, {1, 5}},
       // A mark goes alone with Backspace.
       {"", {"بَ", "BackSpace"}, "ب", {"\uFE8F"}, {1, 0}},
@@ -260,8 +262,7 @@ TEST_F(EditFieldTest, EntriesKeepTheProgramsVariableLogical) {
   auto f = tk::edit::field_of(e);
   ASSERT_TRUE(f);
   // Tk shows the joined visual form; the program reads what was set.
-  EXPECT_EQ(e.call({"get"}),
-            "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3");
+  EXPECT_EQ(e.call({"get"}), "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3");
   tk::call({"focus", "-force", e});
   settle();
   press(e, " Ali 100%");
@@ -283,8 +284,8 @@ TEST_F(EditFieldTest, AnEditableComboboxTakesValuesFromItsList) {
   tk::StringVar var;
   auto c = tk::make<tk::Combobox>(
       root_, "ttk::combobox",
-      {{"textvariable", var}, {"values", tk::Value(std::vector<std::string>{
-                                             "الشغل", "Home"})}});
+      {{"textvariable", var},
+       {"values", tk::Value(std::vector<std::string>{"الشغل", "Home"})}});
   c.pack();
   settle();
   ASSERT_TRUE(tk::edit::field_of(c));
@@ -298,8 +299,8 @@ TEST_F(EditFieldTest, AnEditableComboboxTakesValuesFromItsList) {
   EXPECT_EQ(c.current(), 1);
   EXPECT_EQ(var.get(), "Home");
   // A read-only combobox is no field.
-  auto ro = tk::make<tk::Combobox>(root_, "ttk::combobox",
-                                   {{"state", "readonly"}});
+  auto ro =
+      tk::make<tk::Combobox>(root_, "ttk::combobox", {{"state", "readonly"}});
   EXPECT_FALSE(tk::edit::field_of(ro));
 }
 

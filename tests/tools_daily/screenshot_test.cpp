@@ -1,15 +1,21 @@
-// Screenshots of the StickyNotes window and of its question box, kept as
-// build artefacts (build/artifacts/) for people to look at: they show
-// the dark look and the Arabic texts as users see them on this system.
+// Screenshots of the StickyNotes window, its question box, and mixed text
+// typed into a note and into the one-line text dialog, kept as build
+// artefacts (build/artifacts/) for people to look at: they show the dark
+// look and the Arabic texts as users see them on this system.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/platform.h"
 #include "platform/test_env.h"
+#include "platform/utf8.h"
 #include "standalone/tool_window.h"
+#include "support/screen.h"
 #include "support/tk_fixture.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/edit/field.h"
+#include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
 
 namespace {
@@ -21,19 +27,37 @@ std::filesystem::path artifacts() {
   return dir;
 }
 
-bool have_import() {
-  return std::system("command -v import >/dev/null 2>&1") == 0;
-}
-
 // Captures the whole screen into artifacts/<name>.png.
 void shoot(const std::string& name) {
-  std::string file = qvtest::utf8(artifacts() / (name + ".png"));
-  std::string cmd = "import -window root '" + file + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_TRUE(qvtest::save_screen(artifacts() / (name + ".png"))) << name;
+}
+
+// Types `text` into the field on `w` key by key: what the display's
+// keymap has as real key events, the rest as an input method hands
+// letters over.
+void type_keys(const tk::Widget& w, const std::string& text) {
+  auto field = tk::edit::field_of(w);
+  ASSERT_TRUE(field);
+  for (char32_t c : platform::utf8_decode(text)) {
+    if (c == U'\n') {
+      w.event_generate("<KeyPress>", {{"keysym", "Return"}});
+    } else if (c == U' ') {
+      w.event_generate("<KeyPress>", {{"keysym", "space"}});
+    } else if (c < 0x7F && std::isalnum(static_cast<int>(c))) {
+      w.event_generate("<KeyPress>",
+                       {{"keysym", std::string(1, static_cast<char>(c))}});
+    } else {
+      tk::Event e;
+      e.widget = w.path();
+      e.char_ = platform::utf8_encode(std::u32string(1, c));
+      field->key(e);
+    }
+  }
 }
 
 TEST(Screenshots, StickyNotesPageAndQuestionBox) {
-  if (!have_import()) GTEST_SKIP() << "ImageMagick import is not installed";
+  if (!qvtest::can_save_screen())
+    GTEST_SKIP() << "ImageMagick import is not installed";
   qvtest::destroy_root();
   qvtest::TempDir dir;
   qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
@@ -69,6 +93,48 @@ TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   tk::set_dialogs(std::move(previous));
   EXPECT_TRUE(shot);
   EXPECT_EQ(tool.notes.size(), 3u);  // answered no
+  qvtest::destroy_root();
+}
+
+TEST(Screenshots, MixedTextTypedIntoANoteAndTheTextDialog) {
+  if (!qvtest::can_save_screen())
+    GTEST_SKIP() << "ImageMagick import is not installed";
+  qvtest::destroy_root();
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
+  standalone::ToolWindow window(
+      standalone::ToolSpec::of<tools_daily::StickyNotes>());
+  window.root().wm({"geometry", "1000x760+0+0"});
+  auto& tool = window.tool<tools_daily::StickyNotes>();
+  tool.new_();
+  auto& w = tool.wins.at(tool.notes[0]["id"]);
+  w.top.wm({"geometry", "320x240+640+120"});
+  qvtest::settle();
+  tk::call({"focus", "-force", w.text});
+  qvtest::settle();
+  const std::string typed =
+      "اجتماع مع Ahmed الساعة 3:30 بكرة\nمرحبا بالعالم تمام يا Ali 100%";
+  type_keys(w.text, typed);
+  qvtest::settle();
+  EXPECT_EQ(tool.notes[0]["text"], typed);
+  shoot("typed_note");
+
+  // The dialog is modal: typing, the screenshot and Enter come from a
+  // timer inside its event loop.
+  bool shot = false;
+  tk::after(400, [&] {
+    auto entry = tk::widget_for_path(tk::call({"focus"}));
+    if (!entry) return;
+    type_keys(*entry, "وضع الشغل Office 2");
+    qvtest::settle();
+    shoot("typed_text_dialog");
+    shot = true;
+    entry->event_generate("<KeyPress>", {{"keysym", "Return"}});
+  });
+  tk::TkDialogs real;
+  auto answer = real.ask_string(window.root(), "وضع جديد", "اسم الوضع:");
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(answer, "وضع الشغل Office 2");
   qvtest::destroy_root();
 }
 

@@ -9,8 +9,11 @@
 #include "helpers/json_store.h"
 #include "helpers/text.h"
 #include "platform/test_env.h"
+#include "platform/utf8.h"
 #include "support/tk_fixture.h"
 #include "theme/marks.h"
+#include "toolkit/edit/field.h"
+#include "toolkit/variable.h"
 
 namespace {
 
@@ -344,9 +347,10 @@ TEST_F(StickyNotesTest, TypingStoresTextWithoutTrailingBreaksAndGeometry) {
   EXPECT_EQ(t.lb.get(0), "hi");
   // Typing rebuilt the list, which clears its selection.
   EXPECT_TRUE(t.lb.curselection().empty());
-  // Newly typed text is right-justified too.
+  // Typed text is right-justified.
   auto tags = w.text.tag_names("1.0");
-  EXPECT_NE(std::find(tags.begin(), tags.end(), "r"), tags.end());
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(w.text.tag_cget(tags[0], "justify"), "right");
 
   // Text put in by other means, Arabic and emoji included, is stored by
   // the next key release, even one that changes nothing.
@@ -431,6 +435,65 @@ TEST_F(StickyNotesTest, NotesComeBackAfterARestart) {
   settle();
   EXPECT_EQ(t.wins.begin()->second.text.get("1.0", "end-1c"),
             "سطر أول 🍅\nسطر تاني");
+}
+
+// A note stores itself on every change of its text, with no key release
+// needed: typed keys (Arabic as an input method delivers it), a paste by
+// the middle button, undo; what is stored is exactly what was typed.
+TEST_F(StickyNotesTest, EveryChangeIsStoredExactlyWhateverMadeIt) {
+  StickyNotes& t = start();
+  t.new_();
+  auto& w = t.wins.at(t.notes[0]["id"]);
+  tk::call({"focus", "-force", w.text});
+  settle();
+  auto field = tk::edit::field_of(w.text);
+  ASSERT_TRUE(field);
+  const std::string typed = "اجتماع مع Ahmed الساعة 3:30 بكرة 📌";
+  for (char32_t c : platform::utf8_decode(typed)) {
+    tk::Event e;
+    e.widget = w.text.path();
+    if (c == U' ') {
+      e.keysym = "space";
+      e.char_ = " ";
+    } else {
+      e.char_ = platform::utf8_encode(std::u32string(1, c));
+    }
+    field->key(e);
+  }
+  EXPECT_EQ(stored()[0]["text"], typed);
+  EXPECT_EQ(t.lb.get(0), typed);
+
+  // A key pressed in the note whose release goes to another window.
+  w.text.event_generate("<KeyPress>", {{"keysym", "x"}});
+  page_.event_generate("<KeyRelease>", {{"keysym", "x"}});
+  EXPECT_EQ(stored()[0]["text"], typed + "x");
+  w.text.event_generate("<KeyPress>", {{"keysym", "BackSpace"}});
+  w.text.event_generate("<KeyPress>", {{"keysym", "Return"}});
+  EXPECT_EQ(stored()[0]["text"], typed);  // trailing breaks are not kept
+
+  // The PRIMARY selection of another field, pasted with the middle button.
+  tk::StringVar other("تمام يا Ali 100%");
+  tk::Widget entry = tk::make(root_, "ttk::entry", {{"textvariable", other}});
+  entry.pack();
+  settle();
+  tk::edit::field_of(entry)->select_all();
+  // On the new last line, which the middle button is released over.
+  auto box = tk::split_list(w.text.call({"bbox", "end-1c linestart"}));
+  ASSERT_EQ(box.size(), 4u);
+  w.text.event_generate("<<PasteSelection>>",
+                        {{"x", w.text.winfo_int("width") - 10},
+                         {"y", tk::int_of(box[1]) + tk::int_of(box[3]) + 4}});
+  EXPECT_EQ(stored()[0]["text"], typed + "\nتمام يا Ali 100%");
+  w.text.event_generate("<<Undo>>");
+  EXPECT_EQ(stored()[0]["text"], typed);
+  w.text.event_generate("<<Redo>>");
+
+  // Closing the main window without a key release loses nothing.
+  qvtest::destroy_root();
+  root_ = tk::create_root({"QvTest"});
+  page_ = tk::make(root_, "frame");
+  StickyNotes& again = start();
+  EXPECT_EQ(again.notes[0]["text"], typed + "\nتمام يا Ali 100%");
 }
 
 TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {

@@ -218,9 +218,12 @@ Field::Field(const Widget& w, bool multi_line)
       }
     });
   }
+  // After the widget's own tag, so a tool's binding on the field still
+  // sees every key first (and may stop it), before the class's.
   std::vector<std::string> tags = split_list(call({"bindtags", w_}));
   if (std::find(tags.begin(), tags.end(), kTag) == tags.end()) {
-    tags.insert(tags.begin(), kTag);
+    auto own = std::find(tags.begin(), tags.end(), w_.path());
+    tags.insert(own == tags.end() ? tags.begin() : own + 1, kTag);
     call({"bindtags", w_, Value(tags)});
   }
   selection_handler_ = register_result_command(
@@ -266,7 +269,7 @@ void Field::set_text(const std::string& text) {
 
 void Field::insert_text(const std::string& index, const std::string& text) {
   std::u32string all = model_.text();
-  const int at = index == "1.0" ? 0
+  const int at = index == "1.0"   ? 0
                  : index == "end" ? static_cast<int>(all.size())
                                   : model_.caret().pos;
   std::u32string piece = clean(platform::utf8_decode(text), multi_);
@@ -275,6 +278,11 @@ void Field::insert_text(const std::string& index, const std::string& text) {
   model_.move_to(Caret{at + static_cast<int>(piece.size()), true});
   render(false);
   write_variable();
+}
+
+void Field::move_caret(int pos) {
+  model_.move_to(Caret{pos, pos > 0});
+  render(false);
 }
 
 std::vector<std::u32string> Field::shown_lines() const {
@@ -554,7 +562,8 @@ int Field::char_at_point(int x, int y) const {
   const Caret left = caret_at_point(x, y);
   Place pl = place_of_caret(left);
   const bidi::VisualLine& line =
-      pars_[static_cast<std::size_t>(pl.par)].layout.lines[static_cast<std::size_t>(pl.line)];
+      pars_[static_cast<std::size_t>(pl.par)]
+          .layout.lines[static_cast<std::size_t>(pl.line)];
   if (line.shown.empty()) return left.pos;
   std::string idx = multi_ ? w_.call({"index", "@" + std::to_string(x) + "," +
                                                    std::to_string(y)})

@@ -6,8 +6,9 @@
 // every system, and the caret stands where the next letter will appear.
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
-// binding tag "QvEdit", placed first on the widget: what it handles ends
-// there; any other key falls through to the widget's own bindings.
+// binding tag "QvEdit", placed right after the widget's own tag: what it
+// handles ends there; any other key goes on to the class's and window's
+// bindings.
 // Reading back (Text::get, Combobox::get, the entry's textvariable) gives
 // the logical text.
 //
@@ -42,6 +43,9 @@ class Field : public std::enable_shared_from_this<Field> {
   // or the caret (any other index), as set_text does (no change
   // callback, undo forgotten).
   void insert_text(const std::string& index, const std::string& text);
+  // Puts the caret before logical code point `pos`, dropping the
+  // selection.
+  void move_caret(int pos);
   // Called after every change the user makes (typing, pasting, cutting,
   // undo), never for set_text.
   void on_change(std::function<void()> fn) { on_change_ = std::move(fn); }

@@ -114,8 +114,9 @@ VisualLine visual_line(const Paragraph& p, int start, int end) {
   for (int i = 0; i < len; ++i) {
     auto& slot = v.slot_of[static_cast<std::size_t>(i)];
     if (slot >= 0) continue;
-    slot = i + 1 < len ? v.slot_of[static_cast<std::size_t>(i + 1)]
-                       : (i > 0 ? v.slot_of[static_cast<std::size_t>(i - 1)] : 0);
+    slot = i + 1 < len
+               ? v.slot_of[static_cast<std::size_t>(i + 1)]
+               : (i > 0 ? v.slot_of[static_cast<std::size_t>(i - 1)] : 0);
     int& first = v.logical_of[static_cast<std::size_t>(slot)];
     first = std::min(first, start + i);
   }
