@@ -429,6 +429,9 @@ void Widget::configure(const Options& opts) const {
 }
 
 std::string Widget::cget(const std::string& option) const {
+  // Tk shows a field's display form through a variable of the layer's;
+  // the program's own is the one it gave.
+  if (option == "textvariable" && rec_->editor) return rec_->editor->variable();
   std::string value = call({"cget", "-" + option});
   auto it = rec_->shown_options.find(option);
   if (it != rec_->shown_options.end() && it->second.shown == value) {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/titlebar.h"
 #include "support/tk_fixture.h"
+#include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -86,7 +87,11 @@ class ClipboardKeysTest : public TkTest {
   // A packed, focused field holding "hello" with the cursor after "he".
   tk::Widget field(const Kind& kind) {
     auto w = tk::make(root_, kind.command);
-    if (is_text(w)) {
+    if (auto f = tk::edit::field_of(w)) {
+      // Fields the user types into keep their text in the editing layer.
+      f->set_text("hello");
+      f->move_caret(2);
+    } else if (is_text(w)) {
       w.call({"insert", "1.0", "hello"});
       w.call({"mark", "set", "insert", "1.2"});
     } else {
@@ -101,12 +106,15 @@ class ClipboardKeysTest : public TkTest {
   }
 
   static std::string content(const tk::Widget& w) {
+    if (auto f = tk::edit::field_of(w)) return f->text();
     return is_text(w) ? w.call({"get", "1.0", "end-1c"}) : w.call({"get"});
   }
 
   // Selects "el" for the copy and cut cases.
   static void select_el(const tk::Widget& w) {
-    if (is_text(w))
+    if (auto f = tk::edit::field_of(w))
+      f->select(1, 3);
+    else if (is_text(w))
       w.call({"tag", "add", "sel", "1.1", "1.3"});
     else
       w.call({"selection", "range", "1", "3"});
@@ -114,6 +122,12 @@ class ClipboardKeysTest : public TkTest {
 
   // The selection and the insertion cursor, as "first last @insert".
   static std::string selection(const tk::Widget& w) {
+    if (auto f = tk::edit::field_of(w)) {
+      auto [from, to] = f->model().selection();
+      const std::string at = " @" + std::to_string(f->model().caret().pos);
+      return from == to ? "none" + at
+                        : std::to_string(from) + " " + std::to_string(to) + at;
+    }
     if (is_text(w))
       return w.call({"tag", "ranges", "sel"}) + " @" +
              w.call({"index", "insert"});

@@ -11,7 +11,9 @@ namespace tk::edit {
 namespace {
 
 constexpr const char* kTag = "QvEdit";
-constexpr unsigned kShift = 1, kControl = 4;
+constexpr unsigned kShift = 1;
+// Alt as Tk reports it: Mod1 on X11, its own bit on Windows.
+constexpr unsigned kAlt = 8 | (1u << 17);
 
 // Tk 8.6 counts a character beyond the BMP as two (a surrogate pair).
 int tk_units(const std::u32string& s, int slots) {
@@ -596,6 +598,11 @@ void Field::select_all() {
   render(false);
 }
 
+void Field::select(int from, int to) {
+  model_.select(from, to);
+  render(false);
+}
+
 void Field::copy() {
   if (!model_.has_selection()) return;
   clipboard_clear();
@@ -767,17 +774,20 @@ bool Field::key(const Event& e) {
 }
 
 bool Field::control_key(const Event& e) {
-  // AltGr on Windows arrives as Control with Alt: a printed letter.
+  // The shortcuts go by the physical key, whatever the layout.
+  const platform::ClipKeyCodes codes = platform::clip_key_codes();
+  const bool shift = (e.state & kShift) != 0;
   std::u32string typed = clean(platform::utf8_decode(e.char_), multi_);
-  if (!typed.empty() && (e.state & kControl) != 0 && typed[0] >= 0x20) {
+  if (e.keycode != codes.a && e.keycode != codes.c && e.keycode != codes.x &&
+      e.keycode != codes.v && e.keycode != codes.z && e.keycode != codes.y &&
+      !typed.empty() && (e.state & kAlt) != 0) {
+    // AltGr arrives as Control with Alt on Windows: a printed letter.
     if (editable()) {
       model_.type(typed);
       render(true);
     }
     return true;
   }
-  const platform::ClipKeyCodes codes = platform::clip_key_codes();
-  const bool shift = (e.state & kShift) != 0;
   if (e.keycode == codes.a) {
     select_all();
   } else if (e.keycode == codes.c) {

@@ -46,11 +46,15 @@ class Field : public std::enable_shared_from_this<Field> {
   // Puts the caret before logical code point `pos`, dropping the
   // selection.
   void move_caret(int pos);
+  // Selects logical [from, to), the caret at `to`.
+  void select(int from, int to);
   // Called after every change the user makes (typing, pasting, cutting,
   // undo), never for set_text.
   void on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
 
   const Model& model() const { return model_; }
+  // The program's -textvariable of an entry ("" when none), kept logical.
+  const std::string& variable() const { return program_var_; }
   // The display lines now in Tk, one per Tk line (entries: one).
   std::vector<std::u32string> shown_lines() const;
   // The caret as Tk shows it: Tk line (1-based) and character index.
