@@ -5,6 +5,8 @@
 // caret checked after each; mouse, clipboard, PRIMARY and undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,54 @@ TEST_F(EditFieldTest, TypingScriptsShowJoinedVisualLinesAndTheCaret) {
     // Tk holds exactly the shown lines; reading back gives the text.
     EXPECT_EQ(t.get("1.0", "end-1c"), r.text);
     t.destroy();
+  }
+}
+
+// Tk is sent only the stretch of shown text that changed: after any run
+// of edits it must hold exactly the lines a fresh layout shows.
+TEST_F(EditFieldTest, TkHoldsTheShownLinesAfterAnyEdits) {
+  tk::Text t = note(16);
+  auto f = tk::edit::field_of(t);
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {
+      "مع", "Ali", " ", "3:30", "\n", "بكرة", "لا", "(x)", "😀", "\n\n"};
+  for (int step = 0; step < 300; ++step) {
+    const int n = static_cast<int>(f->model().text().size());
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+        f->move_caret(static_cast<int>(rng() % static_cast<unsigned>(n + 1)));
+        f->paste(pieces[rng() % pieces.size()]);
+        break;
+      case 2:
+        press(t, "BackSpace");
+        break;
+      case 3:
+        press(t, rng() % 2 ? "Delete" : "Return");
+        break;
+      case 4:
+        f->undo();
+        break;
+      default:
+        if (n > 2) {
+          int a = static_cast<int>(rng() % static_cast<unsigned>(n));
+          f->select(a, std::min(n, a + 3));
+          press(t, "ctrl+x");
+        }
+    }
+    std::vector<std::string> shown = lines(t);
+    std::string want = shown.front();
+    for (std::size_t i = 1; i < shown.size(); ++i) want += "\n" + shown[i];
+    ASSERT_EQ(t.call({"get", "1.0", "end-1c"}), want) << "step " << step;
+    // A fresh field over the same text lays it out from nothing.
+    tk::Text fresh = note(16);
+    auto g = tk::edit::field_of(fresh);
+    g->set_text(f->text());
+    ASSERT_EQ(lines(fresh), lines(t)) << "step " << step;
+    ASSERT_EQ(t.call({"get", "1.0", "end-1c"}),
+              fresh.call({"get", "1.0", "end-1c"}))
+        << "step " << step;
+    fresh.destroy();
   }
 }
 

@@ -36,6 +36,21 @@ std::string tk_index(int line, int units) {
   return std::to_string(line) + "." + std::to_string(units);
 }
 
+// The Tk index just after `text` (shown lines joined by newlines) when
+// it starts at the beginning of Tk line `line`.
+std::string tk_end_of(int line, const std::u32string& text) {
+  int units = 0;
+  for (char32_t c : text) {
+    if (c == U'\n') {
+      ++line;
+      units = 0;
+    } else {
+      units += c > 0xFFFF ? 2 : 1;
+    }
+  }
+  return tk_index(line, units);
+}
+
 std::pair<int, int> parse_index(const std::string& idx) {
   auto dot = idx.find('.');
   if (dot == std::string::npos) return {1, int_of(idx)};
@@ -247,6 +262,7 @@ Field::Field(const Widget& w, bool multi_line)
   call({"selection", "handle", "-selection", "PRIMARY", w_,
         Ref{selection_handler_}});
   bind_tag();
+  width_ = wrap_width();
   model_.set_text(clean(platform::utf8_decode(logical), multi_));
   render(false);
 }
@@ -301,12 +317,14 @@ std::pair<int, int> Field::caret_index() const {
 }
 
 std::string Field::font() const {
-  std::string f;
-  try {
-    f = w_.call({"cget", "-font"});
-  } catch (const TclError&) {
+  if (font_.empty()) {
+    try {
+      font_ = w_.call({"cget", "-font"});
+    } catch (const TclError&) {
+    }
+    if (font_.empty()) font_ = "TkTextFont";
   }
-  return f.empty() ? "TkTextFont" : f;
+  return font_;
 }
 
 int Field::measure(const std::u32string& shown) const {
@@ -377,9 +395,8 @@ void Field::sync_lines() {
   std::vector<std::u32string> texts =
       multi_ ? split_paragraphs(model_.text())
              : std::vector<std::u32string>{model_.text()};
-  const int width = wrap_width();
-  const bool all = width != width_ || pars_.empty();
-  width_ = width;
+  const bool all = pars_.empty() || relayout_all_;
+  relayout_all_ = false;
   // Paragraphs the same at both ends keep their layout and their lines.
   std::size_t head = 0, tail = 0;
   if (!all) {
@@ -394,40 +411,41 @@ void Field::sync_lines() {
     }
     if (head == pars_.size() && head == texts.size()) return;
   }
-  int first_line = 1, old_lines = 0;
-  for (std::size_t i = 0; i < pars_.size(); ++i) {
-    const int n = static_cast<int>(pars_[i].layout.lines.size());
-    if (i < head) {
-      first_line += n;
-    } else if (i < pars_.size() - tail) {
-      old_lines += n;
-    }
+  int first_line = 1;
+  for (std::size_t i = 0; i < head; ++i) {
+    first_line += static_cast<int>(pars_[i].layout.lines.size());
   }
-  int total_old = 0;
-  for (const Para& p : pars_)
-    total_old += static_cast<int>(p.layout.lines.size());
+  // The shown lines of the paragraphs that change, before and after.
+  auto joined = [](auto from, auto to) {
+    std::u32string out;
+    for (auto it = from; it != to; ++it) {
+      for (const bidi::VisualLine& l : it->layout.lines) {
+        if (!out.empty() || &l != &it->layout.lines.front() || it != from) {
+          out.push_back(U'\n');
+        }
+        out += l.shown;
+      }
+    }
+    return out;
+  };
+  const auto old_from = pars_.begin() + static_cast<std::ptrdiff_t>(head);
+  const auto old_to = pars_.end() - static_cast<std::ptrdiff_t>(tail);
+  const bool old_empty = old_from == old_to;
+  const std::u32string before = all ? U"" : joined(old_from, old_to);
   std::vector<Para> middle;
-  std::u32string shown;
-  bool first = true;
   for (std::size_t i = head; i < texts.size() - tail; ++i) {
-    Para p{texts[i], layout_paragraph(texts[i], width, widths_)};
-    for (const bidi::VisualLine& l : p.layout.lines) {
-      if (!first) shown.push_back(U'\n');
-      first = false;
-      shown += l.shown;
-    }
-    middle.push_back(std::move(p));
+    middle.push_back(
+        Para{texts[i], layout_paragraph(texts[i], width_, widths_)});
   }
-  pars_.erase(pars_.begin() + static_cast<std::ptrdiff_t>(head),
-              pars_.end() - static_cast<std::ptrdiff_t>(tail));
+  const std::u32string after = joined(middle.begin(), middle.end());
+  pars_.erase(old_from, old_to);
   pars_.insert(pars_.begin() + static_cast<std::ptrdiff_t>(head),
                std::make_move_iterator(middle.begin()),
                std::make_move_iterator(middle.end()));
-  const std::string text = platform::utf8_encode(shown);
   if (!multi_) {
     writing_ = true;
     try {
-      detail::set_var(shown_var_, text);
+      detail::set_var(shown_var_, platform::utf8_encode(after));
     } catch (...) {
       writing_ = false;
       throw;
@@ -436,27 +454,46 @@ void Field::sync_lines() {
     return;
   }
   const Value tags = Value(std::vector<std::string>{"qvpar"});
-  if (all || total_old == 0) {
+  if (all) {
     w_.call({"delete", "1.0", "end"});
-    w_.call({"insert", "1.0", text, tags});
-  } else if (first_line + old_lines <= total_old) {
-    // Lines first_line .. first_line + old_lines - 1 go, the new ones
-    // (each ending in a newline) come in their place.
-    w_.call({"delete", tk_index(first_line, 0),
-             tk_index(first_line + old_lines, 0)});
-    if (!middle.empty()) {
-      w_.call({"insert", tk_index(first_line, 0), text + "\n", tags});
+    w_.call({"insert", "1.0", platform::utf8_encode(after), tags});
+    return;
+  }
+  if (old_empty || middle.empty()) {
+    // Whole paragraphs come or go: their lines with the break between.
+    const std::string text = platform::utf8_encode(after);
+    if (old_empty) {
+      if (head > 0) {
+        w_.call({"insert", std::to_string(first_line - 1) + ".end", "\n" + text,
+                 tags});
+      } else {
+        w_.call({"insert", "1.0", text + "\n", tags});
+      }
+    } else if (head > 0) {
+      w_.call({"delete", std::to_string(first_line - 1) + ".end",
+               tk_end_of(first_line, before)});
+    } else {
+      w_.call({"delete", "1.0", tk_end_of(first_line, before) + " + 1c"});
     }
-  } else if (first_line > 1) {
-    // Through the last line: the newline before them goes too.
-    w_.call({"delete", std::to_string(first_line - 1) + ".end", "end"});
-    if (!middle.empty()) {
-      w_.call({"insert", std::to_string(first_line - 1) + ".end", "\n" + text,
-               tags});
-    }
-  } else {
-    w_.call({"delete", "1.0", "end"});
-    w_.call({"insert", "1.0", text, tags});
+    return;
+  }
+  // Only the stretch that differs goes to Tk, so it lays out and draws
+  // as little as it would for its own typing.
+  std::size_t p = 0;
+  while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+  std::size_t q = 0;
+  while (q < before.size() - p && q < after.size() - p &&
+         before[before.size() - 1 - q] == after[after.size() - 1 - q]) {
+    ++q;
+  }
+  const std::string from = tk_end_of(first_line, before.substr(0, p));
+  const std::string to =
+      tk_end_of(first_line, before.substr(0, before.size() - q));
+  if (from != to) w_.call({"delete", from, to});
+  if (p + q < after.size()) {
+    w_.call({"insert", from,
+             platform::utf8_encode(after.substr(p, after.size() - q - p)),
+             tags});
   }
 }
 
@@ -641,11 +678,14 @@ void Field::redo() {
 }
 
 void Field::relayout() {
-  if (multi_ && wrap_width() != width_) {
-    sync_lines();
-    show_caret();
-    show_selection();
-  }
+  if (!multi_) return;
+  const int width = wrap_width();
+  if (width == width_) return;
+  width_ = width;
+  relayout_all_ = true;
+  sync_lines();
+  show_caret();
+  show_selection();
 }
 
 void Field::move_horizontally(bool rightwards, bool extend) {

@@ -111,7 +111,9 @@ class Field : public std::enable_shared_from_this<Field> {
   Model model_;
   std::vector<Para> pars_;
   mutable WidthCache widths_;
-  int width_ = 0;
+  int width_ = 0;              // lines are broken at this many pixels
+  bool relayout_all_ = false;  // the width changed: every line anew
+  mutable std::string font_;
   int goal_x_ = -1;  // Up/Down keep the column they started from
   std::function<void()> on_change_;
   // Entries: the program's -textvariable, kept logical, and ours that Tk
