@@ -55,16 +55,25 @@ void type_keys(const tk::Widget& w, const std::string& text) {
   }
 }
 
+// The StickyNotes program's window at the screen's corner, its data in a
+// scratch folder.
+struct NotesWindow {
+  NotesWindow() { window.root().wm({"geometry", "1000x760+0+0"}); }
+  ~NotesWindow() { qvtest::destroy_root(); }
+  // A root left by an earlier test goes before this window is built.
+  bool root_gone = (qvtest::destroy_root(), true);
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv appdata{"APPDATA", qvtest::utf8(dir.path())};
+  standalone::ToolWindow window{
+      standalone::ToolSpec::of<tools_daily::StickyNotes>()};
+  tools_daily::StickyNotes& tool = window.tool<tools_daily::StickyNotes>();
+};
+
 TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   if (!qvtest::can_save_screen())
     GTEST_SKIP() << "ImageMagick import is not installed";
-  qvtest::destroy_root();
-  qvtest::TempDir dir;
-  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
-  standalone::ToolWindow window(
-      standalone::ToolSpec::of<tools_daily::StickyNotes>());
-  window.root().wm({"geometry", "1000x760+0+0"});
-  auto& tool = window.tool<tools_daily::StickyNotes>();
+  NotesWindow notes;
+  auto& tool = notes.tool;
   const char* texts[] = {"اجتماع الساعة ١٠ مع فريق التصميم 📌",
                          "اشتري لبن وعيش\nوقهوة", ""};
   for (int i = 0; i < 3; ++i) {
@@ -93,19 +102,13 @@ TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   tk::set_dialogs(std::move(previous));
   EXPECT_TRUE(shot);
   EXPECT_EQ(tool.notes.size(), 3u);  // answered no
-  qvtest::destroy_root();
 }
 
 TEST(Screenshots, MixedTextTypedIntoANoteAndTheTextDialog) {
   if (!qvtest::can_save_screen())
     GTEST_SKIP() << "ImageMagick import is not installed";
-  qvtest::destroy_root();
-  qvtest::TempDir dir;
-  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
-  standalone::ToolWindow window(
-      standalone::ToolSpec::of<tools_daily::StickyNotes>());
-  window.root().wm({"geometry", "1000x760+0+0"});
-  auto& tool = window.tool<tools_daily::StickyNotes>();
+  NotesWindow notes;
+  auto& tool = notes.tool;
   tool.new_();
   auto& w = tool.wins.at(tool.notes[0]["id"]);
   w.top.wm({"geometry", "320x240+640+120"});
@@ -132,10 +135,9 @@ TEST(Screenshots, MixedTextTypedIntoANoteAndTheTextDialog) {
     entry->event_generate("<KeyPress>", {{"keysym", "Return"}});
   });
   tk::TkDialogs real;
-  auto answer = real.ask_string(window.root(), "وضع جديد", "اسم الوضع:");
+  auto answer = real.ask_string(notes.window.root(), "وضع جديد", "اسم الوضع:");
   EXPECT_TRUE(shot);
   EXPECT_EQ(answer, "وضع الشغل Office 2");
-  qvtest::destroy_root();
 }
 
 }  // namespace

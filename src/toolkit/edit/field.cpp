@@ -497,14 +497,23 @@ void Field::sync_lines() {
   }
 }
 
-void Field::show_caret() {
-  Place pl = place_of_caret(model_.caret());
-  const Para& p = pars_[static_cast<std::size_t>(pl.par)];
-  const bidi::VisualLine& line =
-      p.layout.lines[static_cast<std::size_t>(pl.line)];
+Field::Spot Field::caret_spot() const {
+  Spot s;
+  s.place = place_of_caret(model_.caret());
+  const Para& p = pars_[static_cast<std::size_t>(s.place.par)];
+  s.rtl = p.layout.rtl;
+  s.last_line = static_cast<int>(p.layout.lines.size()) - 1;
+  s.par_length = static_cast<int>(p.text.size());
+  s.line = &p.layout.lines[static_cast<std::size_t>(s.place.line)];
   const Caret c = model_.caret();
-  const int slot = slot_of(line, Caret{c.pos - pl.offset, c.after});
-  const int units = tk_units(line.shown, slot);
+  s.slot = slot_of(*s.line, Caret{c.pos - s.place.offset, c.after});
+  return s;
+}
+
+void Field::show_caret() {
+  const Spot spot = caret_spot();
+  const Place& pl = spot.place;
+  const int units = tk_units(spot.line->shown, spot.slot);
   if (multi_) {
     const std::string idx = tk_index(pl.tk_line + pl.line, units);
     w_.call({"mark", "set", "insert", idx});
@@ -689,13 +698,10 @@ void Field::relayout() {
 }
 
 void Field::move_horizontally(bool rightwards, bool extend) {
-  Place pl = place_of_caret(model_.caret());
-  const Para& p = pars_[static_cast<std::size_t>(pl.par)];
-  const bidi::VisualLine& line =
-      p.layout.lines[static_cast<std::size_t>(pl.line)];
-  const Caret c = model_.caret();
-  const int slot = slot_of(line, Caret{c.pos - pl.offset, c.after});
-  const int next = step_slot(line, slot, rightwards);
+  const Spot spot = caret_spot();
+  const Place& pl = spot.place;
+  const bidi::VisualLine& line = *spot.line;
+  const int next = step_slot(line, spot.slot, rightwards);
   if (next >= 0 && next <= static_cast<int>(line.shown.size())) {
     Caret to = caret_at(line, next, rightwards);
     to.pos += pl.offset;
@@ -703,14 +709,12 @@ void Field::move_horizontally(bool rightwards, bool extend) {
     return;
   }
   // Past the line's end: on to the line before or after in reading order.
-  const bool forward = rightwards != p.layout.rtl;
-  const int last_line = static_cast<int>(p.layout.lines.size()) - 1;
-  const int len = static_cast<int>(p.text.size());
+  const bool forward = rightwards != spot.rtl;
   if (forward) {
-    if (pl.line < last_line) {
+    if (pl.line < spot.last_line) {
       model_.move_to(Caret{pl.offset + line.end, false}, extend);
     } else if (pl.par + 1 < static_cast<int>(pars_.size())) {
-      model_.move_to(Caret{pl.offset + len + 1, false}, extend);
+      model_.move_to(Caret{pl.offset + spot.par_length + 1, false}, extend);
     }
   } else {
     if (pl.line > 0) {
@@ -722,11 +726,10 @@ void Field::move_horizontally(bool rightwards, bool extend) {
 }
 
 void Field::move_home_end(bool end, bool extend) {
-  Place pl = place_of_caret(model_.caret());
-  const bidi::VisualLine& line =
-      pars_[static_cast<std::size_t>(pl.par)]
-          .layout.lines[static_cast<std::size_t>(pl.line)];
-  model_.move_to(Caret{pl.offset + (end ? line.end : line.start), end}, extend);
+  const Spot spot = caret_spot();
+  model_.move_to(
+      Caret{spot.place.offset + (end ? spot.line->end : spot.line->start), end},
+      extend);
 }
 
 void Field::move_vertically(int lines, bool extend) {

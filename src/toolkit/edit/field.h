@@ -87,6 +87,16 @@ class Field : public std::enable_shared_from_this<Field> {
     int tk_line = 1;        // Tk line of the paragraph's first line
   };
   Place place_of_caret(Caret c) const;
+  // The caret's place, its display line and paragraph, and its slot.
+  struct Spot {
+    Place place;
+    const bidi::VisualLine* line = nullptr;
+    int slot = 0;
+    bool rtl = true;    // the paragraph's direction
+    int last_line = 0;  // of the paragraph
+    int par_length = 0;
+  };
+  Spot caret_spot() const;
   bool place_of_tk_line(int tk_line, Place& out) const;
   int wrap_width() const;
   int measure(const std::u32string& shown) const;
