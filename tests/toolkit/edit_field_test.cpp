@@ -23,6 +23,13 @@ using platform::utf8_encode;
 
 class EditFieldTest : public qvtest::TkTest {
  protected:
+  // Key events go where the display's input focus is, which tests running
+  // beside this one on a shared server may take: a server of our own.
+  void SetUp() override {
+    qvtest::TkTest::SetUp();
+    move_to_private_display();
+  }
+
   tk::Text note(int width_chars = 40) {
     auto t = tk::make<tk::Text>(
         root_, "text",
@@ -272,7 +279,6 @@ TEST_F(EditFieldTest, ClicksAndDragsLandOnCharacterBoundaries) {
 }
 
 TEST_F(EditFieldTest, ClipboardAndPrimaryCarryTheLogicalText) {
-  if (!move_to_private_display()) GTEST_SKIP() << "needs X11 and Xvfb";
   tk::Text t = note();
   auto f = tk::edit::field_of(t);
   f->set_text("اجتماع مع Ahmed");

@@ -441,6 +441,12 @@ TEST_F(StickyNotesTest, NotesComeBackAfterARestart) {
 // needed: typed keys (Arabic as an input method delivers it), a paste by
 // the middle button, undo; what is stored is exactly what was typed.
 TEST_F(StickyNotesTest, EveryChangeIsStoredExactlyWhateverMadeIt) {
+  // Keys go where the input focus is: on a server of our own no test
+  // beside this one takes it.
+  if (move_to_private_display()) {
+    page_ = tk::make(root_, "frame");
+    page_.pack({{"fill", "both"}, {"expand", true}});
+  }
   StickyNotes& t = start();
   t.new_();
   auto& w = t.wins.at(t.notes[0]["id"]);
