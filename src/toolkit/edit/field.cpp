@@ -525,6 +525,9 @@ void Field::show_caret() {
 
 void Field::show_selection() {
   auto [from, to] = model_.selection();
+  // Most keys neither make nor had a selection: nothing to ask Tk then.
+  if (from == to && !selection_shown_) return;
+  selection_shown_ = from != to;
   if (!multi_) {
     if (from == to) {
       w_.call({"selection", "clear"});

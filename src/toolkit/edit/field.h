@@ -132,6 +132,7 @@ class Field : public std::enable_shared_from_this<Field> {
   std::uint64_t program_trace_ = 0, shown_trace_ = 0;
   bool writing_ = false;
   bool render_pending_ = false;
+  bool selection_shown_ = false;  // Tk shows a selection of ours
   std::string selection_handler_;
 };
 
