@@ -1,6 +1,9 @@
+// The display transform with FriBidi (see bidi.h).
 #include "toolkit/bidi.h"
 
 #include <fribidi.h>
+
+#include <vector>
 
 namespace tk::detail {
 
@@ -40,21 +43,15 @@ bool bidi_has_rtl(const std::string& text) {
   return false;
 }
 
-std::vector<unsigned char> bidi_levels(const std::u32string& line, bool ltr) {
-  const auto n = static_cast<FriBidiStrIndex>(line.size());
-  const auto* str = reinterpret_cast<const FriBidiChar*>(line.data());
-  std::vector<FriBidiCharType> types(line.size());
-  std::vector<FriBidiBracketType> brackets(line.size());
-  std::vector<FriBidiLevel> levels(line.size());
-  fribidi_get_bidi_types(str, n, types.data());
-  fribidi_get_bracket_types(str, n, types.data(), brackets.data());
-  FriBidiParType base = ltr ? FRIBIDI_PAR_LTR : FRIBIDI_PAR_ON;
-  if (line.empty() ||
-      fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n,
-                                          &base, levels.data()) == 0) {
-    return {};
-  }
-  return std::vector<unsigned char>(levels.begin(), levels.end());
+bool bidi_starts_rtl(const std::string& line) {
+  std::u32string text = decode(line);
+  std::vector<FriBidiCharType> types(text.size());
+  fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(text.data()),
+                         static_cast<FriBidiStrIndex>(text.size()),
+                         types.data());
+  return fribidi_get_par_direction(
+             types.data(), static_cast<FriBidiStrIndex>(types.size())) ==
+         FRIBIDI_PAR_RTL;
 }
 
 std::string bidi_visual_line(const std::string& line) {
