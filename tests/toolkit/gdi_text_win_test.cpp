@@ -309,7 +309,7 @@ TEST_F(GdiTextTest, LabelsReadLikeRightToLeftParagraphs) {
       "راحة:",
       "© 2026 قورفان — كل الحقوق محفوظة",
       "كل الحقوق محفوظة.",
-      "لا توجد ملاحظات بعد",
+      "لا توجد ملاحظات بعد.",  // lam-alef ligature
   };
   root_.wm({"geometry", "+0+0"});
   for (const char* text : cases) {
@@ -391,9 +391,10 @@ TEST_F(GdiTextTest, CharactersTheFontLacksComeFromAFontThatHasThem) {
   // U+0378 is unassigned: no font has it, so it shows the missing glyph.
   const Mask missing = label_ink("\u0378");
   ASSERT_EQ(clusters(missing).size(), 1u);
-  // Emoji and symbols; the Arabic ray (U+0608), which the Wine prefix's
-  // "Segoe UI" lacks and its Tahoma has.
-  for (const char* text : {"🍅", "💛", "🚫", "📌", "🚀", "✅", "\u0608"}) {
+  // Emoji and symbols, which the Wine prefix's "Segoe UI" lacks and Symbola
+  // has. (Its "Segoe UI" holds every Arabic letter and form the transform
+  // gives, so Arabic needs no other font there.)
+  for (const char* text : {"🍅", "💛", "🚫", "📌", "🚀", "✅"}) {
     Mask tk_shows = label_ink(text);
     EXPECT_EQ(clusters(tk_shows).size(), 1u) << text;
     EXPECT_FALSE(tk_shows.width == missing.width &&
