@@ -156,8 +156,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # Static FriBidi and FreeType built from Debian's sources by
 # scripts/windows/fribidi.sh and freetype.sh (the newest in the cache
-# unless QV_WIN_FRIBIDI_DIR or QV_WIN_FREETYPE_DIR names one). Only the
-# helpers' `ar` uses FriBidi here: the toolkit leaves shaping to Tk.
+# unless QV_WIN_FRIBIDI_DIR or QV_WIN_FREETYPE_DIR names one). FriBidi
+# serves the toolkit's display transform and the helpers' `ar`, as on Linux.
 foreach(_qv_lib fribidi freetype)
   string(TOUPPER ${_qv_lib} _qv_var)
   if(NOT QV_WIN_${_qv_var}_DIR)

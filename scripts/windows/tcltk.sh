@@ -15,7 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/source_lib.sh"
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
-recipe=3
+recipe=5
 folder=tcltk-%s-r$recipe
 
 cached() {

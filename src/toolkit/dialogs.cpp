@@ -48,6 +48,15 @@ std::string visual_template(const std::string& logical) {
   return out;
 }
 
+// A message or file type label for a standard dialog. Tk draws its own
+// dialogs on X11, which need the shown form like any label; on Windows the
+// message box and the file choosers are the system's, which shape and order
+// text themselves in a left-to-right paragraph.
+std::string dialog_text(const std::string& logical) {
+  if (call({"tk", "windowingsystem"}) == "x11") return to_visual(logical);
+  return to_embedded(logical);
+}
+
 // Standard dialogs are built from option lists with their parent window.
 std::string run_dialog(const char* command, const Widget& parent,
                        const Options& opts) {
@@ -65,10 +74,8 @@ std::string label_or(const std::string& label, const char* fallback) {
 Value file_types(const std::vector<FileType>& types) {
   std::vector<Value> list;
   for (const auto& t : types) {
-    // Tk's own chooser (X11) shows the label in a menubutton: it needs
-    // the shown form like any label. Windows' chooser shapes it itself.
     list.emplace_back(
-        std::vector<Value>{to_visual(t.label), Value(t.patterns)});
+        std::vector<Value>{dialog_text(t.label), Value(t.patterns)});
   }
   return Value(std::move(list));
 }
@@ -148,7 +155,7 @@ bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
   return run_dialog("tk_messageBox", parent,
                     {{"parent", parent},
                      {"title", title},
-                     {"message", to_visual(message)},
+                     {"message", dialog_text(message)},
                      {"icon", "question"},
                      {"type", "yesno"}}) == "yes";
 }
@@ -159,7 +166,7 @@ void TkDialogs::show_message(const Widget& parent, const std::string& kind,
   run_dialog("tk_messageBox", parent,
              {{"parent", parent},
               {"title", title},
-              {"message", to_visual(message)},
+              {"message", dialog_text(message)},
               {"icon", kind},
               {"type", "ok"}});
 }

@@ -70,4 +70,20 @@ std::string to_visual(const std::string& logical) {
   return out;
 }
 
+std::string to_embedded(const std::string& logical) {
+  if (!has_rtl(logical)) return logical;
+  static const std::string kRle = "\u202B", kPdf = "\u202C";
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = logical.find('\n', start);
+    std::string line = logical.substr(start, end - start);
+    out += detail::bidi_starts_rtl(line) ? kRle + line + kPdf : line;
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace tk

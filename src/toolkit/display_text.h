@@ -1,12 +1,11 @@
 // The display transform of right-to-left text, which Tk cannot show right
-// by itself. X11 Tk draws stored order with unjoined letters: texts the
-// user does not edit are shaped (Arabic presentation forms, lam-alef
+// by itself: Tk draws exactly the characters it is given, in stored order
+// (on Windows through our patched Tk, see scripts/windows/patches). Texts
+// the user does not edit are shaped (Arabic presentation forms, lam-alef
 // ligatures) and put into visual order with FriBidi before Tk sees them.
-// Windows Tk lets GDI shape each run but in a left-to-right paragraph:
-// texts keep their letters and get the run order and directional marks of
-// gdi_order (bidi.h). Each window keeps the logical texts behind what it
-// shows (WidgetRecord), so reading a text back through the toolkit layer
-// gives the logical text that was set, however long the program runs; the
+// Each window keeps the logical texts behind what it shows
+// (WidgetRecord), so reading a text back through the toolkit layer gives
+// the logical text that was set, however long the program runs; the
 // program never sees a transformed string.
 //
 // Main thread only. Never fails: text the transform cannot take is shown
@@ -31,6 +30,13 @@ bool has_rtl(const std::string& text);
 // whose direction comes from its first strong letter). Text without
 // right-to-left letters, or with the transform off, comes back unchanged.
 std::string to_visual(const std::string& logical);
+
+// The form of `logical` for text the system draws and shapes itself in a
+// left-to-right paragraph (Windows' own message box and file choosers):
+// the logical text, each line whose first strong letter is right to left
+// embedded right to left (RLE ... PDF). Comes back unchanged without
+// right-to-left letters.
+std::string to_embedded(const std::string& logical);
 
 // Which shown texts of wrapping labels ("label", "ttk::label", "message"
 // with a -wraplength) the layer breaks into lines itself before Tk sees

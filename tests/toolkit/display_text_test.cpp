@@ -83,6 +83,28 @@ TEST(DisplayTransform, OffWhereTkShapes) {
   tk::set_display_transform(true);
 }
 
+// What the system draws itself keeps its letters; a line that reads right
+// to left is embedded so, whatever paragraph the system reads it in.
+TEST(EmbeddedText, EmbedsRightToLeftLinesOnly) {
+  SKIP_WITHOUT_BIDI();
+  const std::string rle = "\u202B", pdf = "\u202C";
+  const struct {
+    std::string logical, embedded;
+  } cases[] = {
+      {"حذف الملاحظة؟", rle + "حذف الملاحظة؟" + pdf},
+      {"📌 فوق: 3", rle + "📌 فوق: 3" + pdf},  // first strong letter decides
+      {"1 USD = 48.5 EGP — أسعار", "1 USD = 48.5 EGP — أسعار"},
+      {"تعذر الحفظ\nC:\\Users\\a\\notes.json\nحاول مرة أخرى",
+       rle + "تعذر الحفظ" + pdf + "\nC:\\Users\\a\\notes.json\n" + rle +
+           "حاول مرة أخرى" + pdf},
+      {"Saved.", "Saved."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tk::to_embedded(c.logical), c.embedded) << c.logical;
+  }
+}
+
 TEST_F(DisplayTextTest, ReadBackGivesTheLogicalText) {
   const std::string t = "ملاحظات — 📌 فوق";
   auto label = tk::make(root_, "label", {{"text", t}});
