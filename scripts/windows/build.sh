@@ -84,6 +84,11 @@ cmake --build "$build"
 if [[ $run_tests -eq 1 ]]; then
   step "Tests under Wine"
   qv_win_start_session
+  # Unicode's bidi conformance cases, from Debian's unicode-data, as the
+  # Windows test program reaches the host's files.
+  if [[ -f /usr/share/unicode/BidiCharacterTest.txt ]]; then
+    export QV_BIDI_CHARACTER_TEST='Z:\usr\share\unicode\BidiCharacterTest.txt'
+  fi
   # One at a time: all Windows programs share one desktop, with one
   # clipboard and one foreground window, where on Linux a test can take an
   # X server of its own. Running two at once gains little under Wine.

@@ -23,5 +23,7 @@ packages=(
   libxinerama1 libxfixes3 libxxf86vm1 libgnutls30
   fonts-wine fonts-liberation fonts-dejavu-core fonts-symbola
   xvfb xauth x11-utils xdotool imagemagick
+  # Unicode's bidi conformance cases for the editing layer's tests.
+  unicode-data
 )
 qv_win_install "${packages[@]}"
