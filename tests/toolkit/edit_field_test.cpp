@@ -64,16 +64,19 @@ class EditFieldTest : public qvtest::TkTest {
       return;
     }
     for (char32_t c : utf8_decode(k)) {
-      std::string one = utf8_encode(std::u32string(1, c));
       if (c < 0x7F) {
-        // The keymap has it: a real key event.
-        w.event_generate("<KeyPress>", {{"keysym", keysym(c)}});
-      } else {
-        tk::Event e;
-        e.widget = w.path();
-        e.char_ = one;
-        tk::edit::field_of(w)->key(e);
+        try {
+          // The keymap has it: a real key event.
+          w.event_generate("<KeyPress>", {{"keysym", keysym(c)}});
+          continue;
+        } catch (const tk::TclError&) {
+          // Not on this keyboard (Windows has no key for some symbols).
+        }
       }
+      tk::Event e;
+      e.widget = w.path();
+      e.char_ = utf8_encode(std::u32string(1, c));
+      tk::edit::field_of(w)->key(e);
     }
   }
 
