@@ -73,6 +73,9 @@ TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   if (!qvtest::can_save_screen())
     GTEST_SKIP() << "ImageMagick import is not installed";
   NotesWindow notes;
+  // The question is Tk's own box on X11 only; Windows shows its native
+  // one, which a timer here cannot answer.
+  if (!qvtest::on_x11()) GTEST_SKIP() << "Tk's message box is X11's";
   auto& tool = notes.tool;
   const char* texts[] = {"اجتماع الساعة ١٠ مع فريق التصميم 📌",
                          "اشتري لبن وعيش\nوقهوة", ""};
