@@ -167,22 +167,17 @@ void Model::apply(const Step& s, bool forward) {
   }
 }
 
-bool Model::undo() {
-  if (undo_.empty()) return false;
-  Step s = std::move(undo_.back());
-  undo_.pop_back();
-  apply(s, false);
-  redo_.push_back(std::move(s));
+bool Model::replay(std::vector<Step>& from, std::vector<Step>& to,
+                   bool forward) {
+  if (from.empty()) return false;
+  Step s = std::move(from.back());
+  from.pop_back();
+  apply(s, forward);
+  to.push_back(std::move(s));
   return true;
 }
 
-bool Model::redo() {
-  if (redo_.empty()) return false;
-  Step s = std::move(redo_.back());
-  redo_.pop_back();
-  apply(s, true);
-  undo_.push_back(std::move(s));
-  return true;
-}
+bool Model::undo() { return replay(undo_, redo_, false); }
+bool Model::redo() { return replay(redo_, undo_, true); }
 
 }  // namespace tk::edit

@@ -61,6 +61,8 @@ class Model {
   bool replace(int from, int to, const std::u32string& s, Kind kind,
                Caret after);
   void apply(const Step& s, bool forward);
+  // Takes the last step of `from`, applies it and keeps it on `to`.
+  bool replay(std::vector<Step>& from, std::vector<Step>& to, bool forward);
 
   std::u32string text_;
   Caret caret_;
