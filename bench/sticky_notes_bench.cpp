@@ -24,8 +24,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "helpers/json_store.h"
-#include "helpers/json_writer.h"
+#include "helpers/store/json_store.h"
+#include "helpers/store/json_writer.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
 #include "toolkit/edit/field.h"

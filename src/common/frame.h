@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "helpers/json_store.h"
-#include "helpers/page_blocks.h"
+#include "helpers/store/json_store.h"
+#include "helpers/widgets/page_blocks.h"
 #include "theme/palette.h"
 #include "toolkit/image.h"
 #include "toolkit/value.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 
 namespace common {
 

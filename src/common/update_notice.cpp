@@ -2,8 +2,8 @@
 
 #include "common/frame.h"
 #include "common/identity.h"
-#include "helpers/log.h"
-#include "helpers/task_runner.h"
+#include "helpers/store/log.h"
+#include "helpers/tasks/task_runner.h"
 #include "settings/settings.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen_scale.h"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "helpers/log.h"
-#include "helpers/text.h"
+#include "helpers/store/log.h"
+#include "helpers/text/text.h"
 #include "platform/https.h"
 #include "settings/settings.h"
 

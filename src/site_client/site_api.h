@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 
 namespace site_client {
 

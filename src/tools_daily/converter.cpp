@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "helpers/dates.h"
-#include "helpers/log.h"
-#include "helpers/num.h"
-#include "helpers/page_blocks.h"
+#include "helpers/text/dates.h"
+#include "helpers/store/log.h"
+#include "helpers/text/num.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/https.h"
 #include "settings/settings.h"
 #include "toolkit/screen_scale.h"

@@ -33,9 +33,9 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/json_store.h"
-#include "helpers/page_blocks.h"
-#include "helpers/task_runner.h"
+#include "helpers/store/json_store.h"
+#include "helpers/widgets/page_blocks.h"
+#include "helpers/tasks/task_runner.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"

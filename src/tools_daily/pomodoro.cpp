@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/dates.h"
-#include "helpers/json_store.h"
-#include "helpers/num.h"
-#include "helpers/page_blocks.h"
+#include "helpers/text/dates.h"
+#include "helpers/store/json_store.h"
+#include "helpers/text/num.h"
+#include "helpers/widgets/page_blocks.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 

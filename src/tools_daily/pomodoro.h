@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "helpers/json_store.h"
-#include "helpers/page_blocks.h"
+#include "helpers/store/json_store.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/tone.h"
 #include "standalone/tool.h"
 #include "toolkit/interp.h"

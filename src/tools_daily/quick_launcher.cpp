@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "helpers/page_blocks.h"
-#include "helpers/text.h"
+#include "helpers/widgets/page_blocks.h"
+#include "helpers/text/text.h"
 #include "platform/browser.h"
 #include "platform/opener.h"
 #include "platform/utf8_path.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "helpers/json_store.h"
-#include "helpers/page_blocks.h"
+#include "helpers/store/json_store.h"
+#include "helpers/widgets/page_blocks.h"
 #include "standalone/tool.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/tools_daily.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <system_error>
 
-#include "helpers/page_blocks.h"
-#include "helpers/system_commands.h"
-#include "helpers/text.h"
+#include "helpers/widgets/page_blocks.h"
+#include "helpers/system/system_commands.h"
+#include "helpers/text/text.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"

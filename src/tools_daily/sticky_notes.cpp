@@ -4,8 +4,8 @@
 #include <regex>
 #include <system_error>
 
-#include "helpers/page_blocks.h"
-#include "helpers/text.h"
+#include "helpers/widgets/page_blocks.h"
+#include "helpers/text/text.h"
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/json_store.h"
-#include "helpers/page_blocks.h"
+#include "helpers/store/json_store.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"

@@ -11,7 +11,7 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/html_refs.h"
-#include "helpers/log.h"
+#include "helpers/store/log.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "helpers/autostart.h"
+#include "helpers/system/autostart.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "helpers/autostart.h"
-#include "helpers/system_commands.h"
+#include "helpers/system/autostart.h"
+#include "helpers/system/system_commands.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
 

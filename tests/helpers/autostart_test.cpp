@@ -1,10 +1,10 @@
 // Autostart on any system: the value's name, turning it on and off, and
 // the command it holds.
-#include "helpers/autostart.h"
+#include "helpers/system/autostart.h"
 
 #include <gtest/gtest.h>
 
-#include "helpers/system_commands.h"
+#include "helpers/system/system_commands.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
 #include "support/unique_name.h"

@@ -2,8 +2,8 @@
 // with the system's own reg tool.
 #include <gtest/gtest.h>
 
-#include "helpers/autostart.h"
-#include "helpers/system_commands.h"
+#include "helpers/system/autostart.h"
+#include "helpers/system/system_commands.h"
 #include "platform/platform.h"
 #include "support/unique_name.h"
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "helpers/arabic.h"
-#include "helpers/drawing.h"
-#include "helpers/font.h"
+#include "helpers/text/arabic.h"
+#include "helpers/drawing/drawing.h"
+#include "helpers/drawing/font.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
 

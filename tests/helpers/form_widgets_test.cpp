@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "helpers/clipboard.h"
-#include "helpers/page_blocks.h"
-#include "helpers/pickers.h"
-#include "helpers/scroll_frame.h"
-#include "helpers/table.h"
+#include "helpers/widgets/clipboard.h"
+#include "helpers/widgets/page_blocks.h"
+#include "helpers/widgets/pickers.h"
+#include "helpers/widgets/scroll_frame.h"
+#include "helpers/widgets/table.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
 #include "toolkit/screen_scale.h"

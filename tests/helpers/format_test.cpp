@@ -1,4 +1,4 @@
-#include "helpers/format.h"
+#include "helpers/text/format.h"
 
 #include <gtest/gtest.h>
 

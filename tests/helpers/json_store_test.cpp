@@ -1,4 +1,4 @@
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The failure log: one line per failure in <app folder>/logs, the size
 // held to two parts, and nothing of the user's content in it.
-#include "helpers/log.h"
+#include "helpers/store/log.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 
 namespace {

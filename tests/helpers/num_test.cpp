@@ -1,4 +1,4 @@
-#include "helpers/num.h"
+#include "helpers/text/num.h"
 
 #include <gtest/gtest.h>
 

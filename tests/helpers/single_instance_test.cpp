@@ -1,13 +1,13 @@
 // single_instance: one holder of a job's lock, in this process and
 // across processes, released when its holder ends.
-#include "helpers/single_instance.h"
+#include "helpers/system/single_instance.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "helpers/system_commands.h"
+#include "helpers/system/system_commands.h"
 #include "platform/platform.h"
 #include "platform/test_env.h"
 #include "support/unique_name.h"

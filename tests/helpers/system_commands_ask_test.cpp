@@ -1,7 +1,7 @@
 // ask: the yes/no question over the main window, answered by the test.
 #include <gtest/gtest.h>
 
-#include "helpers/system_commands.h"
+#include "helpers/system/system_commands.h"
 #include "support/tk_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The system command wrappers on any system: decoding, parameter strings,
 // the elevated hosts copy command, PowerShell objects (where PowerShell
 // is installed), the program's own command and the recycle bin.
-#include "helpers/system_commands.h"
+#include "helpers/system/system_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // main thread from the event loop only, `tick` runs on every poll before
 // `done`, a closed page hears nothing more, and a worker that is still
 // running neither delays nor blocks the end of the program.
-#include "helpers/task_runner.h"
+#include "helpers/tasks/task_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Toasts: place on the screen, wrapping, closing by click and by time,
 // showing under a withdrawn owner, and their own colours under the theme.
-#include "helpers/toast.h"
+#include "helpers/widgets/toast.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // makes, the replies it turns into records, and the version check.
 #include <gtest/gtest.h>
 
-#include "helpers/log.h"
+#include "helpers/store/log.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
 #include "site_client/site_api.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "helpers/background.h"
-#include "helpers/single_instance.h"
-#include "helpers/toast.h"
+#include "standalone/background.h"
+#include "helpers/system/single_instance.h"
+#include "helpers/widgets/toast.h"
 #include "platform/platform.h"
 #include "standalone/run.h"
 #include "toolkit/widgets.h"
@@ -41,7 +41,7 @@ struct BackgroundProbe {
       note("already running");
       return;
     }
-    tk::Widget root = helpers::background_root("BackgroundProbe");
+    tk::Widget root = standalone::background_root("BackgroundProbe");
     int seconds = std::stoi(platform::env("QV_PROBE_SECONDS").value_or("8"));
     tk::Widget toast =
         helpers::toast(root, "شغالة في الخلفية", "المهمة بدأت", seconds);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "helpers/drawing.h"
+#include "helpers/drawing/drawing.h"
 #include "support/screen.h"
 
 namespace qvtest {

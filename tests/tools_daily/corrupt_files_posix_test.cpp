@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
 #include "tools_daily/converter.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 #include "platform/tone.h"
 #include "support/tk_fixture.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "helpers/json_store.h"
+#include "helpers/store/json_store.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"
 

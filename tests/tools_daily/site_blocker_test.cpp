@@ -10,7 +10,7 @@
 #include <regex>
 #include <thread>
 
-#include "helpers/system_commands.h"
+#include "helpers/system/system_commands.h"
 #include "platform/hosts.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "helpers/json_store.h"
-#include "helpers/text.h"
+#include "helpers/store/json_store.h"
+#include "helpers/text/text.h"
 #include "platform/test_env.h"
 #include "platform/utf8.h"
 #include "support/tk_fixture.h"

@@ -1,0 +1,177 @@
+#include "helpers/store/json_store.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "helpers/store/json_writer.h"
+#include "helpers/store/log.h"
+#include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/utf8_path.h"
+
+namespace helpers {
+
+bool nests_deeper_than(std::string_view bytes, int limit) {
+  // Only brackets outside strings count; inside a string a backslash hides
+  // the byte after it. Whether the text is JSON at all is the parser's
+  // question, asked after this one.
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::filesystem::path app_dir() {
+  std::filesystem::path dir = platform::app_folder(APP_DIR_NAME);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::filesystem::path data_path(std::string_view name) {
+  // Created on every call so that a folder removed while the program runs
+  // comes back with the next load or save.
+  std::filesystem::path dir = app_dir() / "data";
+  std::filesystem::create_directories(dir);
+  return dir / platform::u8path(name);
+}
+
+std::string dump_json(const Json& value) {
+  std::string out;
+  write_json(value, out);
+  return out;
+}
+
+bool parse_json(std::string_view bytes, Json& out) {
+  // The parser would skip a byte-order mark silently; the stored layout has
+  // none, so one means the file came from elsewhere.
+  if (bytes.starts_with("\xEF\xBB\xBF")) return false;
+  // The parser takes a NUL byte for the end of the input and would accept
+  // "{}\0garbage". JSON has no place for a raw NUL, so any one is an error.
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  // Copying, comparing and writing a value recurse once per level, so a
+  // few hundred kilobytes of brackets would overflow the stack later.
+  if (nests_deeper_than(bytes, MAX_JSON_DEPTH)) return false;
+  // The parser rejects invalid UTF-8 inside strings, and any byte past
+  // ASCII outside them, so no separate check is needed.
+  Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr,
+                            /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return false;
+  out = std::move(parsed);
+  return true;
+}
+
+Json load_json(std::string_view name, Json def) {
+  try {
+    std::optional<std::string> bytes = platform::read_file(data_path(name));
+    Json value;
+    if (bytes && parse_json(*bytes, value)) return value;
+    // An empty file is how a first save may have been cut short; only
+    // content that is no JSON is worth a line.
+    if (bytes && !bytes->empty()) {
+      log_failure("data file " + std::string(name), "not readable JSON");
+    }
+  } catch (...) {
+    // The folder cannot be created or memory ran out: the default it is.
+    log_failure("data file " + std::string(name),
+                describe(std::current_exception()));
+  }
+  return def;
+}
+
+std::filesystem::path save_target(std::string_view name) {
+  std::filesystem::path target = data_path(name);
+  // As many hops as POSIX systems follow before they give ELOOP.
+  for (int hops = 0; std::filesystem::is_symlink(target); ++hops) {
+    if (hops == 40) {
+      throw std::filesystem::filesystem_error(
+          "too many links", target,
+          std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    }
+    std::filesystem::path next = std::filesystem::read_symlink(target);
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+void save_json(std::string_view name, const Json& value) {
+  std::filesystem::path target = save_target(name);
+  std::filesystem::path tmp = target;
+  tmp += ".tmp";
+  // One buffer for every save: a keystroke in a note saves the whole
+  // file, and its text is about as long each time.
+  static std::string bytes;
+  bytes.clear();
+  write_json(value, bytes);
+  platform::atomic_write(target, tmp, bytes);
+}
+
+void remove_stale_tmp(std::string_view name) {
+  auto remove_file = [](std::filesystem::path tmp) {
+    tmp += ".tmp";
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(tmp, ec);
+    if (ec) return;
+    if (std::filesystem::is_regular_file(status) ||
+        std::filesystem::is_symlink(status)) {
+      std::filesystem::remove(tmp, ec);
+    }
+  };
+  try {
+    std::filesystem::path file = data_path(name);
+    remove_file(file);
+    std::filesystem::path target = save_target(name);
+    if (target != file) remove_file(target);
+  } catch (...) {
+    // No data folder or a loop of links: the save will say so.
+  }
+}
+
+std::string save_failure_text(const std::exception& error, bool brief) {
+  std::string why = "حصلت مشكلة في ملف البيانات";
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    switch (platform::write_fault(system->code())) {
+      case platform::WriteFault::disk_full:
+        why = "الديسك مليان";
+        break;
+      case platform::WriteFault::no_permission:
+        why = "مفيش صلاحية كتابة على ملف البيانات";
+        break;
+      case platform::WriteFault::other:
+        break;
+    }
+  }
+  std::string line = "⚠ الحفظ ما نجحش: " + why;
+  if (brief) return line;
+  return line +
+         ". اللي عملته لسه موجود، وهيتحفظ مع أول تغيير بعد ما المشكلة تتحل.";
+}
+
+void keep_aside(std::string_view name) {
+  std::filesystem::path file = data_path(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::filesystem::path aside = file;
+  aside += ".bad";
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = file;
+    aside += ".bad." + std::to_string(n);
+  }
+  std::filesystem::copy_file(file, aside);
+}
+
+}  // namespace helpers

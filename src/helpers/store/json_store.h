@@ -1,0 +1,92 @@
+// The JSON store: one JSON document per file in the data folder
+// (<app data base>/Velmora/data), written whole through a temporary file.
+//
+// Main thread only (nothing here locks). Loading never fails: it falls back
+// to the caller's default. Saving throws on failure and leaves the old file
+// whole.
+#ifndef QV_HELPERS_STORE_JSON_STORE_H_
+#define QV_HELPERS_STORE_JSON_STORE_H_
+
+#include <exception>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace helpers {
+
+using Json = nlohmann::ordered_json;
+
+// Name of the suite's folder under the app data base.
+inline constexpr std::string_view APP_DIR_NAME = "Velmora";
+
+// <app data base>/Velmora, created with its parents when missing.
+// Throws std::filesystem::filesystem_error when it cannot be created.
+std::filesystem::path app_dir();
+
+// The path of `name` in the data folder, creating the folder (and its
+// parents) every time it is missing. Throws
+// std::filesystem::filesystem_error when the folder cannot be created.
+std::filesystem::path data_path(std::string_view name);
+
+// The stored file layout: one space of indentation per level, CR LF line
+// ends, non-ASCII characters as themselves, "[]" and "{}" for empty
+// containers, keys in the record's order, no line break at the end.
+// Invalid UTF-8 is written as U+FFFD (json_writer.h).
+std::string dump_json(const Json& value);
+
+// The deepest nesting of arrays and objects a document from outside may
+// have; anything deeper is refused as malformed before it is parsed.
+inline constexpr int MAX_JSON_DEPTH = 256;
+
+// True when the arrays and objects of the JSON text `bytes` nest more than
+// `limit` levels deep (brackets inside strings do not count). Reads the
+// bytes once without recursion, so it is safe on any input.
+bool nests_deeper_than(std::string_view bytes, int limit);
+
+// Parses `bytes` as one JSON document in UTF-8. A leading byte-order mark,
+// invalid UTF-8, nesting deeper than MAX_JSON_DEPTH or malformed JSON give
+// failure: returns false and leaves `out` alone. Every JSON text from
+// outside (data files, site replies) goes through here.
+bool parse_json(std::string_view bytes, Json& out);
+
+// The value stored in `name`, or `def` when the file is missing, empty,
+// unreadable, a folder, not UTF-8, starts with a byte-order mark, nests
+// too deep, or is not JSON. The file is never touched. Never throws.
+Json load_json(std::string_view name, Json def);
+
+// The file a save of `name` replaces: data_path(name), or, when that is a
+// symbolic link, the file the chain of links ends at (which need not exist
+// yet). Saving there keeps a link into, say, a synced folder working.
+// Throws std::filesystem::filesystem_error (a loop of links among them).
+std::filesystem::path save_target(std::string_view name);
+
+// Writes `value` to `name` in the stored layout through a temporary file
+// beside save_target(name) with ".tmp" appended, which then replaces that
+// file in one step; a link stays a link. Throws (std::system_error or
+// std::filesystem::filesystem_error) when anything fails; the old file then
+// keeps its content.
+void save_json(std::string_view name, const Json& value);
+
+// Removes the temporary file a save of `name` left when it was cut short
+// (the program killed part way), so that none lies about until the next
+// save. A tool calls it once as it loads. Only a plain file or a link of
+// that name is removed; failures are ignored. Never throws.
+void remove_stale_tmp(std::string_view name);
+
+// One line for the page that says, in Arabic, that saving failed and why
+// (full disk, no permission, or another fault of the file), and that what
+// the user did stays and is saved again with the next change. `error` is
+// what save_json or keep_aside threw. `brief` leaves out the second
+// sentence, for a narrow window.
+std::string save_failure_text(const std::exception& error, bool brief = false);
+
+// Copies the data file `name`, when it exists, to `name`.bad beside it (or
+// `name`.bad.1, .bad.2, ... so an earlier copy is never overwritten). A
+// tool calls it before its first save replaces a file it could not read
+// as it was. Throws when the copy fails, so that save never runs.
+void keep_aside(std::string_view name);
+
+}  // namespace helpers
+
+#endif  // QV_HELPERS_STORE_JSON_STORE_H_
