@@ -3,8 +3,10 @@
 #include <cmath>
 #include <exception>
 
+#include "common/frame_internal.h"
 #include "common/identity.h"
 #include "common/links.h"
+#include "common/links_internal.h"
 #include "common/startup.h"
 #include "helpers/store/log.h"
 #include "helpers/tasks/task_runner.h"

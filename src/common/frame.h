@@ -23,6 +23,12 @@
 
 namespace common {
 
+// The rights lines, formed from the packed settings on first use and then
+// fixed for the process.
+const std::string& COPYRIGHT_OWNER();
+const std::string& RIGHTS_AR();
+const std::string& RIGHTS_EN();
+
 // Opens `url` in the default browser when it begins with "https://"
 // (exactly); any other address is ignored. Never reports a failure.
 void open_url(const std::string& url);
@@ -33,36 +39,11 @@ void open_url(const std::string& url);
 using UrlOpener = std::function<void(const std::string& url)>;
 UrlOpener set_url_opener(UrlOpener opener);
 
-// The rights lines, formed from the packed settings on first use and then
-// fixed for the process.
-struct Rights {
-  std::string owner_en;  // COPYRIGHT_OWNER: owner_en, else BRAND_EN
-  std::string owner_ar;  // owner_ar, else BRAND
-  std::string ar;        // RIGHTS_AR
-  std::string en;        // RIGHTS_EN
-};
-Rights _rights(const helpers::Json& settings);
-const std::string& COPYRIGHT_OWNER();
-const std::string& RIGHTS_AR();
-const std::string& RIGHTS_EN();
-
-// The logo size for a screen scale (pixels per inch / 96): whichever of
-// 34, 51 and 68 is closest to 34 * scale, the smaller on a tie.
-int _logo_size(double scale);
-
 // The brand image of `kind` ("logo" or "mark") in the size that fits the
 // scaling of `window`'s screen, from brand/<kind>_<size>.png in the
 // bundle folder; nothing when Tk cannot load it.
 std::optional<tk::PhotoImage> brand_image(const tk::Widget& window,
                                           const std::string& kind = "logo");
-
-// A link label (classic label, not yet packed) on the parent's background
-// with the hand cursor: the text turns ACCENT while the pointer is over
-// it, and a click opens `url` with open_url.
-tk::Widget _link(const tk::Widget& parent, const std::string& text,
-                 const std::string& url,
-                 const std::string& color = theme::MUTED,
-                 const tk::Value& font = helpers::font(9));
 
 // Packs the header bar and its 1-pixel line against the top edge of
 // `root`: the logo (a click opens the site) or the brand name, the title

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "common/html_refs.h"
+#include "common/html_refs_internal.h"
 
 namespace common {
 namespace {

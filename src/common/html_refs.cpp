@@ -1,5 +1,6 @@
 #include "common/html_refs.h"
 
+#include "common/html_refs_internal.h"
 #include "platform/utf8.h"
 
 namespace common {

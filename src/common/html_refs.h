@@ -23,12 +23,6 @@ namespace common {
 // `text` (UTF-8) with every character reference replaced by its text.
 std::string decode_html_references(std::string_view text);
 
-// The text of the named reference `name` (without "&", with ";" when the
-// table's name has it), or nothing when the table lacks it.
-std::optional<std::string_view> _named_reference(std::string_view name);
-// The number of names in the table.
-std::size_t _named_reference_count();
-
 }  // namespace common
 
 #endif  // QV_COMMON_HTML_REFS_H_

@@ -8,6 +8,7 @@
 
 #include "common/html_refs.h"
 #include "common/identity.h"
+#include "common/links_internal.h"
 #include "common/startup.h"
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"

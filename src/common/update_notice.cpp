@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 #include "common/identity.h"
+#include "common/update_notice_internal.h"
 #include "helpers/store/log.h"
 #include "helpers/tasks/task_runner.h"
 #include "settings/settings.h"

@@ -37,14 +37,6 @@ struct NoticeTiming {
 };
 using UpdateCheck = std::function<std::optional<site_client::UpdateRecord>()>;
 
-// update_button with the check and the timing given: `check` runs on the
-// worker thread.
-void _update_button(const tk::Widget& parent, const std::string& product,
-                    UpdateCheck check, NoticeTiming timing = {});
-
-// The message of the question box, without the closing question.
-std::string _update_message(const site_client::UpdateRecord& record);
-
 }  // namespace common
 
 #endif  // QV_COMMON_UPDATE_NOTICE_H_

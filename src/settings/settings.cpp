@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
+#include "settings/settings_internal.h"
 
 namespace settings {
 

@@ -34,10 +34,6 @@ const std::string& rates_url();
 // The extra certificate authorities, or an empty path for the system's.
 const std::filesystem::path& ca_file();
 
-// `value` when it is an https address, else `fallback`; trailing slashes
-// are dropped.
-std::string _https_or(const std::string& value, const std::string& fallback);
-
 }  // namespace settings
 
 #endif  // QV_SETTINGS_SETTINGS_H_

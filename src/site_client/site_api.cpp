@@ -8,6 +8,7 @@
 #include "helpers/text/text.h"
 #include "platform/https.h"
 #include "settings/settings.h"
+#include "site_client/site_api_internal.h"
 
 namespace site_client {
 namespace {

@@ -49,14 +49,6 @@ std::string form_encode(const Params& params);
 // of `safe` stay; every other byte becomes %XX.
 std::string url_quote(std::string_view text, std::string_view safe = "/");
 
-// Calls the site API: "GET" sends `params` as the query of API_BASE() +
-// `path`, "POST" as a form body. Gives the reply's JSON value, also for an
-// error status whose body is JSON; otherwise {"ok": false, "message":
-// MSG_SITE_DOWN} for an error status with another body, or {"ok": false,
-// "offline": true, "message": MSG_OFFLINE} for any other failure.
-Json _api(const std::string& method, const std::string& path,
-          const Params& params = {}, double timeout_seconds = 12);
-
 // A whole number of any size, for version tuples.
 struct Whole {
   bool negative = false;
@@ -65,13 +57,6 @@ struct Whole {
   bool operator==(const Whole& o) const = default;
 };
 using VersionTuple = std::vector<Whole>;
-
-// The version tuple of `v`: its text form, trimmed, split at ".", at most
-// four pieces, each a whole decimal number (blanks around it, an optional
-// sign, decimal digits of any script). Any other piece makes the whole
-// result (0). Tuples compare element by element; a tuple that begins
-// another is the smaller.
-VersionTuple _vtuple(const Json& v);
 // "(1, 10)", for messages.
 std::string to_string(const VersionTuple& t);
 
@@ -90,9 +75,6 @@ struct UpdateRecord {
 // there is none or anything failed.
 std::optional<UpdateRecord> check_update(const std::string& product,
                                          const std::string& current);
-// The decision of check_update on a reply already received.
-std::optional<UpdateRecord> _update_from_reply(const Json& reply,
-                                               const std::string& current);
 
 }  // namespace site_client
 

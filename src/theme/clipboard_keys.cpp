@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/titlebar.h"
+#include "theme/clipboard_keys_internal.h"
 #include "theme/palette.h"
 #include "toolkit/edit/field.h"
 

@@ -23,7 +23,7 @@ const Marks* find_marks(const tk::WidgetRecord& rec);
 // Marks `w`'s window (and everything created in it) as keeping its own
 // colours: a window whose colours are its content, such as a note.
 void set_raw_colors(const tk::Widget& w, bool raw);
-// Whether `w` itself carries the mark (not its masters; see _is_raw).
+// Whether `w` itself carries the mark (not its masters).
 bool raw_colors(const tk::Widget& w);
 
 }  // namespace theme

@@ -4,6 +4,7 @@
 
 #include "platform/titlebar.h"
 #include "theme/palette.h"
+#include "theme/titlebar_internal.h"
 
 namespace theme {
 

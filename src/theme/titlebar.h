@@ -22,12 +22,6 @@ namespace theme {
 // facility, or one that refuses it, keeps its own title bar.
 void dark_titlebar(const tk::Widget& w, bool redraw = false) noexcept;
 
-namespace detail {
-// "#RRGGBB" as a Windows colour reference, 0x00BBGGRR: the digit pairs
-// read in the order blue, green, red. Gives 0 for text of another form.
-std::uint32_t _colorref(std::string_view hex) noexcept;
-}  // namespace detail
-
 }  // namespace theme
 
 #endif  // QV_THEME_TITLEBAR_H_

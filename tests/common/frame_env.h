@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/links.h"
+#include "common/links_internal.h"
 #include "common/startup.h"
 #include "site_client/test_server.h"
 #include "support/tk_fixture.h"

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "common/frame_env.h"
+#include "common/frame_internal.h"
 #include "common/identity.h"
 #include "common/links.h"
+#include "common/links_internal.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
 #include "support/tk_fixture.h"

@@ -10,10 +10,14 @@
 
 #include "common/frame.h"
 #include "common/frame_env.h"
+#include "common/frame_internal.h"
 #include "common/html_refs.h"
+#include "common/html_refs_internal.h"
+#include "common/links_internal.h"
 #include "helpers/store/log.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
+#include "settings/settings_internal.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/links.h"
+#include "common/links_internal.h"
 #include "common/update_notice.h"
 #include "platform/test_env.h"
 #include "support/tk_fixture.h"

@@ -12,6 +12,8 @@
 #include "common/frame.h"
 #include "common/frame_env.h"
 #include "common/links.h"
+#include "common/links_internal.h"
+#include "common/update_notice_internal.h"
 #include "platform/test_env.h"
 #include "settings/settings.h"
 #include "site_client/held_reply.h"

@@ -6,6 +6,7 @@
 #include "platform/test_env.h"
 #include "settings/settings.h"
 #include "site_client/site_api.h"
+#include "site_client/site_api_internal.h"
 #include "site_client/test_server.h"
 
 namespace {

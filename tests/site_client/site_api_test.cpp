@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "site_client/site_api_internal.h"
+
 namespace {
 
 using site_client::_vtuple;

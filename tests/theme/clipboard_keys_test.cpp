@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/titlebar.h"
 #include "support/tk_fixture.h"
+#include "theme/clipboard_keys_internal.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 

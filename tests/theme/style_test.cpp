@@ -14,6 +14,7 @@
 #include "theme/clipboard_keys.h"
 #include "theme/palette.h"
 #include "theme/titlebar.h"
+#include "theme/titlebar_internal.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 

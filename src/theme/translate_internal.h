@@ -1,0 +1,23 @@
+// What translate.h's module and its tests use beyond its public
+// contract; nothing else includes this.
+#ifndef QV_THEME_TRANSLATE_INTERNAL_H_
+#define QV_THEME_TRANSLATE_INTERNAL_H_
+
+#include "theme/translate.h"
+#include "toolkit/value.h"
+#include "toolkit/widget.h"
+
+namespace theme {
+
+// True when `w` or any of its masters up to the root carries raw_colors.
+// An invalid handle (no window) gives false.
+bool _is_raw(const tk::Widget& w);
+
+// The flat option list with colour values replaced as the maps say, for
+// use on `w`'s Tk command. Same length and order; an odd last element is
+// kept; values that are not text are never touched.
+tk::OptionList _translate(const tk::Widget& w, const tk::OptionList& options);
+
+}  // namespace theme
+
+#endif  // QV_THEME_TRANSLATE_INTERNAL_H_
