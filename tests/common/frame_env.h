@@ -12,7 +12,7 @@
 #include "common/links.h"
 #include "common/links_internal.h"
 #include "common/startup.h"
-#include "site_client/test_server.h"
+#include "support/test_server.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
 

@@ -10,7 +10,7 @@
 #include "common/identity.h"
 #include "common/links.h"
 #include "common/links_internal.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "settings/settings.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"

@@ -15,7 +15,7 @@
 #include "common/html_refs_internal.h"
 #include "common/links_internal.h"
 #include "helpers/store/log.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "settings/settings.h"
 #include "settings/settings_internal.h"
 

@@ -8,7 +8,7 @@
 #include "common/links.h"
 #include "common/links_internal.h"
 #include "common/update_notice.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"
 

@@ -9,7 +9,7 @@
 
 #include "helpers/system/autostart.h"
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "support/unique_name.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "helpers/store/json_store.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "helpers/drawing/drawing.h"
 #include "helpers/drawing/font.h"
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

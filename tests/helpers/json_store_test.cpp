@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 // Inside qvtest, so its scratch folders and file helpers (test_env.h)
 // need no using-declarations.

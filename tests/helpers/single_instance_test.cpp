@@ -9,7 +9,7 @@
 
 #include "helpers/system/system_commands.h"
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/unique_name.h"
 
 namespace {

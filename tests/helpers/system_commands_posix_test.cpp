@@ -12,7 +12,7 @@
 
 #include "helpers/system/system_commands.h"
 #include "platform/hosts.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -20,18 +20,7 @@ namespace fs = std::filesystem;
 using helpers::run_out;
 using Strings = std::vector<std::string>;
 
-// Runs the test in `dir`, where anything a shell ran relative to the
-// working folder would show.
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~ScopedCwd() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
+using qvtest::ScopedCwd;
 
 Strings names_in(const fs::path& dir) {
   Strings names;

@@ -14,7 +14,7 @@
 
 #include "platform/hosts.h"
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "site_client/test_server.h"
+#include "support/test_server.h"
 
 namespace {
 

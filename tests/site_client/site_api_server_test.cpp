@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "helpers/store/log.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "settings/settings.h"
 #include "site_client/site_api.h"
 #include "site_client/site_api_internal.h"
-#include "site_client/test_server.h"
+#include "support/test_server.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "standalone/child_posix.h"
 
 namespace {

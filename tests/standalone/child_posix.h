@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/xvfb.h"
 
 extern char** environ;

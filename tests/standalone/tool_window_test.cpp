@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/startup.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"

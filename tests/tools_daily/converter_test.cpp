@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/test_env.h"
-#include "site_client/held_reply.h"
-#include "site_client/test_server.h"
+#include "support/test_env.h"
+#include "support/held_reply.h"
+#include "support/test_server.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"

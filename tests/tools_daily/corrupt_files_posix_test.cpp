@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "helpers/store/json_store.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "tools_daily/converter.h"
 #include "tools_daily/pomodoro.h"

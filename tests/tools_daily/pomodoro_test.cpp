@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "helpers/store/json_store.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "platform/tone.h"
 #include "support/tk_fixture.h"
 #include "toolkit/widgets.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/opener.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "tools_daily/quick_launcher.h"
 
@@ -49,18 +49,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
-// Runs the test in `dir`, where anything a shell would run relative to
-// the working folder would show.
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~ScopedCwd() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
+using qvtest::ScopedCwd;
 
 class QuickLauncherPosixTest : public qvtest::TkTest {
  protected:

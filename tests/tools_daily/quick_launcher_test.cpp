@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "helpers/store/json_store.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 
 namespace {

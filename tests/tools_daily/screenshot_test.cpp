@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "platform/utf8.h"
 #include "standalone/tool_window.h"
 #include "support/screen.h"

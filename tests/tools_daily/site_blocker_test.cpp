@@ -12,7 +12,7 @@
 
 #include "helpers/system/system_commands.h"
 #include "platform/hosts.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 
 namespace {

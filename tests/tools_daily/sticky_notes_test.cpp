@@ -8,7 +8,7 @@
 
 #include "helpers/store/json_store.h"
 #include "helpers/text/text.h"
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "platform/utf8.h"
 #include "support/tk_fixture.h"
 #include "theme/marks.h"

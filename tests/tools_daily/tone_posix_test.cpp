@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/test_env.h"
+#include "support/test_env.h"
 #include "platform/tone.h"
 
 namespace {

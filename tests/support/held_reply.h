@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "site_client/test_server.h"
+#include "support/test_server.h"
 
 namespace qvtest {
 

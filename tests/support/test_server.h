@@ -39,7 +39,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/test_env.h"
+#include "support/test_env.h"
 
 namespace qvtest {
 

@@ -137,6 +137,19 @@ inline bool fakes_full_disk(const fs::path& scratch) {
   return fs::exists("/dev/full", ec) && makes_symlinks(scratch);
 }
 
+// Runs the test in `dir`, where anything a shell ran relative to the
+// working folder would show; the old working folder comes back at the end.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
+    fs::current_path(dir);
+  }
+  ~ScopedCwd() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
 }  // namespace qvtest
 
 #endif  // QV_TESTS_PLATFORM_TEST_ENV_H_
