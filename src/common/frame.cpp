@@ -178,7 +178,7 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
                     {{"text", BRAND},
                      {"foreground", theme::ACCENT},
                      {"background", SIDE},
-                     {"font", helpers::font(15, " Semibold")}});
+                     {"font", helpers::tk_font(15, " Semibold")}});
   }
   logo.pack(
       {{"side", "right"}, {"padx", tk::px({10, 16})}, {"pady", tk::px(10)}});
@@ -192,14 +192,14 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
            {{"text", title},
             {"foreground", theme::TEXT},
             {"background", SIDE},
-            {"font", helpers::font(14, " Semibold")}})
+            {"font", helpers::tk_font(14, " Semibold")}})
       .pack({{"anchor", "e"}});
   if (!subtitle.empty()) {
     tk::make(names, "label",
              {{"text", subtitle},
               {"foreground", theme::MUTED},
               {"background", SIDE},
-              {"font", helpers::font(9)}})
+              {"font", helpers::tk_font(9)}})
         .pack({{"anchor", "e"}});
   }
 
@@ -231,20 +231,20 @@ tk::Widget footer(const tk::Widget& root) {
            {{"text", RIGHTS_AR()},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", helpers::font(9)}})
+            {"font", helpers::tk_font(9)}})
       .pack(
           {{"side", "right"}, {"padx", tk::px({0, 14})}, {"pady", tk::px(6)}});
   tk::make(bar, "label",
            {{"text", RIGHTS_EN()},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", helpers::font(9)}})
+            {"font", helpers::tk_font(9)}})
       .pack({{"side", "right"}, {"padx", tk::px(4)}});
   tk::make(bar, "label",
            {{"text", std::string("v") + VERSION},
             {"foreground", MUTED},
             {"background", SIDE},
-            {"font", helpers::font(8)}})
+            {"font", helpers::tk_font(8)}})
       .pack({{"side", "right"}, {"padx", tk::px(8)}});
 
   tk::Widget box = tk::make(bar, "frame", {{"background", SIDE}});

@@ -37,7 +37,7 @@ int _logo_size(double scale);
 tk::Widget _link(const tk::Widget& parent, const std::string& text,
                  const std::string& url,
                  const std::string& color = theme::MUTED,
-                 const tk::Value& font = helpers::font(9));
+                 const tk::Value& font = helpers::tk_font(9));
 
 }  // namespace common
 

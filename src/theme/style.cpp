@@ -36,12 +36,12 @@ struct StyleSpec {
   std::optional<tk::Value> layout;
 };
 
-tk::Value font(const std::string& family, int size) {
+tk::Value font_spec(const std::string& family, int size) {
   return tk::Value(std::vector<tk::Value>{tk::Value(family), tk::Value(size)});
 }
-tk::Value base_font() { return font(FONT, 10); }
+tk::Value base_font() { return font_spec(FONT, 10); }
 tk::Value semibold(int size) {
-  return font(std::string(FONT) + " Semibold", size);
+  return font_spec(std::string(FONT) + " Semibold", size);
 }
 
 // Several options sharing one single-state map, as in "bordercolor,

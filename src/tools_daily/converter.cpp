@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "helpers/text/dates.h"
 #include "helpers/store/log.h"
+#include "helpers/text/dates.h"
 #include "helpers/text/num.h"
 #include "helpers/widgets/page_blocks.h"
 #include "platform/https.h"
@@ -189,14 +189,14 @@ void Converter::build(const tk::Widget& parent) {
   tk::make(line, "ttk::entry",
            {{"textvariable", amount},
             {"width", 14},
-            {"font", helpers::font(16)},
+            {"font", helpers::tk_font(16)},
             {"justify", "center"}})
       .pack({{"side", "right"}});
   auto unit_selector = [&line] {
     return tk::make<tk::Combobox>(line, "ttk::combobox",
                                   {{"state", "readonly"},
                                    {"width", 20},
-                                   {"font", helpers::font(11)},
+                                   {"font", helpers::tk_font(11)},
                                    {"justify", "right"}});
   };
   from_sel = unit_selector();
@@ -213,7 +213,7 @@ void Converter::build(const tk::Widget& parent) {
 
   result = tk::make(parent, "label",
                     {{"text", ""},
-                     {"font", helpers::font(26, " Semibold")},
+                     {"font", helpers::tk_font(26, " Semibold")},
                      {"background", "#ffffff"},
                      {"foreground", "#2563eb"}});
   result.pack({{"pady", tk::px(16)}});

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/text/dates.h"
 #include "helpers/store/json_store.h"
+#include "helpers/text/dates.h"
 #include "helpers/text/num.h"
 #include "helpers/widgets/page_blocks.h"
 #include "toolkit/screen_scale.h"
@@ -87,14 +87,14 @@ void Pomodoro::build(const tk::Widget& parent) {
 
   phase_lbl =
       tk::make(parent, "ttk::label",
-               {{"text", "جاهز"}, {"font", helpers::font(16, " Semibold")}});
+               {{"text", "جاهز"}, {"font", helpers::tk_font(16, " Semibold")}});
   phase_lbl.pack({{"pady", tk::px({20, 0})}});
 
   // A classic label: its colours pass through the theme's translation, and
   // the break colour is set on it directly.
   clock = tk::make(parent, "label",
                    {{"text", "25:00"},
-                    {"font", helpers::font(72, " Light")},
+                    {"font", helpers::tk_font(72, " Light")},
                     {"background", "#ffffff"},
                     {"foreground", TEXT_COLOR}});
   clock.pack();

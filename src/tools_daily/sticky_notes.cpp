@@ -4,8 +4,8 @@
 #include <regex>
 #include <system_error>
 
-#include "helpers/widgets/page_blocks.h"
 #include "helpers/text/text.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
@@ -141,7 +141,7 @@ void StickyNotes::build(const tk::Widget& parent) {
       .pack({{"side", "left"}});
 
   lb = tk::make<tk::Listbox>(parent, "listbox",
-                             {{"font", helpers::font(11)},
+                             {{"font", helpers::tk_font(11)},
                               {"justify", "right"},
                               {"height", 14},
                               {"activestyle", "none"},
@@ -356,13 +356,13 @@ void StickyNotes::open(const std::string& id) {
                     {{"text", bar_note_},
                      {"background", color},
                      {"foreground", "#b91c1c"},
-                     {"font", helpers::font(9)}});
+                     {"font", helpers::tk_font(9)}});
   w.note.pack({{"side", "right"}});
 
   w.text = tk::make<tk::Text>(w.top, "text",
                               {{"background", color},
                                {"relief", "flat"},
-                               {"font", helpers::font(12)},
+                               {"font", helpers::tk_font(12)},
                                {"wrap", "word"},
                                {"padx", tk::px(8)},
                                {"pady", tk::px(4)}});

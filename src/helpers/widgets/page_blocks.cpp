@@ -9,7 +9,7 @@ namespace helpers {
 using tk::Options;
 using tk::Value;
 
-tk::Value font(int size, std::string_view face) {
+tk::Value tk_font(int size, std::string_view face) {
   return tk::Value(
       std::vector<tk::Value>{std::string(FONT).append(face), size});
 }

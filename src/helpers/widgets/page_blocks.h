@@ -24,7 +24,7 @@ using theme::FONT;
 
 // A Tk font description: FONT with `face` (empty, " Semibold" or
 // " Light") at `size` points.
-tk::Value font(int size, std::string_view face = "");
+tk::Value tk_font(int size, std::string_view face = "");
 
 // Title (Title.TLabel) and wrapped description (Desc.TLabel), both east.
 void header(const tk::Widget& parent, const std::string& title,

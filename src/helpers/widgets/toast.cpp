@@ -25,14 +25,14 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
            {{"text", title},
             {"background", color},
             {"foreground", "white"},
-            {"font", font(12, " Semibold")},
+            {"font", tk_font(12, " Semibold")},
             {"justify", "right"}})
       .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({10, 2})}});
   tk::make(top, "label",
            {{"text", msg},
             {"background", color},
             {"foreground", "#e5e7eb"},
-            {"font", font(10)},
+            {"font", tk_font(10)},
             {"justify", "right"},
             {"wraplength", tk::px(TOAST_WRAP)}})
       .pack({{"anchor", "e"}, {"padx", tk::px(14)}, {"pady", tk::px({0, 12})}});
