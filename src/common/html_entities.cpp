@@ -1,16 +1,7 @@
-// GENERATED FILE: the HTML5 named character references, sorted by name
-// (bytewise), the name without its "&" and with its ";" where the name
-// has one (the legacy names appear both ways). Made at development time
-// from Python 3.11.7's html.entities.html5, which carries the WHATWG list,
-// with this script:
-//
-//   import html.entities
-//   items = sorted(html.entities.html5.items(), key=lambda kv: kv[0].encode())
-//   esc = lambda s: "".join("\\x%02X" % b for b in s.encode("utf-8"))
-//   for name, value in items:
-//       print('    {"%s", "%s"},' % (name, esc(value)))
-//
-// (wrapped in this header and the lookup below). Do not edit by hand.
+// GENERATED FILE by scripts/gen/html_entities.py: the HTML5 named
+// character references, sorted by name (bytewise), the name without its
+// "&" and with its ";" where the name has one (the legacy names appear
+// both ways). Do not edit by hand.
 #include <algorithm>
 #include <iterator>
 
