@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "helpers/text/arabic.h"
 #include "helpers/drawing/drawing.h"
 #include "helpers/drawing/font.h"
+#include "helpers/text/arabic.h"
 #include "platform/platform.h"
 #include "support/test_env.h"
 
@@ -39,8 +39,13 @@ TEST(ArTest, ShapesAndOrdersArabicForDrawing) {
       {"لا", "\uFEFB"},
       // Lines are paragraphs of their own.
       {"سلام\nhi", "\uFEE1\uFEFC\uFEB3\nhi"},
-      // Text without right-to-left letters comes back as it was, broken
-      // UTF-8 included.
+      // Arabic digits alone are right-to-left text too: the minus between
+      // them joins their run.
+      {"١ - ٢", "٢ - ١"},
+      // An override reorders what it holds and is itself not drawn.
+      {"\u202Eabc", "cba"},
+      // Text without right-to-left characters comes back as it was,
+      // broken UTF-8 included.
       {"hello 123", "hello 123"},
       {"", ""},
       {"\xff abc", "\xff abc"},

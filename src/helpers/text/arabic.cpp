@@ -9,9 +9,12 @@
 namespace helpers {
 namespace {
 
-bool rtl_letter(FriBidiChar c) {
+// A character that can make the algorithm reorder a line: a right-to-left
+// letter, an Arabic digit (U+0660...), or a right-to-left embedding,
+// override or isolate. Text without any is left exactly as it is.
+bool rtl_char(FriBidiChar c) {
   FriBidiCharType t = fribidi_get_bidi_type(c);
-  return FRIBIDI_IS_RTL(t) && FRIBIDI_IS_LETTER(t);
+  return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t);
 }
 
 std::string visual_line(std::string_view line) {
@@ -20,7 +23,7 @@ std::string visual_line(std::string_view line) {
   for (std::size_t i = 0; i < line.size();) {
     long cp = decode_utf8(line, i);
     FriBidiChar c = cp < 0 ? 0xFFFD : static_cast<FriBidiChar>(cp);
-    rtl = rtl || rtl_letter(c);
+    rtl = rtl || rtl_char(c);
     logical.push_back(c);
   }
   // FriBidi counts in int; no drawn text comes near this.
@@ -33,8 +36,13 @@ std::string visual_line(std::string_view line) {
     return std::string(line);
   }
   visual.resize(logical.size());
-  // A ligature leaves a filler where its second letter was.
-  std::erase(visual, static_cast<FriBidiChar>(FRIBIDI_CHAR_FILL));
+  // A ligature leaves a filler where its second letter was; the
+  // direction controls have done their work and would draw as boxes.
+  std::erase_if(visual, [](FriBidiChar c) {
+    return c == FRIBIDI_CHAR_FILL || c == 0x200E || c == 0x200F ||
+           c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+  });
   std::string out(visual.size() * 4 + 1, '\0');
   FriBidiStrIndex n = fribidi_unicode_to_charset(
       FRIBIDI_CHAR_SET_UTF8, visual.data(),
