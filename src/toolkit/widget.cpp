@@ -521,21 +521,21 @@ ClassBinding bind_class(const std::string& tag, const std::string& sequence,
 
 void unbind_class(const ClassBinding& b) {
   if (!has_interp()) return;
-  // Tk joins added scripts with line breaks; ours is one line.
+  // Tk joins added scripts with line breaks; ours is one line. Only that
+  // line and one line break beside it go: other code's scripts stay byte
+  // for byte, blank lines included.
   const std::string ours = bind_script(b.command);
   const std::string bound = tk::call({"bind", b.tag, b.sequence});
   std::string kept;
   bool found = false;
-  std::size_t start = 0;
-  while (start <= bound.size()) {
-    std::size_t end = bound.find('\n', start);
-    if (end == std::string::npos) end = bound.size();
-    std::string_view line(bound.data() + start, end - start);
-    if (line == ours && !found) {
+  for (std::size_t start = 0; start <= bound.size();) {
+    std::size_t end = std::min(bound.find('\n', start), bound.size());
+    if (std::string_view(bound).substr(start, end - start) == ours) {
       found = true;
-    } else if (!line.empty()) {
-      if (!kept.empty()) kept += '\n';
-      kept += line;
+      // The break before our line, or after it when it comes first.
+      kept = start > 0 ? bound.substr(0, start - 1) + bound.substr(end)
+                       : bound.substr(std::min(end + 1, bound.size()));
+      break;
     }
     start = end + 1;
   }

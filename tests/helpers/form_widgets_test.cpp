@@ -132,6 +132,8 @@ TEST_F(FormWidgetsTest, FolderRowKeepsItsPathWhenTheChooserIsCancelled) {
   ASSERT_EQ(row.size(), 3u);
   tk::Widget button = row[0], entry = row[1], label = row[2];
   settle();
+  EXPECT_EQ(button.cget("text"), "اختار");
+  EXPECT_EQ(label.cget("text"), "المجلد");
   // Right to left: label, entry, button.
   EXPECT_GT(label.winfo_int("x"), entry.winfo_int("x"));
   EXPECT_GT(entry.winfo_int("x"), button.winfo_int("x"));
@@ -290,7 +292,7 @@ TEST_F(ScrollFrameTest, WheelScrollsWholeUnitsOverTheFrameOnly) {
 
 TEST_F(ScrollFrameTest, WheelAfterTheFrameIsGoneDoesNothing) {
   std::string lookalike = sf_->frame().path() + "0";
-  // A second frame made after the first: both handlers stay bound.
+  // A second frame made after the first keeps its handler.
   ScrollFrame second(root_);
   second.frame().pack({{"fill", "both"}, {"expand", true}});
   sf_->frame().destroy();
@@ -319,12 +321,14 @@ TEST_F(ScrollFrameTest, AGoneFrameTakesOnlyItsOwnWheelHandlersAway) {
   for (const std::string& seq : sequences) {
     ASSERT_EQ(tk::call({"bind", "all", seq}).find('\n'), std::string::npos)
         << "the frame's handler alone is bound at first";
+    // A script of theirs with a blank line in it, which must survive.
+    tk::call({"bind", "all", seq, "+incr ::qv_theirs\n\nincr ::qv_theirs"});
     tk::bind_class("all", seq, [&others](tk::Event&) { ++others; });
   }
   std::vector<std::string> theirs;
   for (const std::string& seq : sequences) {
     std::string bound = tk::call({"bind", "all", seq});
-    theirs.push_back(bound.substr(bound.rfind('\n') + 1));
+    theirs.push_back(bound.substr(bound.find('\n') + 1));
   }
   sf_->frame().destroy();
   settle();

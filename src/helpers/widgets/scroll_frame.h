@@ -9,7 +9,9 @@
 // height) per 120 of wheel delta, the fraction cut off toward zero; a
 // positive delta scrolls toward the top. Where Tk reports wheel turns as
 // buttons 4 and 5 (X11), those count as deltas of +120 and -120. The
-// handler stays bound after the frame is destroyed and then does nothing.
+// frame's handlers are unbound when it is destroyed (others' wheel
+// bindings stay exactly as they were), so frames made and destroyed over
+// a program's life leave no handlers behind.
 //
 // Main thread only; Tk errors are thrown as tk::TclError.
 #ifndef QV_HELPERS_WIDGETS_SCROLL_FRAME_H_
