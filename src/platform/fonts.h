@@ -11,9 +11,9 @@
 namespace platform {
 
 // The system's fonts folder: Fonts in the folder named by WINDIR (or in
-// C:\Windows when it is not set) on Windows, worked out on the first call.
-// Empty where fonts are found through fontconfig instead.
-const std::filesystem::path& font_dir();
+// C:\Windows when it is not set or empty) on Windows, read anew on each
+// call. Empty where fonts are found through fontconfig instead.
+std::filesystem::path font_dir();
 
 // The file of an installed font. On Windows font_dir()/file_name when
 // that file exists. Elsewhere the file that fontconfig lists for exactly

@@ -6,10 +6,7 @@
 
 namespace platform {
 
-const std::filesystem::path& font_dir() {
-  static const std::filesystem::path none;
-  return none;
-}
+std::filesystem::path font_dir() { return {}; }
 
 std::optional<std::filesystem::path> installed_font(const std::string& family,
                                                     bool bold,

@@ -4,10 +4,9 @@
 
 namespace platform {
 
-const std::filesystem::path& font_dir() {
-  static const std::filesystem::path dir =
-      u8path(env("WINDIR").value_or("C:\\Windows")) / "Fonts";
-  return dir;
+std::filesystem::path font_dir() {
+  std::string windir = env("WINDIR").value_or("");
+  return u8path(windir.empty() ? "C:\\Windows" : windir) / "Fonts";
 }
 
 std::optional<std::filesystem::path> installed_font(
