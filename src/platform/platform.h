@@ -1,6 +1,8 @@
-// The platform layer: every facility that differs between Windows and POSIX
-// systems sits behind this header. Each function has one implementation in a
-// *_win.cpp file and one in a *_posix.cpp file; CMake picks the set.
+// The platform layer's common facilities: environment, folders, file
+// writes, random bytes, DPI awareness. The other facilities have headers
+// of their own beside this one (https.h, hosts.h, instance.h, ...). Each
+// function has one implementation in a *_win.cpp file and one in a
+// *_posix.cpp file; CMake picks the set.
 //
 // Paths are std::filesystem::path (wide on Windows, so folders with Arabic
 // letters work); text crossing this interface is UTF-8.

@@ -1,19 +1,14 @@
-// The Unicode bidirectional algorithm for the display transform, with
-// FriBidi (bidi_fribidi.cpp). Tk draws exactly the characters it is given
-// on both systems (on Windows through our patched Tk, by glyph index), so
-// a line is shaped and put into visual order before Tk sees it.
+// The Unicode bidirectional algorithm for the display transform, a thin
+// wrapper over the editing layer's bidi core (edit/visual_line.h). Tk draws
+// exactly the characters it is given on both systems (on Windows through our
+// patched Tk, by glyph index), so a line is shaped and put into visual order
+// before Tk sees it.
 #ifndef QV_TOOLKIT_BIDI_H_
 #define QV_TOOLKIT_BIDI_H_
 
 #include <string>
 
 namespace tk::detail {
-
-// False in a build that leaves text alone.
-bool bidi_available();
-
-// True when the transform shapes letters and gives visual order.
-bool bidi_shapes();
 
 // True when `text` (UTF-8) holds a right-to-left letter.
 bool bidi_has_rtl(const std::string& text);

@@ -30,11 +30,7 @@ WrapPolicy& wrap_policy() {
 
 }  // namespace
 
-bool display_transform_enabled() {
-  if (forced()) return *forced();
-  static const bool on = detail::bidi_available();
-  return on;
-}
+bool display_transform_enabled() { return forced().value_or(true); }
 
 void set_display_transform(bool on) { forced() = on; }
 

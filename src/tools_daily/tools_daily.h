@@ -9,8 +9,9 @@ namespace tools_daily {
 
 inline constexpr std::string_view CAT = "أدوات يومية";
 
-// The module's tool classes, in listing order, as product identifiers
-// (a host that lists the module's tools reads this; run() does not).
+// The module's tool classes, in listing order, as product identifiers.
+// Each program is started with its own class, so nothing in this build
+// reads the list; it is kept for a launcher that lists the module's tools.
 inline constexpr std::string_view TOOLS[] = {
     "Pomodoro", "SiteBlocker", "Converter", "StickyNotes", "QuickLauncher"};
 

@@ -26,16 +26,11 @@ std::u32string cps(const std::string& s) {
   return out;
 }
 
-// Builds where Tk shapes by itself carry no transform to test.
-#define SKIP_WITHOUT_BIDI() \
-  if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here"
-
 // With the wrap policy a right-to-left interface sets: its wrapping labels
 // are broken into lines by the layer.
 class DisplayTextTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
-    if (!tk::detail::bidi_available()) GTEST_SKIP() << "Tk shapes here";
     tk::set_display_transform(true);
     tk::set_wrap_policy([](const std::string&, const std::string& text) {
       return tk::has_rtl(text);
@@ -49,8 +44,6 @@ class DisplayTextTest : public qvtest::TkTest {
 };
 
 TEST(DisplayTransform, ShapesAndOrdersRightToLeftTextOnly) {
-  SKIP_WITHOUT_BIDI();
-  if (!tk::detail::bidi_shapes()) GTEST_SKIP() << "the system shapes here";
   tk::set_display_transform(true);
   // "بيت": beh initial, yeh medial, teh final, shown right to left.
   EXPECT_EQ(cps(tk::to_visual("بيت")),
@@ -86,7 +79,6 @@ TEST(DisplayTransform, OffWhereTkShapes) {
 // What the system draws itself keeps its letters; a line that reads right
 // to left is embedded so, whatever paragraph the system reads it in.
 TEST(EmbeddedText, EmbedsRightToLeftLinesOnly) {
-  SKIP_WITHOUT_BIDI();
   const std::string rle = "\u202B", pdf = "\u202C";
   const struct {
     std::string logical, embedded;

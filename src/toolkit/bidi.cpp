@@ -1,14 +1,12 @@
 // The display transform (see bidi.h), through the one bidi core that the
 // editing layer lays out typed text with, so a line reads the same in a
 // label and in a field.
-#include "platform/utf8.h"
 #include "toolkit/bidi.h"
+
+#include "platform/utf8.h"
 #include "toolkit/edit/visual_line.h"
 
 namespace tk::detail {
-
-bool bidi_available() { return true; }
-bool bidi_shapes() { return true; }
 
 namespace {
 bool any_rtl(const std::u32string& text) {
