@@ -146,8 +146,15 @@ TEST_F(ToolWindowTest, RenderStartsThePageAfresh) {
 TEST_F(ToolWindowTest, StartsWithoutTheIconFile) {
   qvtest::TempDir empty;
   common::set_bundle_dir(empty.path());
-  EXPECT_NO_THROW(standalone::ToolWindow(standalone::ToolSpec::of<Probe>()));
+  builds = 0;
+  standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
   common::set_bundle_dir({});
+  settle();
+  // The page is there, under Tk's own icon.
+  ASSERT_EQ(w.content().children().size(), 1u);
+  EXPECT_EQ(w.content().children()[0].cget("text"), "page 1");
+  EXPECT_EQ(w.root().wm({"title"}), "ملاحظات سريعة — قورفان");
+  EXPECT_EQ(w.root().wm({"iconphoto"}), "");
 }
 
 }  // namespace

@@ -256,10 +256,19 @@ TEST_F(ClipboardKeysTest, TheAKeySelectsAllWhateverItsSymbol) {
   }
 }
 
-TEST_F(ClipboardKeysTest, SelectAllSwallowsTkErrors) {
+TEST_F(ClipboardKeysTest, SelectAllOfWhatIsNoFieldDoesNothing) {
   auto frame = tk::make(root_, "frame");
+  auto w = field(kKinds[0]);
+  testing::internal::CaptureStderr();
   EXPECT_NO_THROW(theme::_select_all(frame.path()));
   EXPECT_NO_THROW(theme::_select_all(".no.such.window"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // A field is still served afterwards.
+  ASSERT_EQ(w.call({"selection", "present"}), "0");
+  theme::_select_all(w.path());
+  EXPECT_EQ(content(w), "hello");
+  EXPECT_EQ(w.call({"selection", "present"}), "1");
+  w.destroy();
 }
 
 TEST_F(ClipboardKeysTest, LatinCtrlVIsPastedOnceByTkItself) {

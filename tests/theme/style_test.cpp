@@ -36,9 +36,9 @@ Dict dict(const std::string& text) {
 }
 
 // What the sheet sets, written out independently of the code. Palette:
-// BG #101218, SIDE #15171E, PANEL #1C1F27, PANEL2 #262A35, LINE #323745,
-// TEXT #F7F5EF, MUTED #A9AEBA, ACCENT #FFD12E, ACCENT_HOVER #FFE066,
-// ON_ACCENT #101218.
+// BG @BG, SIDE @SIDE, PANEL @PANEL, PANEL2 @PANEL2, LINE @LINE,
+// TEXT @TEXT, MUTED @MUTED, ACCENT @ACCENT, ACCENT_HOVER @ACCENT_HOVER,
+// ON_ACCENT @BG.
 struct Sheet {
   const char* style;
   const char* options;  // as `ttk::style configure` gives them back
@@ -46,105 +46,105 @@ struct Sheet {
 };
 
 const char* const kEntry =
-    "-fieldbackground #1C1F27 -foreground #F7F5EF -background #262A35 "
-    "-bordercolor #323745 -lightcolor #1C1F27 -darkcolor #1C1F27 -padding 5 "
-    "-arrowcolor #F7F5EF -insertcolor #F7F5EF";
+    "-fieldbackground @PANEL -foreground @TEXT -background @PANEL2 "
+    "-bordercolor @LINE -lightcolor @PANEL -darkcolor @PANEL -padding 5 "
+    "-arrowcolor @TEXT -insertcolor @TEXT";
 const char* const kEntryMaps =
-    "-bordercolor {focus #FFD12E} -lightcolor {focus #1C1F27} "
-    "-fieldbackground {readonly #1C1F27 disabled #101218} "
+    "-bordercolor {focus @ACCENT} -lightcolor {focus @PANEL} "
+    "-fieldbackground {readonly @PANEL disabled @BG} "
     "-foreground {disabled #6B7080}";
 const char* const kCheck =
-    "-background #101218 -foreground #F7F5EF -indicatorbackground #1C1F27 "
-    "-indicatorforeground #101218 -upperbordercolor #323745 "
-    "-lowerbordercolor #323745";
+    "-background @BG -foreground @TEXT -indicatorbackground @PANEL "
+    "-indicatorforeground @ON_ACCENT -upperbordercolor @LINE "
+    "-lowerbordercolor @LINE";
 const char* const kCheckMaps =
-    "-background {active #101218} "
-    "-indicatorbackground {selected #FFD12E pressed #262A35}";
+    "-background {active @BG} "
+    "-indicatorbackground {selected @ACCENT pressed @PANEL2}";
 const char* const kScrollbar =
-    "-background #262A35 -troughcolor #101218 -bordercolor #101218 "
-    "-lightcolor #262A35 -darkcolor #262A35 -arrowcolor #A9AEBA -gripcount 0";
+    "-background @PANEL2 -troughcolor @BG -bordercolor @BG "
+    "-lightcolor @PANEL2 -darkcolor @PANEL2 -arrowcolor @MUTED -gripcount 0";
 const char* const kProgress =
-    "-background #FFD12E -troughcolor #1C1F27 -bordercolor #323745 "
-    "-lightcolor #FFD12E -darkcolor #FFD12E";
+    "-background @ACCENT -troughcolor @PANEL -bordercolor @LINE "
+    "-lightcolor @ACCENT -darkcolor @ACCENT";
 const char* const kScale =
-    "-background #FFD12E -troughcolor #262A35 -bordercolor #323745 "
-    "-lightcolor #FFD12E -darkcolor #FFD12E";
+    "-background @ACCENT -troughcolor @PANEL2 -bordercolor @LINE "
+    "-lightcolor @ACCENT -darkcolor @ACCENT";
 
 const Sheet kSheet[] = {
     {".",
-     "-background #101218 -foreground #F7F5EF -fieldbackground #1C1F27 "
-     "-font {{Segoe UI} 10} -bordercolor #323745 -darkcolor #1C1F27 "
-     "-lightcolor #1C1F27 -troughcolor #1C1F27 -selectbackground #FFD12E "
-     "-selectforeground #101218 -insertcolor #F7F5EF -focuscolor #FFD12E "
-     "-arrowcolor #F7F5EF",
+     "-background @BG -foreground @TEXT -fieldbackground @PANEL "
+     "-font {{Segoe UI} 10} -bordercolor @LINE -darkcolor @PANEL "
+     "-lightcolor @PANEL -troughcolor @PANEL -selectbackground @ACCENT "
+     "-selectforeground @ON_ACCENT -insertcolor @TEXT -focuscolor @ACCENT "
+     "-arrowcolor @TEXT",
      "-foreground {disabled #6B7080}"},
-    {"TFrame", "-background #101218", ""},
-    {"Card.TFrame", "-background #1C1F27", ""},
-    {"TLabel", "-background #101218 -foreground #F7F5EF", ""},
+    {"TFrame", "-background @BG", ""},
+    {"Card.TFrame", "-background @PANEL", ""},
+    {"TLabel", "-background @BG -foreground @TEXT", ""},
     {"Title.TLabel", "-font {{Segoe UI Semibold} 17}", ""},
-    {"Desc.TLabel", "-foreground #A9AEBA", ""},
-    {"Cat.TLabel", "-font {{Segoe UI Semibold} 12} -foreground #FFD12E", ""},
+    {"Desc.TLabel", "-foreground @MUTED", ""},
+    {"Cat.TLabel", "-font {{Segoe UI Semibold} 12} -foreground @ACCENT", ""},
     {"TButton",
-     "-padding {14 7} -background #262A35 -foreground #F7F5EF -borderwidth 1 "
-     "-bordercolor #323745 -lightcolor #262A35 -darkcolor #262A35 "
+     "-padding {14 7} -background @PANEL2 -foreground @TEXT -borderwidth 1 "
+     "-bordercolor @LINE -lightcolor @PANEL2 -darkcolor @PANEL2 "
      "-relief flat",
-     "-background {disabled #1C1F27 pressed #323745 active #2F3441} "
-     "-bordercolor {active #A9AEBA} -lightcolor {active #2F3441} "
+     "-background {disabled @PANEL pressed @LINE active #2F3441} "
+     "-bordercolor {active @MUTED} -lightcolor {active #2F3441} "
      "-darkcolor {active #2F3441}"},
     {"Accent.TButton",
-     "-background #FFD12E -foreground #101218 -bordercolor #FFD12E "
-     "-lightcolor #FFD12E -darkcolor #FFD12E -font {{Segoe UI Semibold} 10}",
-     "-background {disabled #5C5326 pressed #E6BC1F active #FFE066} "
-     "-foreground {disabled #A39878} -bordercolor {active #FFE066} "
-     "-lightcolor {active #FFE066} -darkcolor {active #FFE066}"},
+     "-background @ACCENT -foreground @ON_ACCENT -bordercolor @ACCENT "
+     "-lightcolor @ACCENT -darkcolor @ACCENT -font {{Segoe UI Semibold} 10}",
+     "-background {disabled #5C5326 pressed #E6BC1F active @ACCENT_HOVER} "
+     "-foreground {disabled #A39878} -bordercolor {active @ACCENT_HOVER} "
+     "-lightcolor {active @ACCENT_HOVER} -darkcolor {active @ACCENT_HOVER}"},
     {"Card.TButton",
-     "-padding {12 12} -background #1C1F27 -bordercolor #323745 "
-     "-lightcolor #1C1F27 -darkcolor #1C1F27",
-     "-background {active #2A2614} -bordercolor {active #FFD12E} "
+     "-padding {12 12} -background @PANEL -bordercolor @LINE "
+     "-lightcolor @PANEL -darkcolor @PANEL",
+     "-background {active #2A2614} -bordercolor {active @ACCENT} "
      "-lightcolor {active #2A2614} -darkcolor {active #2A2614}"},
     {"Ghost.TButton",
-     "-padding {10 5} -background #15171E -bordercolor #15171E "
-     "-lightcolor #15171E -darkcolor #15171E -foreground #A9AEBA",
-     "-foreground {active #FFD12E} -background {active #15171E} "
-     "-bordercolor {active #15171E} -lightcolor {active #15171E} "
-     "-darkcolor {active #15171E}"},
+     "-padding {10 5} -background @SIDE -bordercolor @SIDE "
+     "-lightcolor @SIDE -darkcolor @SIDE -foreground @MUTED",
+     "-foreground {active @ACCENT} -background {active @SIDE} "
+     "-bordercolor {active @SIDE} -lightcolor {active @SIDE} "
+     "-darkcolor {active @SIDE}"},
     {"TEntry", kEntry, kEntryMaps},
     {"TCombobox", kEntry, kEntryMaps},
     {"TSpinbox", kEntry, kEntryMaps},
     {"TCheckbutton", kCheck, kCheckMaps},
     {"TRadiobutton", kCheck, kCheckMaps},
     {"Treeview",
-     "-background #1C1F27 -fieldbackground #1C1F27 -foreground #F7F5EF "
-     "-rowheight 30 -bordercolor #323745 -lightcolor #1C1F27 "
-     "-darkcolor #1C1F27",
-     "-background {selected #FFD12E} -foreground {selected #101218}"},
+     "-background @PANEL -fieldbackground @PANEL -foreground @TEXT "
+     "-rowheight 30 -bordercolor @LINE -lightcolor @PANEL "
+     "-darkcolor @PANEL",
+     "-background {selected @ACCENT} -foreground {selected @ON_ACCENT}"},
     {"Treeview.Heading",
-     "-background #262A35 -foreground #A9AEBA -relief flat "
-     "-bordercolor #323745 -lightcolor #262A35 -darkcolor #262A35 "
+     "-background @PANEL2 -foreground @MUTED -relief flat "
+     "-bordercolor @LINE -lightcolor @PANEL2 -darkcolor @PANEL2 "
      "-font {{Segoe UI Semibold} 10} -padding 6",
-     "-background {active #323745} -foreground {active #F7F5EF}"},
+     "-background {active @LINE} -foreground {active @TEXT}"},
     {"Nav.Treeview",
-     "-background #15171E -fieldbackground #15171E -borderwidth 0 "
+     "-background @SIDE -fieldbackground @SIDE -borderwidth 0 "
      "-rowheight 34",
-     "-background {selected #FFD12E} -foreground {selected #101218}"},
-    {"TNotebook",
-     "-background #101218 -bordercolor #323745 -tabmargins {2 4 2 0}", ""},
+     "-background {selected @ACCENT} -foreground {selected @ON_ACCENT}"},
+    {"TNotebook", "-background @BG -bordercolor @LINE -tabmargins {2 4 2 0}",
+     ""},
     {"TNotebook.Tab",
-     "-background #1C1F27 -foreground #A9AEBA -padding {14 6} "
-     "-bordercolor #323745 -lightcolor #1C1F27 -darkcolor #1C1F27",
-     "-background {selected #262A35} -foreground {selected #FFD12E} "
-     "-lightcolor {selected #262A35}"},
+     "-background @PANEL -foreground @MUTED -padding {14 6} "
+     "-bordercolor @LINE -lightcolor @PANEL -darkcolor @PANEL",
+     "-background {selected @PANEL2} -foreground {selected @ACCENT} "
+     "-lightcolor {selected @PANEL2}"},
     {"TLabelframe",
-     "-background #101218 -bordercolor #323745 -lightcolor #101218 "
-     "-darkcolor #101218",
+     "-background @BG -bordercolor @LINE -lightcolor @BG "
+     "-darkcolor @BG",
      ""},
     {"TLabelframe.Label",
-     "-background #101218 -foreground #FFD12E "
+     "-background @BG -foreground @ACCENT "
      "-font {{Segoe UI Semibold} 10}",
      ""},
-    {"TSeparator", "-background #323745", ""},
-    {"Vertical.TScrollbar", kScrollbar, "-background {active #323745}"},
-    {"Horizontal.TScrollbar", kScrollbar, "-background {active #323745}"},
+    {"TSeparator", "-background @LINE", ""},
+    {"Vertical.TScrollbar", kScrollbar, "-background {active @LINE}"},
+    {"Horizontal.TScrollbar", kScrollbar, "-background {active @LINE}"},
     {"Vertical.TProgressbar", kProgress, ""},
     {"Horizontal.TProgressbar", kProgress, ""},
     {"Vertical.TScale", kScale, ""},
@@ -200,10 +200,10 @@ TEST_F(StyleTest, EveryStyleGetsItsOptionsAndOrderedStateMaps) {
     SCOPED_TRACE(row.style);
     // Only what the sheet sets: clam has settings of its own besides.
     Dict got = dict(tk::call({"ttk::style", "configure", row.style}));
-    for (const auto& [option, value] : dict(row.options))
+    for (const auto& [option, value] : dict(expand(row.options)))
       EXPECT_EQ(got[option], value) << option;
     Dict maps = dict(tk::call({"ttk::style", "map", row.style}));
-    for (const auto& [option, value] : dict(row.maps))
+    for (const auto& [option, value] : dict(expand(row.maps)))
       EXPECT_EQ(maps[option], value) << option;
   }
   EXPECT_EQ(tk::call({"ttk::style", "layout", "Nav.Treeview"}),
@@ -252,35 +252,36 @@ TEST_F(StyleTest, WidgetsInEachStateLookAsTheSheetSays) {
     const char* expected;
   };
   const Case cases[] = {
-      {"TButton", "-background", "", "#262A35"},
+      {"TButton", "-background", "", theme::PANEL2},
       {"TButton", "-background", "active", "#2F3441"},
-      {"TButton", "-bordercolor", "active", "#A9AEBA"},
-      {"TButton", "-background", "pressed active", "#323745"},
+      {"TButton", "-bordercolor", "active", theme::MUTED},
+      {"TButton", "-background", "pressed active", theme::LINE},
       // "disabled" comes first, so it wins under the mouse too.
-      {"TButton", "-background", "disabled active", "#1C1F27"},
+      {"TButton", "-background", "disabled active", theme::PANEL},
       {"TButton", "-foreground", "disabled", "#6B7080"},
-      {"Accent.TButton", "-background", "", "#FFD12E"},
-      {"Accent.TButton", "-background", "active", "#FFE066"},
+      {"Accent.TButton", "-background", "", theme::ACCENT},
+      {"Accent.TButton", "-background", "active", theme::ACCENT_HOVER},
       {"Accent.TButton", "-background", "pressed active", "#E6BC1F"},
       {"Accent.TButton", "-background", "disabled active", "#5C5326"},
       {"Accent.TButton", "-foreground", "disabled", "#A39878"},
       {"Accent.TButton", "-padding", "", "14 7"},  // from TButton
-      {"TEntry", "-bordercolor", "", "#323745"},
-      {"TEntry", "-bordercolor", "focus", "#FFD12E"},
-      {"TEntry", "-fieldbackground", "disabled", "#101218"},
+      {"TEntry", "-bordercolor", "", theme::LINE},
+      {"TEntry", "-bordercolor", "focus", theme::ACCENT},
+      {"TEntry", "-fieldbackground", "disabled", theme::BG},
       {"TEntry", "-foreground", "disabled", "#6B7080"},
-      {"TCombobox", "-fieldbackground", "readonly", "#1C1F27"},
-      {"TCheckbutton", "-indicatorbackground", "", "#1C1F27"},
-      {"TCheckbutton", "-indicatorbackground", "selected pressed", "#FFD12E"},
-      {"TCheckbutton", "-indicatorbackground", "pressed", "#262A35"},
-      {"Treeview", "-background", "selected", "#FFD12E"},
-      {"Treeview.Heading", "-background", "active", "#323745"},
+      {"TCombobox", "-fieldbackground", "readonly", theme::PANEL},
+      {"TCheckbutton", "-indicatorbackground", "", theme::PANEL},
+      {"TCheckbutton", "-indicatorbackground", "selected pressed",
+       theme::ACCENT},
+      {"TCheckbutton", "-indicatorbackground", "pressed", theme::PANEL2},
+      {"Treeview", "-background", "selected", theme::ACCENT},
+      {"Treeview.Heading", "-background", "active", theme::LINE},
       {"Nav.Treeview", "-rowheight", "", "34"},
-      {"TNotebook.Tab", "-foreground", "selected", "#FFD12E"},
+      {"TNotebook.Tab", "-foreground", "selected", theme::ACCENT},
       {"Title.TLabel", "-font", "", "{Segoe UI Semibold} 17"},
-      {"Title.TLabel", "-background", "", "#101218"},  // from TLabel
+      {"Title.TLabel", "-background", "", theme::BG},  // from TLabel
       {"Desc.TLabel", "-font", "", "{Segoe UI} 10"},   // from "."
-      {"Desc.TLabel", "-foreground", "", "#A9AEBA"},
+      {"Desc.TLabel", "-foreground", "", theme::MUTED},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tk::call({"ttk::style", "lookup", c.style, c.option, c.state}),
@@ -291,17 +292,18 @@ TEST_F(StyleTest, WidgetsInEachStateLookAsTheSheetSays) {
 
 TEST_F(StyleTest, OptionDatabaseColoursDropDownListsAndMenus) {
   theme::style(root_);
-  EXPECT_EQ(option_database(root_), (Dict{
-                                        {"list background", "#1C1F27"},
-                                        {"list foreground", "#F7F5EF"},
-                                        {"list selectbackground", "#FFD12E"},
-                                        {"list selectforeground", "#101218"},
-                                        {"menu background", "#1C1F27"},
-                                        {"menu foreground", "#F7F5EF"},
-                                        {"menu activebackground", "#FFD12E"},
-                                        {"menu activeforeground", "#101218"},
-                                    }));
-  EXPECT_EQ(root_.cget("background"), "#101218");
+  EXPECT_EQ(option_database(root_),
+            (Dict{
+                {"list background", theme::PANEL},
+                {"list foreground", theme::TEXT},
+                {"list selectbackground", theme::ACCENT},
+                {"list selectforeground", theme::ON_ACCENT},
+                {"menu background", theme::PANEL},
+                {"menu foreground", theme::TEXT},
+                {"menu activebackground", theme::ACCENT},
+                {"menu activeforeground", theme::ON_ACCENT},
+            }));
+  EXPECT_EQ(root_.cget("background"), theme::BG);
 }
 
 TEST_F(StyleTest, ApplyingTwiceLooksTheSameAndBindsKeysOnce) {
