@@ -145,7 +145,7 @@ TEST_F(DataFilesTest, AFailedSaveIsShownUntilASaveWorks) {
       start(tool, tool.good);
       EXPECT_EQ(tool.data_file().notice(), "");
       if (!failure.spoil(beside(tool, ".tmp"), dir_.path())) {
-        GTEST_SKIP() << failure.what << " cannot be made here";
+        continue;  // this failure cannot be made here
       }
       EXPECT_EQ(change(tool), tool.throws);
       EXPECT_TRUE(tool.data_file().notice().starts_with(failure.says))
