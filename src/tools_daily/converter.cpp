@@ -5,7 +5,6 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
-#include <system_error>
 
 #include "helpers/store/log.h"
 #include "helpers/text/dates.h"
@@ -223,7 +222,7 @@ void Converter::build(const tk::Widget& parent) {
 
   amount.trace_write([this] { calc(); });
 
-  save_note = helpers::SaveNotice(parent);
+  data_file = helpers::DataFile(FILE, parent);
   load();
   set_kind();
 
@@ -241,24 +240,14 @@ void Converter::build(const tk::Widget& parent) {
 }
 
 void Converter::load() {
-  helpers::remove_stale_tmp(FILE);
-  std::optional<Json> record = readable(helpers::load_json(FILE, Json()));
+  std::optional<Json> record = readable(data_file.load());
   rates = record ? std::move(*record) : Json::object();
-  // What the file holds is the user's all the same (an empty file holds
-  // nothing): kept aside before a download replaces it.
-  bool has_content = false;
-  try {
-    std::error_code ec;
-    std::filesystem::path file = helpers::data_path(FILE);
-    has_content = std::filesystem::is_regular_file(file, ec) &&
-                  std::filesystem::file_size(file, ec) > 0 && !ec;
-  } catch (const std::filesystem::filesystem_error&) {
-    // No data folder: nothing to keep, and the page works without one.
-  }
-  keep_aside_ = !record && has_content;
+  // What the file holds is the user's all the same: kept aside before a
+  // download replaces it.
+  if (!record) data_file.mark_unusable();
 }
 
-void Converter::write() { save_note.save(FILE, rates, keep_aside_); }
+void Converter::write() { data_file.save(rates); }
 
 const Converter::Kind* Converter::selected_kind() const {
   std::string label = kind_sel.get();
@@ -403,8 +392,10 @@ void Converter::got_rates(const helpers::Outcome<Json>& outcome) {
   if (outcome.index() == 1) {
     helpers::log_failure("rates download",
                          helpers::describe(std::get<1>(outcome)));
+    // Whatever record is held (a date alone included) is what the page
+    // goes on with: only no record at all is "no stored rates".
     note.configure(
-        {{"text", std::string(has_rates() ? OFFLINE_STALE : OFFLINE_EMPTY)}});
+        {{"text", std::string(rates.empty() ? OFFLINE_EMPTY : OFFLINE_STALE)}});
     return;
   }
   Json record = Json::object();

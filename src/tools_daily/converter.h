@@ -14,7 +14,8 @@
 // destroyed first.
 //
 // Failure: a failed or refused download shows one of two offline notes
-// and keeps the held rates. A stored file that is not a usable record
+// (stale rates in use when the held record is not empty) and keeps the
+// held rates. A stored file that is not a usable record
 // counts as no rates; it is copied aside (rates.json.bad, .bad.1, ...)
 // before the first download replaces it. A failed save of rates.json
 // throws out of the handler that saved (the toolkit reports it) after
@@ -33,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
-#include "helpers/widgets/page_blocks.h"
 #include "helpers/tasks/task_runner.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
@@ -204,8 +205,8 @@ class Converter {
   tk::Combobox to_sel;
   tk::Widget result;
   tk::Widget note;
-  // Says on the page when the last save failed.
-  helpers::SaveNotice save_note;
+  // rates.json, and the page's line when saving it failed.
+  helpers::DataFile data_file;
 
  private:
   const Kind* selected_kind() const;
@@ -214,9 +215,6 @@ class Converter {
   void load();
   void write();
 
-  // Set when rates.json held something that is not a usable record: the
-  // first save keeps a copy of the user's file beside it.
-  bool keep_aside_ = false;
   // Lives as long as the object: a download that ends after the object
   // is gone finds it expired.
   std::shared_ptr<char> life_ = std::make_shared<char>();

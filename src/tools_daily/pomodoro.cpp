@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,13 +117,13 @@ void Pomodoro::build(const tk::Widget& parent) {
 
   count_lbl = tk::make(parent, "ttk::label", {{"style", "Desc.TLabel"}});
   count_lbl.pack();
-  save_note = helpers::SaveNotice(parent);
+  data_file = helpers::DataFile(FILE, parent);
 
-  helpers::remove_stale_tmp(FILE);
   today_count = 0;
-  if (std::optional<Json> stored = load_counts()) {
-    auto it = stored->find(today());
-    if (it != stored->end()) today_count = stored_count(*it);
+  Json stored = data_file.load();
+  if (stored.is_object()) {
+    auto it = stored.find(today());
+    if (it != stored.end()) today_count = stored_count(*it);
   }
 
   cancel_tick();
@@ -221,12 +218,6 @@ void Pomodoro::raise_window() {
   });
 }
 
-std::optional<Json> Pomodoro::load_counts() {
-  Json stored = helpers::load_json(FILE, Json());
-  if (stored.is_object()) return stored;
-  return std::nullopt;
-}
-
 long long Pomodoro::stored_count(const Json& value) {
   if (value.is_number_unsigned()) {
     return static_cast<long long>(
@@ -240,33 +231,20 @@ long long Pomodoro::stored_count(const Json& value) {
 
 void Pomodoro::store_count() {
   // Read anew: the other days' counts are kept as the file holds them.
-  std::optional<Json> stored = load_counts();
+  Json stored = data_file.read();
+  if (!stored.is_object()) {
+    // A file that holds no day counts (damaged, or not readable) is the
+    // user's all the same: a copy is kept before the save replaces it.
+    data_file.mark_unusable();
+    stored = Json::object();
+  }
+  stored[today()] = today_count;
   try {
-    if (!stored) {
-      // A file that is there but holds no day counts (damaged, or not
-      // readable) is the user's all the same: a copy is kept before the
-      // save replaces it. An empty file holds nothing to keep.
-      std::error_code ec;
-      std::filesystem::path file = helpers::data_path(FILE);
-      if (!kept_aside_ && std::filesystem::exists(file, ec) &&
-          !(std::filesystem::is_regular_file(file, ec) &&
-            std::filesystem::file_size(file, ec) == 0)) {
-        helpers::keep_aside(FILE);
-        // One copy is enough while the saves keep failing.
-        kept_aside_ = true;
-      }
-      stored = Json::object();
-    }
-    (*stored)[today()] = today_count;
-    helpers::save_json(FILE, *stored);
-    kept_aside_ = false;
-  } catch (const std::exception& e) {
+    data_file.save(stored);
+  } catch (const std::exception&) {
     // The count lives on in memory and goes into the next save that
     // succeeds; the periods go on regardless. The page says so.
-    save_note.show(&e);
-    return;
   }
-  save_note.show(nullptr);
 }
 
 void Pomodoro::next_phase(bool auto_) {

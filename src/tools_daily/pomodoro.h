@@ -13,12 +13,11 @@
 #define QV_TOOLS_DAILY_POMODORO_H_
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
-#include "helpers/widgets/page_blocks.h"
 #include "platform/tone.h"
 #include "standalone/tool.h"
 #include "toolkit/interp.h"
@@ -90,7 +89,8 @@ class Pomodoro {
   tk::Widget clock;
   tk::Widget start_btn;
   tk::Widget count_lbl;
-  helpers::SaveNotice save_note;  // says when the last save failed
+  // pomodoro.json, and the page's line when saving it failed.
+  helpers::DataFile data_file;
 
   // A count as stored for a day, taken within 0..MAX_COUNT; anything but
   // an integer counts 0.
@@ -103,14 +103,10 @@ class Pomodoro {
   void cancel_tick();
   void beep();
   void raise_window();
-  // The day counts in the file, or nullopt when the file holds no object
-  // (missing, unreadable, damaged).
-  static std::optional<helpers::Json> load_counts();
   void store_count();
   void show_clock(const char* color);
 
   tk::TimerId pending_ = 0;  // the scheduled tick, 0 when none
-  bool kept_aside_ = false;  // a copy of the damaged file is made
 };
 
 }  // namespace tools_daily

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "helpers/widgets/page_blocks.h"
 #include "helpers/text/text.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/browser.h"
 #include "platform/opener.h"
 #include "platform/utf8_path.h"
@@ -138,32 +138,26 @@ void QuickLauncher::build(const tk::Widget& parent) {
   status = tk::make(parent, "ttk::label", {{"text", ""}});
   status.pack({{"anchor", "e"}});
 
-  save_note = helpers::SaveNotice(parent);
+  data_file = helpers::DataFile(FILE, parent);
   load();
   refresh();
 }
 
 void QuickLauncher::load() {
-  helpers::remove_stale_tmp(FILE);
-  std::error_code ec;
-  std::filesystem::path file = helpers::data_path(FILE);
-  bool exists = std::filesystem::exists(file, ec);
   bool repaired = false;
-  std::optional<Json> profiles =
-      readable(helpers::load_json(FILE, Json()), repaired);
+  std::optional<Json> profiles = readable(data_file.load(), repaired);
   if (profiles) {
     data = std::move(*profiles);
   } else {
     data = Json::object();
     data[std::string(DEFAULT_PROFILE)] = Json::array();
   }
-  // A file that exists but does not hold profiles as written is the
-  // user's data all the same: it is kept aside before anything replaces
-  // it. An empty file holds nothing to keep.
-  keep_aside_ = repaired && exists && std::filesystem::file_size(file, ec) > 0;
+  // A file that does not hold profiles as written is the user's data all
+  // the same: it is kept aside before anything replaces it.
+  if (repaired) data_file.mark_unusable();
 }
 
-void QuickLauncher::write() { save_note.save(FILE, data, keep_aside_); }
+void QuickLauncher::write() { data_file.save(data); }
 
 Json* QuickLauncher::selected() {
   auto it = data.find(sel.get());

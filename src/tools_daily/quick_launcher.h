@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
-#include "helpers/widgets/page_blocks.h"
 #include "standalone/tool.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/tools_daily.h"
@@ -91,18 +91,14 @@ class QuickLauncher {
   tk::Combobox sel;
   tk::Listbox lb;
   tk::Widget status;
-  // Says on the page when the last save failed.
-  helpers::SaveNotice save_note;
+  // launcher.json, and the page's line when saving it failed.
+  helpers::DataFile data_file;
 
  private:
   // The profile the selector's text names, or nullptr.
   helpers::Json* selected();
   void load();
   void write();
-
-  // Set when the stored file could not be read as it was: the next save
-  // first keeps a copy of the user's file beside it.
-  bool keep_aside_ = false;
 };
 
 }  // namespace tools_daily

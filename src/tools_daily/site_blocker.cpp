@@ -5,9 +5,9 @@
 #include <memory>
 #include <system_error>
 
-#include "helpers/widgets/page_blocks.h"
 #include "helpers/system/system_commands.h"
 #include "helpers/text/text.h"
+#include "helpers/widgets/page_blocks.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
@@ -370,15 +370,16 @@ std::string SiteBlocker::with_skipped(std::string_view text) const {
 }
 
 void SiteBlocker::block() {
-  skipped_.clear();
-  custom_sites(custom.get(), &skipped_);
   std::vector<std::string> list = domains();
   if (list.empty()) {
-    show();
+    // Nothing was tried: the box keeps what it shows, and so do the
+    // pieces the last block left out.
     tk::dialogs().show_message(box, "warning", std::string(WARN_TITLE),
                                std::string(WARN_EMPTY));
     return;
   }
+  skipped_.clear();
+  custom_sites(custom.get(), &skipped_);
   std::optional<std::string> text = read_hosts();
   if (!text) {
     helpers::set_text(box, std::string(UNREADABLE));

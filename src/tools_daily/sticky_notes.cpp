@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <regex>
-#include <system_error>
 
 #include "helpers/text/text.h"
 #include "helpers/widgets/page_blocks.h"
@@ -149,23 +148,19 @@ void StickyNotes::build(const tk::Widget& parent) {
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
-  save_note = helpers::SaveNotice(parent);
+  data_file = helpers::DataFile(FILE, parent);
   load();
   wins.clear();
   refresh();
 }
 
 void StickyNotes::load() {
-  helpers::remove_stale_tmp(FILE);
-  std::error_code ec;
-  std::filesystem::path file = helpers::data_path(FILE);
-  bool exists = std::filesystem::exists(file, ec);
-  Json loaded = helpers::load_json(FILE, Json());
+  Json loaded = data_file.load();
   notes = Json::array();
   if (!loaded.is_array()) {
-    // A file that exists but is not a list of notes is the user's data
-    // all the same: it is kept aside before anything replaces it.
-    keep_aside_ = exists && std::filesystem::file_size(file, ec) > 0;
+    // Whatever the file holds is the user's all the same: it is kept
+    // aside before anything replaces it.
+    data_file.mark_unusable();
     return;
   }
   bool repaired = false;
@@ -174,7 +169,7 @@ void StickyNotes::load() {
       notes.push_back(std::move(*r));
     }
   }
-  keep_aside_ = repaired;
+  if (repaired) data_file.mark_unusable();
 }
 
 helpers::Json* StickyNotes::find(const std::string& id) {
@@ -265,7 +260,7 @@ void StickyNotes::save() {
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
     // still ends here, and the next change tries again.
-    save_note.save(FILE, notes, keep_aside_);
+    data_file.save(notes);
   } catch (const std::exception& e) {
     show_in_bars(&e);
     throw;
@@ -292,7 +287,14 @@ void StickyNotes::new_() {
   note["geo"] = default_geo();
   std::string id = note["id"];
   notes.push_back(std::move(note));
-  save();
+  try {
+    save();
+  } catch (const std::exception&) {
+    // The note exists in memory and goes into the next save that works;
+    // its window says that it is not stored yet.
+    open(id);
+    throw;
+  }
   open(id);
 }
 

@@ -5,7 +5,8 @@
 // Main thread only. A failed save throws out of the handler that saved
 // (the toolkit reports it); the notes stay changed in memory, and a line
 // on the page and in every note window's bar says that saving failed and
-// why, until a later save works.
+// why, until a later save works. A new note's window opens even when its
+// first save fails, so that every note in memory can be seen.
 #ifndef QV_TOOLS_DAILY_STICKY_NOTES_H_
 #define QV_TOOLS_DAILY_STICKY_NOTES_H_
 
@@ -16,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
-#include "helpers/widgets/page_blocks.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
@@ -70,7 +71,8 @@ class StickyNotes {
   };
   std::map<std::string, NoteWindow> wins;
   tk::Listbox lb;
-  helpers::SaveNotice save_note;
+  // notes.json, and the page's line when saving it failed.
+  helpers::DataFile data_file;
 
   // The text a list row shows for a note's text.
   static std::string row_text(std::string_view text);
@@ -108,9 +110,6 @@ class StickyNotes {
   };
   std::vector<Row> shown_;
 
-  // Set when the stored file could not be read as it was: the next save
-  // first keeps a copy of the user's file beside it.
-  bool keep_aside_ = false;
   // The bar's failed-save line, empty while saves work; a window opened
   // meanwhile shows it too.
   std::string bar_note_;

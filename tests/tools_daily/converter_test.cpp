@@ -17,10 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_env.h"
 #include "support/held_reply.h"
+#include "support/page_fixture.h"
 #include "support/test_server.h"
-#include "support/tk_fixture.h"
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
 
@@ -88,12 +87,10 @@ void pump_polls(int polls) {
   ASSERT_TRUE(pump_until([&] { return fired; }));
 }
 
-class ConverterTest : public qvtest::TkTest {
+class ConverterTest : public qvtest::PageTest {
  protected:
   void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
+    qvtest::PageTest::SetUp();
     server().set_handler(qvtest::reply(200, kGoodReply));
   }
   void TearDown() override {
@@ -108,7 +105,7 @@ class ConverterTest : public qvtest::TkTest {
   // Builds a fresh tool on the page, as a program start does. Without
   // `service` it asks the rates service the environment names.
   Converter& start(const std::optional<std::string>& service = std::nullopt) {
-    for (const tk::Widget& child : page_.children()) child.destroy();
+    clear_page();
     tool_.reset();
     tool_ = std::make_unique<Converter>();
     tool_->today = [this] { return today_; };
@@ -134,7 +131,6 @@ class ConverterTest : public qvtest::TkTest {
     return {tool_->from_sel.get(), tool_->to_sel.get()};
   }
 
-  fs::path data_dir() const { return dir_.path() / "Velmora" / "data"; }
   fs::path file() const { return data_dir() / "rates.json"; }
   void store(const std::string& bytes) {
     fs::create_directories(data_dir());
@@ -147,9 +143,6 @@ class ConverterTest : public qvtest::TkTest {
     return qvtest::read_file(data_dir() / "rates.json.bad");
   }
 
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
-  tk::Widget page_;
   std::unique_ptr<Converter> tool_;
   std::string today_ = kToday;
 };
@@ -420,16 +413,24 @@ TEST_F(ConverterTest, FailedDownloadsSayOfflineAndKeepWhatIsStored) {
     std::function<std::string()> service;
     std::optional<std::string> file;
     std::string first_result, first_note, offline;
+    // After the next change of the amount.
+    std::string later_result, later_note;
   };
+  const std::string yesterdays_line =
+      rate_line("USD", "40.0000", "EGP", kYesterday);
   const Case cases[] = {
       {"no server, nothing stored", qvtest::refused_url, std::nullopt, kWaiting,
-       "", kOfflineEmpty},
+       "", kOfflineEmpty, kWaiting, kOfflineEmpty},
       {"no server, rates of yesterday", qvtest::refused_url, kStaleFile,
-       "4,000  جنيه مصري", rate_line("USD", "40.0000", "EGP", kYesterday),
-       kOfflineStale},
+       "4,000  جنيه مصري", yesterdays_line, kOfflineStale, "400  جنيه مصري",
+       yesterdays_line},
       {"a server that never answers, rates of yesterday",
        [&stall] { return stall.url(); }, kStaleFile, "4,000  جنيه مصري",
-       rate_line("USD", "40.0000", "EGP", kYesterday), kOfflineStale},
+       yesterdays_line, kOfflineStale, "400  جنيه مصري", yesterdays_line},
+      // A record is held, though it has no rates to compute with.
+      {"no server, a record of a date alone", qvtest::refused_url,
+       R"({"date": "2026-03-13"})", kWaiting, "", kOfflineStale, kWaiting,
+       kOfflineStale},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -438,18 +439,14 @@ TEST_F(ConverterTest, FailedDownloadsSayOfflineAndKeepWhatIsStored) {
     start(c.service());
     EXPECT_EQ(result(), c.first_result);
     EXPECT_EQ(note(), c.first_note);
-    ASSERT_TRUE(pump_until([&] { return note() == c.offline; }));
+    ASSERT_TRUE(pump_until([&] { return note() != c.first_note; }));
+    EXPECT_EQ(note(), c.offline);
     EXPECT_EQ(result(), c.first_result);
     EXPECT_EQ(stored(), c.file);
     // The next change computes again from what is stored.
     tool_->amount.set("10");
-    if (c.file) {
-      EXPECT_EQ(result(), "400  جنيه مصري");
-      EXPECT_EQ(note(), c.first_note);
-    } else {
-      EXPECT_EQ(result(), kWaiting);
-      EXPECT_EQ(note(), c.offline);
-    }
+    EXPECT_EQ(result(), c.later_result);
+    EXPECT_EQ(note(), c.later_note);
   }
   EXPECT_EQ(stall.requests() - asked_before, 1)
       << "the stalled server was asked once";
@@ -476,21 +473,16 @@ TEST_F(ConverterTest, AGoodReplyIsStoredAndUsed) {
   EXPECT_EQ(result(), "5,271.7391  جنيه مصري");
 }
 
-// A full disk: the temporary file is a link to /dev/full, whose writes
-// fail with "no space left". The new rates are used all the same, and the
-// page says the save failed.
-TEST_F(ConverterTest, AFailedSaveIsShownAndTheNewRatesAreUsed) {
-  if (!qvtest::fakes_full_disk(dir_.path()))
-    GTEST_SKIP() << "no full disk to fake";
+// Downloaded rates that cannot be stored are used all the same. (How the
+// page says that the save failed: data_files_test.cpp.)
+TEST_F(ConverterTest, NewRatesAreUsedEvenWhenTheyCannotBeStored) {
+  fs::create_directories(data_dir() / "rates.json.tmp" / "x");
   Converter& t = start();
-  fs::create_directories(data_dir());
-  fs::create_symlink("/dev/full", data_dir() / "rates.json.tmp");
   ASSERT_TRUE(pump_until([&] { return result() != kWaiting; }));
   EXPECT_EQ(result(), "4,850  جنيه مصري");
+  EXPECT_EQ(note(), rate_line("USD", "48.5000", "EGP", kToday));
   EXPECT_EQ(t.rates, Json::parse(kGoodFile));
   EXPECT_FALSE(stored().has_value());
-  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
-      << t.save_note.text();
 }
 
 TEST_F(ConverterTest, ABadReplyIsRefusedAndTheStoredRatesStay) {
@@ -603,7 +595,7 @@ TEST_F(ConverterTest, AClosedPageOrAGoneToolStoresNothing) {
     start();
     ASSERT_TRUE(pump_until([&] { return server().seen().size() == 1; }));
     if (gone == Gone::page) {
-      for (const tk::Widget& child : page_.children()) child.destroy();
+      clear_page();
     } else {
       tool_.reset();
     }

@@ -12,26 +12,13 @@
 #include <vector>
 
 #include "helpers/store/json_store.h"
-#include "support/test_env.h"
-#include "support/tk_fixture.h"
-#include "tools_daily/converter.h"
-#include "tools_daily/pomodoro.h"
-#include "tools_daily/quick_launcher.h"
-#include "tools_daily/sticky_notes.h"
+#include "support/page_fixture.h"
+#include "tools_daily/data_tools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using helpers::Json;
-
-// One tool: its file, a good content for it, and how a user changes it.
-struct Tool {
-  const char* file;
-  std::string good;
-  // Builds the tool on `page`, makes one change that saves, and gives
-  // false when the page is not usable afterwards.
-  std::function<bool(const tk::Widget& page)> use;
-};
 
 // One kind of damage, done to `path` from the good content.
 struct Damage {
@@ -47,14 +34,13 @@ std::string flip_a_bit(std::string s) {
   return s;
 }
 
-class CorruptFilesTest : public qvtest::TkTest {
+class CorruptFilesTest : public qvtest::PageTest {
  protected:
-  void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
+  void TearDown() override {
+    clear_page();
+    tools_.reset();
+    qvtest::PageTest::TearDown();
   }
-  fs::path data_dir() const { return dir_.path() / "Velmora" / "data"; }
 
   // Every regular file's bytes in the data folder and beside `elsewhere`.
   std::vector<std::string> kept_bytes() const {
@@ -69,61 +55,24 @@ class CorruptFilesTest : public qvtest::TkTest {
   }
   fs::path elsewhere() const { return dir_.path() / "synced"; }
 
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
-  tk::Widget page_;
+  // Builds the tool on `page` and makes one change that saves: false
+  // when the change did not take, or its save failed without the page's
+  // notice saying so.
+  static bool use(const qvtest::DataTool& tool, const tk::Widget& page) {
+    tool.build(page);
+    Json before = tool.held();
+    try {
+      tool.change();
+    } catch (const std::exception&) {
+      if (tool.data_file().notice().empty()) return false;
+    }
+    return tool.held() != before;
+  }
+
+  qvtest::DataTools tools_;
 };
 
 TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
-  // The tools live as long as the page they were built on.
-  std::unique_ptr<tools_daily::StickyNotes> notes;
-  std::unique_ptr<tools_daily::Pomodoro> pomodoro;
-  std::unique_ptr<tools_daily::QuickLauncher> launcher;
-  std::unique_ptr<tools_daily::Converter> converter;
-  const Tool tools[] = {
-      {"notes.json",
-       R"([{"id": "a1", "text": "شراء لبن", "color": "#fef08a"}])",
-       [&](const tk::Widget& page) {
-         notes = std::make_unique<tools_daily::StickyNotes>();
-         notes->build(page);
-         std::size_t before = notes->notes.size();
-         try {
-           notes->new_();
-         } catch (const std::exception&) {
-           // Refused: the page says so.
-           if (notes->save_note.text().empty()) return false;
-         }
-         return notes->notes.size() == before + 1;
-       }},
-      {"pomodoro.json", R"({"2026-03-13": 4})",
-       [&](const tk::Widget& page) {
-         pomodoro = std::make_unique<tools_daily::Pomodoro>();
-         pomodoro->tone = [](int, int) { return true; };
-         pomodoro->build(page);
-         long long before = pomodoro->today_count;
-         pomodoro->finished();  // a work period ran out
-         return pomodoro->today_count == before + 1;
-       }},
-      {"launcher.json", R"({"الشغل": ["https://a.example/"]})",
-       [&](const tk::Widget& page) {
-         launcher = std::make_unique<tools_daily::QuickLauncher>();
-         launcher->build(page);
-         try {
-           launcher->add("https://b.example/");
-         } catch (const std::exception&) {
-           if (launcher->save_note.text().empty()) return false;
-         }
-         return launcher->lb.exists();
-       }},
-      {"rates.json", R"({"date": "2026-03-13", "rates": {"EGP": 48.5}})",
-       [&](const tk::Widget& page) {
-         converter = std::make_unique<tools_daily::Converter>();
-         converter->service = "https://127.0.0.1:1";
-         converter->build(page);
-         converter->calc();
-         return !converter->result.cget("text").empty();
-       }},
-  };
   const Damage damages[] = {
       {"truncated",
        [](const fs::path& p, const std::string& good) {
@@ -175,17 +124,14 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
        }},
   };
   const bool reads_everything = qvtest::ignores_read_protection(dir_.path());
-  for (const Tool& tool : tools) {
+  for (const qvtest::DataTool& tool : tools_.rows()) {
     for (const Damage& damage : damages) {
       if (std::string(damage.what) == "unreadable" && reads_everything) {
         continue;  // root reads through mode 000
       }
       SCOPED_TRACE(std::string(tool.file) + ", " + damage.what);
-      for (const tk::Widget& child : page_.children()) child.destroy();
-      notes.reset();
-      pomodoro.reset();
-      launcher.reset();
-      converter.reset();
+      clear_page();
+      tools_.reset();
       fs::remove_all(dir_.path() / "Velmora");
       fs::remove_all(elsewhere());
       fs::create_directories(data_dir());
@@ -199,7 +145,7 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
         before = tool.good.substr(1);
       }
 
-      EXPECT_TRUE(tool.use(page_));
+      EXPECT_TRUE(use(tool, page_));
       settle();
 
       fs::file_status status = fs::symlink_status(path);
@@ -220,31 +166,6 @@ TEST_F(CorruptFilesTest, EveryToolStartsStaysUsableAndKeepsTheUsersBytes) {
       }
     }
   }
-}
-
-TEST_F(CorruptFilesTest, EveryToolRemovesAStaleTemporaryFileAtStart) {
-  // What a save killed halfway leaves behind.
-  const std::string files[] = {"notes.json", "pomodoro.json", "launcher.json",
-                               "rates.json"};
-  fs::create_directories(data_dir());
-  for (const std::string& f : files) {
-    qvtest::write_file(data_dir() / (f + ".tmp"), "{\"half");
-  }
-  tools_daily::StickyNotes notes;
-  tools_daily::Pomodoro pomodoro;
-  tools_daily::QuickLauncher launcher;
-  tools_daily::Converter converter;
-  notes.build(page_);
-  pomodoro.tone = [](int, int) { return true; };
-  pomodoro.build(page_);
-  launcher.build(page_);
-  converter.service = "https://127.0.0.1:1";
-  converter.build(page_);
-  for (const std::string& f : files) {
-    EXPECT_FALSE(fs::exists(data_dir() / (f + ".tmp"))) << f;
-  }
-  // The tools' widgets go before the tools.
-  for (const tk::Widget& child : page_.children()) child.destroy();
 }
 
 }  // namespace

@@ -7,16 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "helpers/store/json_store.h"
-#include "support/test_env.h"
 #include "platform/tone.h"
-#include "support/tk_fixture.h"
+#include "support/page_fixture.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -37,13 +34,8 @@ const std::string kLongReady = "راحة طويلة 🎉";
 const std::string kFocus = "⏳ تركيز";
 const std::string kRest = "☕ راحة";
 
-class PomodoroTest : public qvtest::TkTest {
+class PomodoroTest : public qvtest::PageTest {
  protected:
-  void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
-  }
   void TearDown() override {
     tool_.reset();
     qvtest::TkTest::TearDown();
@@ -52,7 +44,7 @@ class PomodoroTest : public qvtest::TkTest {
   // Builds a fresh tool on the fake clock with a silent tone, as a program
   // start does.
   Pomodoro& start() {
-    for (const tk::Widget& child : page_.children()) child.destroy();
+    clear_page();
     tool_.reset();
     tool_ = std::make_unique<Pomodoro>();
     tool_->now = [this] { return now_; };
@@ -77,18 +69,14 @@ class PomodoroTest : public qvtest::TkTest {
   std::string phase_text() const { return tool_->phase_lbl.cget("text"); }
   std::string button_text() const { return tool_->start_btn.cget("text"); }
   std::string count_text() const { return tool_->count_lbl.cget("text"); }
-  std::string note_text() const { return tool_->save_note.text(); }
+  std::string note_text() const { return tool_->data_file.notice(); }
 
-  fs::path data_dir() const { return dir_.path() / "Velmora" / "data"; }
   fs::path file() const { return data_dir() / "pomodoro.json"; }
   Json stored() const {
     auto bytes = qvtest::read_file(file());
     return bytes ? Json::parse(*bytes) : Json();
   }
 
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
-  tk::Widget page_;
   std::unique_ptr<Pomodoro> tool_;
   double now_ = kDay1Noon;
 };
@@ -241,16 +229,19 @@ TEST_F(PomodoroTest, StepsStopWhenTheClockIsGone) {
 }
 
 TEST_F(PomodoroTest, ATimerStepNeverOutlivesItsTool) {
-  // A new page replaces the old tool while its next step is pending.
+  // A new page replaces the old tool while its next step is pending; the
+  // page's widgets stay. Had the step stayed scheduled, it would find the
+  // period over and end it: the clock at 00:00, the count stored.
   start().toggle();
   tool_.reset();
-  auto until =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-  while (std::chrono::steady_clock::now() < until) {
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  SUCCEED();  // a step run on the destroyed tool crashes (or ASan reports)
+  now_ += 3000;
+  // Tk runs timers in the order they are due: once this one has run, a
+  // step due a quarter of a second after the start has had its turn.
+  bool later = false;
+  tk::after(500, [&later] { later = true; });
+  ASSERT_TRUE(qvtest::pump_until([&later] { return later; }));
+  EXPECT_EQ(tk::Widget(page_.children()[4]).cget("text"), "25:00");
+  EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(PomodoroTest, LengthsTakeEffectOnlyWhenAPeriodIsSetUp) {
@@ -526,45 +517,6 @@ TEST_F(PomodoroTest, AnUnwritableDataFolderDoesNotStopTheTimer) {
   EXPECT_EQ(qvtest::read_file(file()), "{\"2026-03-14\": 5}");
 }
 
-// A file the tool cannot read as day counts is the user's all the same: a
-// copy stays beside it before the first save replaces it.
-TEST_F(PomodoroTest, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
-  const std::string good = "{\"2026-03-13\": 7}";
-  std::string flipped = good;
-  flipped[1] ^= 0x40;  // the key's quote becomes 'b'
-  const std::string cases[] = {
-      good.substr(0, good.size() - 3),  // truncated
-      flipped,
-      "{\"2026-03-13\": \"\xff\xfe\"}",  // invalid UTF-8
-      "\xEF\xBB\xBF" + good,             // byte-order mark
-      std::string("{\"2026-03-13\": 7}\0junk", 22),
-      "[1, 2]",
-  };
-  for (const std::string& bytes : cases) {
-    SCOPED_TRACE(::testing::PrintToString(bytes));
-    fs::remove_all(dir_.path() / "Velmora");
-    fs::create_directories(data_dir());
-    qvtest::write_file(file(), bytes);
-    start();
-    EXPECT_EQ(qvtest::read_file(file()), bytes);  // starting keeps it
-    run_out();
-    EXPECT_EQ(stored(), Json::parse(R"({"2026-03-14": 1})"));
-    EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad"), bytes);
-    EXPECT_EQ(note_text(), "");
-  }
-  // An earlier copy is never overwritten.
-  qvtest::write_file(file(), "{oops");
-  start();
-  run_out();
-  EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad"), "[1, 2]");
-  EXPECT_EQ(qvtest::read_file(data_dir() / "pomodoro.json.bad.1"), "{oops");
-  // A good file is replaced without a copy.
-  run_out();
-  run_out();
-  EXPECT_FALSE(fs::exists(data_dir() / "pomodoro.json.bad.2"));
-  EXPECT_EQ(stored()["2026-03-14"], 2);
-}
-
 TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
   const struct {
     const char* stored;
@@ -580,7 +532,7 @@ TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
     SCOPED_TRACE(c.stored);
     fs::create_directories(data_dir());
     qvtest::write_file(file(),
-                        std::string("{\"2026-03-14\": ") + c.stored + "}");
+                       std::string("{\"2026-03-14\": ") + c.stored + "}");
     Pomodoro& t = start();
     EXPECT_EQ(t.today_count, c.read);
     run_out();
@@ -589,38 +541,6 @@ TEST_F(PomodoroTest, CountsFromTheFileAreTakenWithinASaneRange) {
     EXPECT_EQ(t.today_count, want);
     EXPECT_EQ(stored()["2026-03-14"], want);
   }
-}
-
-// A full disk: the temporary file is a link to /dev/full, whose writes
-// fail with "no space left"; the failed save removes the link, so the
-// next save finds room again.
-TEST_F(PomodoroTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qvtest::fakes_full_disk(dir_.path()))
-    GTEST_SKIP() << "no full disk to fake";
-  fs::create_directories(data_dir());
-  qvtest::write_file(file(), "{\"2026-03-14\": 5}");
-  Pomodoro& t = start();
-  EXPECT_EQ(note_text(), "");
-  fs::create_symlink("/dev/full", data_dir() / "pomodoro.json.tmp");
-
-  run_out();
-  EXPECT_EQ(t.today_count, 6);
-  EXPECT_EQ(t.phase, Phase::short_);
-  EXPECT_TRUE(note_text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
-      << note_text();
-  EXPECT_EQ(qvtest::read_file(file()), "{\"2026-03-14\": 5}");
-
-  run_out();
-  run_out();
-  EXPECT_EQ(note_text(), "");
-  EXPECT_EQ(stored()["2026-03-14"], 7);
-}
-
-TEST_F(PomodoroTest, AStaleTemporaryFileIsRemovedAtStart) {
-  fs::create_directories(data_dir());
-  qvtest::write_file(data_dir() / "pomodoro.json.tmp", "{\"2026-03-1");
-  start();
-  EXPECT_FALSE(fs::exists(data_dir() / "pomodoro.json.tmp"));
 }
 
 TEST(Tone, OutOfRangeRequestsPlayNothing) {

@@ -9,8 +9,7 @@
 #include <stdexcept>
 
 #include "helpers/store/json_store.h"
-#include "support/test_env.h"
-#include "support/tk_fixture.h"
+#include "support/page_fixture.h"
 
 namespace {
 
@@ -47,17 +46,11 @@ std::string generic(const fs::path& p) {
   return std::string(text.begin(), text.end());
 }
 
-class QuickLauncherTest : public qvtest::TkTest {
+class QuickLauncherTest : public qvtest::PageTest {
  protected:
-  void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
-  }
-
   // Builds a fresh tool on the page, as a program start does.
   QuickLauncher& start() {
-    for (const tk::Widget& child : page_.children()) child.destroy();
+    clear_page();
     tool_ = std::make_unique<QuickLauncher>();
     tool_->opener = fake_.opener();
     tool_->build(page_);
@@ -65,16 +58,11 @@ class QuickLauncherTest : public qvtest::TkTest {
     return *tool_;
   }
   void restart() {
-    qvtest::destroy_root();
-    root_ = tk::create_root({"QvTest"});
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
+    new_root();
     start();
   }
 
-  fs::path file() const {
-    return dir_.path() / "Velmora" / "data" / "launcher.json";
-  }
+  fs::path file() const { return data_dir() / "launcher.json"; }
   std::optional<std::string> bytes() const { return qvtest::read_file(file()); }
   Json stored() const {
     auto b = bytes();
@@ -124,9 +112,6 @@ class QuickLauncherTest : public qvtest::TkTest {
   }
   std::string status() const { return tool_->status.cget("text"); }
 
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
-  tk::Widget page_;
   FakeOpener fake_;
   std::unique_ptr<QuickLauncher> tool_;
 };
@@ -214,27 +199,6 @@ TEST_F(QuickLauncherTest, FirstStartShowsTheDefaultAndWritesOnlyOnAChange) {
   add_folder(folder);
   EXPECT_EQ(bytes(), "{\r\n \"الشغل\": [\r\n  \"" + folder + "\"\r\n ]\r\n}");
   EXPECT_EQ(rows(), Strings{"📁  " + folder});
-}
-
-// A full disk: the temporary file is a link to /dev/full, whose writes
-// fail with "no space left"; the failed save removes the link, so the
-// next change finds room again.
-TEST_F(QuickLauncherTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qvtest::fakes_full_disk(dir_.path()))
-    GTEST_SKIP() << "no full disk to fake";
-  QuickLauncher& t = start();
-  fs::create_directories(file().parent_path());
-  fs::create_symlink("/dev/full", file().string() + ".tmp");
-  std::string folder = make_path("مشروع");
-  EXPECT_ANY_THROW(add_folder(folder));
-  EXPECT_FALSE(fs::exists(file()));
-  EXPECT_EQ(t.data["الشغل"].size(), 1u);  // kept in memory
-  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
-      << t.save_note.text();
-  add_folder(folder);
-  EXPECT_EQ(t.save_note.text(), "");
-  EXPECT_EQ(t.data["الشغل"].size(), 2u);
-  EXPECT_TRUE(fs::exists(file()));
 }
 
 TEST_F(QuickLauncherTest, SitesGetHttpsInFrontUnlessTheyBeginWithHttp) {
@@ -520,7 +484,10 @@ TEST_F(QuickLauncherTest, ProfilesAndItemsComeBackInOrderAfterARestart) {
             (Strings{"📁  " + folder, "🌐  https://classroom.example.com"}));
 }
 
-TEST_F(QuickLauncherTest, UnreadableOrMisshapenFilesAreKeptAside) {
+// What can be read of a file that is not as written: the profiles it
+// holds, or the default one. (Whatever the file held is kept aside
+// before the first save: data_files_test.cpp.)
+TEST_F(QuickLauncherTest, UnreadableOrMisshapenFilesGiveWhatCanBeRead) {
   const struct {
     const char* what;
     std::string bytes;
@@ -538,35 +505,16 @@ TEST_F(QuickLauncherTest, UnreadableOrMisshapenFilesAreKeptAside) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(file().parent_path());
     fs::create_directories(file().parent_path());
     qvtest::write_file(file(), c.bytes);
-    // An earlier copy is never overwritten.
-    qvtest::write_file(file().string() + ".bad", "older copy");
     QuickLauncher& t = start();
     EXPECT_EQ(t.data, c.profiles);
     EXPECT_EQ(t.sel.get(), c.profiles.begin().key());
     EXPECT_EQ(bytes(), c.bytes);  // untouched by loading
     new_profile("جديد");
-    EXPECT_EQ(qvtest::read_file(file().string() + ".bad.1"), c.bytes);
-    EXPECT_EQ(qvtest::read_file(file().string() + ".bad"), "older copy");
-    EXPECT_EQ(stored().size(), c.profiles.size() + 1);
-    // Only the first save keeps a copy.
-    new_profile("تاني");
-    EXPECT_FALSE(fs::exists(file().string() + ".bad.2"));
-  }
-}
-
-TEST_F(QuickLauncherTest, ReadableAndEmptyFilesAreNotKeptAside) {
-  for (const std::string& content :
-       {std::string(""), std::string("{\"أ\": [\"x\"]}")}) {
-    SCOPED_TRACE(content);
-    fs::remove_all(file().parent_path());
-    fs::create_directories(file().parent_path());
-    qvtest::write_file(file(), content);
-    start();
-    new_profile("جديد");
-    EXPECT_FALSE(fs::exists(file().string() + ".bad"));
+    Json want = c.profiles;
+    want["جديد"] = Json::array();
+    EXPECT_EQ(stored(), want);
   }
 }
 

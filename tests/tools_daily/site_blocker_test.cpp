@@ -12,8 +12,7 @@
 
 #include "helpers/system/system_commands.h"
 #include "platform/hosts.h"
-#include "support/test_env.h"
-#include "support/tk_fixture.h"
+#include "support/page_fixture.h"
 
 namespace {
 
@@ -54,15 +53,9 @@ std::size_t count(const std::string& text, std::string_view what) {
   return n;
 }
 
-class SiteBlockerTest : public qvtest::TkTest {
+class SiteBlockerTest : public qvtest::PageTest {
  protected:
   enum class Elevation { admin, accept, refuse, run };
-
-  void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
-  }
 
   SiteBlocker& start() {
     tool_ = std::make_unique<SiteBlocker>();
@@ -116,7 +109,6 @@ class SiteBlockerTest : public qvtest::TkTest {
     }
   }
 
-  qvtest::TempDir dir_;
   qvtest::TempDir temp_;
   // Where fs::temp_directory_path looks on each system.
   qvtest::ScopedEnv tmpdir_{"TMPDIR", qvtest::utf8(temp_.path())};
@@ -125,7 +117,6 @@ class SiteBlockerTest : public qvtest::TkTest {
   fs::path hosts_ = dir_.path() / "hosts";
   Elevation mode_ = Elevation::admin;
   Strings asked_;
-  tk::Widget page_;
   std::unique_ptr<SiteBlocker> tool_;
 };
 
@@ -372,18 +363,38 @@ TEST_F(SiteBlockerTest, TheElevatedCommandPutsTheCopyInPlace) {
   EXPECT_EQ(temp_files(), Strings{});
 }
 
-TEST_F(SiteBlockerTest, NoSiteChosenWarnsAndWritesNothing) {
-  hosts_holds("x\n");
-  SiteBlocker& tool = start();
-  untick_all();
-  tool.custom.set("nodot /path.com");
-  tool.block();
-  EXPECT_EQ(dialogs_->asked, Strings{"warning|تنبيه|اختار مواقع"});
-  EXPECT_EQ(hosts_bytes(), "x\n");
-  EXPECT_EQ(box_text(), std::string(SiteBlocker::NOTHING_BLOCKED) + "\n" +
-                            std::string(SiteBlocker::SKIPPED) +
-                            "  nodot  /path.com");
-  EXPECT_EQ(asked_, Strings{});
+TEST_F(SiteBlockerTest, NoSiteChosenWarnsAndChangesNothing) {
+  const struct {
+    const char* what;
+    const char* earlier;  // typed for a block before, when not null
+    const char* typed;
+  } cases[] = {
+      {"nothing ticked or typed", nullptr, ""},
+      {"only pieces that name no site", nullptr, "nodot /path.com"},
+      {"nothing chosen after a block that left a piece out",
+       "example.com nodot", "/path.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hosts_holds("x\n");
+    SiteBlocker& tool = start();
+    if (c.earlier != nullptr) {
+      untick_all();
+      tool.custom.set(c.earlier);
+      tool.block();
+    }
+    const std::optional<std::string> hosts_before = hosts_bytes();
+    const std::string box_before = box_text();
+    dialogs_->asked.clear();
+    asked_.clear();
+    untick_all();
+    tool.custom.set(c.typed);
+    tool.block();
+    EXPECT_EQ(dialogs_->asked, Strings{"warning|تنبيه|اختار مواقع"});
+    EXPECT_EQ(hosts_bytes(), hosts_before);
+    EXPECT_EQ(box_text(), box_before);
+    EXPECT_EQ(asked_, Strings{});
+  }
 }
 
 TEST_F(SiteBlockerTest, AHostsFileThatCannotBeReadIsNeverRewritten) {

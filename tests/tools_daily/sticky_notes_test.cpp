@@ -8,9 +8,8 @@
 
 #include "helpers/store/json_store.h"
 #include "helpers/text/text.h"
-#include "support/test_env.h"
 #include "platform/utf8.h"
-#include "support/tk_fixture.h"
+#include "support/page_fixture.h"
 #include "theme/marks.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/variable.h"
@@ -20,27 +19,19 @@ namespace {
 using helpers::Json;
 using tools_daily::StickyNotes;
 
-class StickyNotesTest : public qvtest::TkTest {
+class StickyNotesTest : public qvtest::PageTest {
  protected:
-  void SetUp() override {
-    qvtest::TkTest::SetUp();
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
-  }
-
   // Builds a fresh tool on the page, as a program start does.
   StickyNotes& start() {
     // The old page goes first: its callbacks point at the old tool.
-    for (const tk::Widget& child : page_.children()) child.destroy();
+    clear_page();
     tool_ = std::make_unique<StickyNotes>();
     tool_->build(page_);
     settle();
     return *tool_;
   }
 
-  std::filesystem::path file() const {
-    return dir_.path() / "Velmora" / "data" / "notes.json";
-  }
+  std::filesystem::path file() const { return data_dir() / "notes.json"; }
   Json stored() const {
     auto bytes = qvtest::read_file(file());
     return bytes ? Json::parse(*bytes) : Json();
@@ -64,9 +55,6 @@ class StickyNotesTest : public qvtest::TkTest {
     text.event_generate("<KeyRelease>", {{"keysym", keysym}});
   }
 
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv appdata_{"APPDATA", qvtest::utf8(dir_.path())};
-  tk::Widget page_;
   std::unique_ptr<StickyNotes> tool_;
 };
 
@@ -422,9 +410,7 @@ TEST_F(StickyNotesTest, NotesComeBackAfterARestart) {
     settle();
     type(w.text, "Shift_L");
   }
-  qvtest::destroy_root();
-  root_ = tk::create_root({"QvTest"});
-  page_ = tk::make(root_, "frame");
+  new_root();
   StickyNotes& t = start();
   ASSERT_EQ(t.notes.size(), 3u);
   EXPECT_EQ(t.notes[1]["text"], "سطر أول 🍅\nسطر تاني");
@@ -443,10 +429,7 @@ TEST_F(StickyNotesTest, NotesComeBackAfterARestart) {
 TEST_F(StickyNotesTest, EveryChangeIsStoredExactlyWhateverMadeIt) {
   // Keys go where the input focus is: on a server of our own no test
   // beside this one takes it.
-  if (move_to_private_display()) {
-    page_ = tk::make(root_, "frame");
-    page_.pack({{"fill", "both"}, {"expand", true}});
-  }
+  if (move_to_private_display()) make_page();
   StickyNotes& t = start();
   t.new_();
   auto& w = t.wins.at(t.notes[0]["id"]);
@@ -495,128 +478,81 @@ TEST_F(StickyNotesTest, EveryChangeIsStoredExactlyWhateverMadeIt) {
   w.text.event_generate("<<Redo>>");
 
   // Closing the main window without a key release loses nothing.
-  qvtest::destroy_root();
-  root_ = tk::create_root({"QvTest"});
-  page_ = tk::make(root_, "frame");
+  new_root();
   StickyNotes& again = start();
   EXPECT_EQ(again.notes[0]["text"], typed + "\nتمام يا Ali 100%");
 }
 
-TEST_F(StickyNotesTest, AFailedSaveKeepsNotesInMemoryAndTheFileWhole) {
+// Each press of the new-note button while saves fail makes a note that
+// exists in memory only; its window opens all the same, so that no note
+// is there without the user seeing it. The next save that works stores
+// them all, as typed.
+TEST_F(StickyNotesTest, NewNotesOpenEvenWhenTheirSaveFails) {
   StickyNotes& t = start();
   t.new_();
-  t.open_sel();
-  std::string before = *qvtest::read_file(file());
-  // The temporary file's name is taken by a folder: the save must fail.
-  std::filesystem::create_directories(file().string() + ".tmp/x");
-  EXPECT_ANY_THROW(t.new_());
-  EXPECT_EQ(t.notes.size(), 2u);
-  EXPECT_EQ(t.lb.size(), 1);  // not rebuilt
+  const std::string before = *qvtest::read_file(file());
+  tk::Widget button = page_.children()[2].children()[0];
+  ASSERT_EQ(button.cget("text"), "➕ ملاحظة جديدة");
+  // The temporary file's name is taken by a folder: saves fail.
+  const std::filesystem::path blocker = file().string() + ".tmp";
+  std::filesystem::create_directories(blocker / "x");
+  for (int press = 1; press <= 3; ++press) {
+    button.call({"invoke"});
+    settle();
+    ASSERT_EQ(t.notes.size(), 1u + press);
+    EXPECT_EQ(note_windows().size(), 1u + press) << "press " << press;
+    auto& w = t.wins.at(t.notes.back()["id"]);
+    EXPECT_TRUE(w.note.cget("text").starts_with("⚠ الحفظ ما نجحش"));
+  }
   EXPECT_EQ(*qvtest::read_file(file()), before);
+  EXPECT_EQ(t.lb.size(), 1);  // the list follows the file's saves
+
+  // Typed into the second unsaved note: the text stays with it.
+  auto& w = t.wins.at(t.notes[2]["id"]);
+  w.text.insert("1.0", "مش متسجلة لسه");
+  std::filesystem::remove_all(blocker);
+  button.call({"invoke"});
+  settle();
+  EXPECT_EQ(note_windows().size(), 5u);
+  type(w.text, "Shift_L");
+  Json notes = stored();
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[2]["text"], "مش متسجلة لسه");
+  EXPECT_EQ(t.lb.size(), 5);
 }
 
-// A full disk: the temporary file is a link to /dev/full, whose writes
-// fail with "no space left"; the failed save removes the link, so the
-// next keystroke finds room again.
-TEST_F(StickyNotesTest, AFailedSaveIsShownUntilASaveWorks) {
-  if (!qvtest::fakes_full_disk(dir_.path()))
-    GTEST_SKIP() << "no full disk to fake";
+// The note windows' bars say it too, briefly, and a window opened while
+// saves fail says it from the start.
+TEST_F(StickyNotesTest, AFailedSaveIsShownInEveryNoteBar) {
   StickyNotes& t = start();
   t.new_();
   auto& w = t.wins.at(t.notes[0]["id"]);
-  EXPECT_EQ(t.save_note.text(), "");
   EXPECT_EQ(w.note.cget("text"), "");
-  std::string before = *qvtest::read_file(file());
-  std::filesystem::create_symlink("/dev/full", file().string() + ".tmp");
+  const std::filesystem::path blocker = file().string() + ".tmp";
+  std::filesystem::create_directories(blocker / "x");
 
   type(w.text, "h");
-  EXPECT_EQ(t.notes[0]["text"], "h");  // kept in memory
-  EXPECT_EQ(*qvtest::read_file(file()), before);
-  EXPECT_TRUE(t.save_note.text().starts_with("⚠ الحفظ ما نجحش: الديسك مليان"))
-      << t.save_note.text();
-  EXPECT_EQ(w.note.cget("text"), "⚠ الحفظ ما نجحش: الديسك مليان");
-  t.new_();  // this save works again
-  EXPECT_EQ(t.save_note.text(), "");
-  EXPECT_EQ(w.note.cget("text"), "");
-  EXPECT_EQ(stored()[0]["text"], "h");
-  std::filesystem::create_symlink("/dev/full", file().string() + ".tmp");
+  const std::string bar = w.note.cget("text");
+  EXPECT_TRUE(bar.starts_with("⚠ الحفظ ما نجحش: ")) << bar;
+  // The page's line says the same, and then more.
+  EXPECT_TRUE(t.data_file.notice().starts_with(bar + ".")) << bar;
   EXPECT_ANY_THROW(t.new_());
-  EXPECT_EQ(t.notes.size(), 3u);
-  // A window opened while saves fail says so too.
-  t.open(t.notes[2]["id"]);
-  EXPECT_EQ(t.wins.at(t.notes[2]["id"]).note.cget("text"),
-            "⚠ الحفظ ما نجحش: الديسك مليان");
+  EXPECT_EQ(t.wins.at(t.notes[1]["id"]).note.cget("text"), bar);
+
+  std::filesystem::remove_all(blocker);
   type(w.text, "i");
-  EXPECT_EQ(t.save_note.text(), "");
-  EXPECT_EQ(t.wins.at(t.notes[2]["id"]).note.cget("text"), "");
-  EXPECT_EQ(stored().size(), 3u);
-}
-
-TEST_F(StickyNotesTest, AStaleTemporaryFileIsRemovedAtStart) {
-  std::filesystem::create_directories(file().parent_path());
-  qvtest::write_file(file().string() + ".tmp", "[{\"id\": \"a");
-  start();
-  EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
-}
-
-// A notes.json linked into a synced folder stays a link.
-TEST_F(StickyNotesTest, ALinkedFileIsSavedThroughTheLink) {
-  if (!qvtest::makes_symlinks(dir_.path())) GTEST_SKIP() << "no symlinks";
-  const auto synced = dir_.path() / "synced";
-  std::filesystem::create_directories(synced);
-  std::filesystem::create_directories(file().parent_path());
-  qvtest::write_file(synced / "notes.json", "[]");
-  std::filesystem::create_symlink(synced / "notes.json", file());
-  StickyNotes& t = start();
-  t.new_();
-  EXPECT_TRUE(std::filesystem::is_symlink(file()));
-  EXPECT_EQ(Json::parse(*qvtest::read_file(synced / "notes.json")).size(), 1u);
-}
-
-struct BadFile {
-  const char* what;
-  std::string bytes;
-  std::size_t notes;
-};
-
-TEST_F(StickyNotesTest, UnreadableOrMisshapenFilesAreKeptAside) {
-  const BadFile cases[] = {
-      {"not JSON", "[{\"id\": \"ab\", \"text\": \"x\"", 0},
-      {"not a list", "{\"id\": \"ab\"}", 0},
-      {"one record not an object",
-       "[1, {\"id\": \"aa\", \"text\": \"t\", "
-       "\"color\": \"#bbf7d0\"}]",
-       1},
-      {"nested far too deep",
-       "[{\"id\": \"ab\", \"text\": \"x\", \"extra\": " +
-           std::string(100000, '[') + std::string(100000, ']') + "}]",
-       0},
-  };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(file().parent_path());
-    std::filesystem::create_directories(file().parent_path());
-    qvtest::write_file(file(), c.bytes);
-    // An earlier copy is never overwritten.
-    qvtest::write_file(file().string() + ".bad", "older copy");
-    StickyNotes& t = start();
-    EXPECT_EQ(t.notes.size(), c.notes);
-    EXPECT_EQ(*qvtest::read_file(file()), c.bytes);  // untouched by loading
-    t.new_();
-    EXPECT_EQ(*qvtest::read_file(file().string() + ".bad.1"), c.bytes);
-    EXPECT_EQ(*qvtest::read_file(file().string() + ".bad"), "older copy");
-    EXPECT_EQ(stored().size(), c.notes + 1);
-    // Only the first save keeps a copy.
-    t.new_();
-    EXPECT_FALSE(std::filesystem::exists(file().string() + ".bad.2"));
-  }
+  EXPECT_EQ(w.note.cget("text"), "");
+  EXPECT_EQ(t.wins.at(t.notes[1]["id"]).note.cget("text"), "");
+  EXPECT_EQ(stored()[0]["text"], "hi");
 }
 
 TEST_F(StickyNotesTest, RecordsOfTheWrongShapeAreRepaired) {
   std::filesystem::create_directories(file().parent_path());
   qvtest::write_file(
       file(),
-      R"([{"text": "no id", "color": "#bbf7d0"},)"
+      // A record that is not an object is dropped; the colours of the
+      // others follow the notes kept.
+      R"([1, {"text": "no id", "color": "#bbf7d0"},)"
       R"( {"id": "bb", "text": 42, "color": "red", "geo": "300x200+5+5"},)"
       R"( {"id": "cc", "color": "#BFDBFE", "geo": 7, "extra": true}])");
   StickyNotes& t = start();

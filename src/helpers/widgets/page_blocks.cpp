@@ -1,6 +1,5 @@
 #include "helpers/widgets/page_blocks.h"
 
-#include "helpers/store/json_store.h"
 #include "toolkit/display_text.h"
 #include "toolkit/screen_scale.h"
 
@@ -68,42 +67,6 @@ void set_text(const tk::Text& box, const std::string& text) {
   // A result box shows the tool's own text, which the user reads but does
   // not type: shown in display order where Tk does not do it.
   box.insert_shown("1.0", text, {"r"});
-}
-
-void SaveNotice::show(const std::exception* error) {
-  if (!page_.valid() || !page_.exists()) return;
-  std::string line = error != nullptr ? save_failure_text(*error) : "";
-  // Every keystroke of a failing save lands here: Tk is asked only when
-  // the line changes.
-  if (line == text()) return;
-  if (!label_.valid() || !label_.exists()) {
-    label_ = tk::make(page_, "ttk::label",
-                      {{"foreground", "#dc2626"},
-                       {"wraplength", tk::px(640)},
-                       {"justify", "right"}});
-    label_.pack({{"anchor", "e"}});
-  }
-  label_.configure({{"text", line}});
-}
-
-void SaveNotice::save(std::string_view name, const Json& value,
-                      bool& keep_aside_first) {
-  try {
-    if (keep_aside_first) {
-      keep_aside(name);
-      keep_aside_first = false;
-    }
-    save_json(name, value);
-  } catch (const std::exception& e) {
-    show(&e);
-    throw;
-  }
-  show(nullptr);
-}
-
-std::string SaveNotice::text() const {
-  if (!label_.valid() || !label_.exists()) return "";
-  return label_.cget("text");
 }
 
 }  // namespace helpers

@@ -6,12 +6,9 @@
 #ifndef QV_HELPERS_WIDGETS_PAGE_BLOCKS_H_
 #define QV_HELPERS_WIDGETS_PAGE_BLOCKS_H_
 
-#include <exception>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "helpers/store/json_store.h"
 #include "theme/palette.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
@@ -46,33 +43,6 @@ tk::Text result_box(const tk::Widget& parent, int height = 14);
 // Replaces the whole content of `box` with `text` (tag "r"); leaves the
 // box editable.
 void set_text(const tk::Text& box, const std::string& text);
-
-// The line on a page that says the last save failed and why. The label
-// is made, packed east at the end of the page, when a save first fails,
-// and emptied when a later save works, so a page whose saves work looks
-// as built. Copies share nothing but the widgets.
-class SaveNotice {
- public:
-  SaveNotice() = default;
-  explicit SaveNotice(tk::Widget page) : page_(std::move(page)) {}
-
-  // Shows save_failure_text(*error), or empties the line when `error` is
-  // null (the last save worked). Does nothing when the page is gone or was
-  // never given.
-  void show(const std::exception* error);
-  // What the line says; empty when there is no line.
-  std::string text() const;
-
-  // Saves `value` as save_json(name, value) does, after keep_aside(name)
-  // when `keep_aside_first` is set (cleared once the copy is made), and
-  // shows how it went. Throws what the save threw, so that the handler
-  // that saved ends there.
-  void save(std::string_view name, const Json& value, bool& keep_aside_first);
-
- private:
-  tk::Widget page_;
-  tk::Widget label_;
-};
 
 }  // namespace helpers
 
