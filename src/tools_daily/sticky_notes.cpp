@@ -263,6 +263,10 @@ void StickyNotes::save() {
     data_file.save(notes);
   } catch (const std::exception& e) {
     show_in_bars(&e);
+    // The list's rows are read by position into `notes`, so they follow
+    // the notes held even when the file could not take them: a stale row
+    // would open or delete another note.
+    if (lb.exists()) refresh();
     throw;
   }
   show_in_bars(nullptr);

@@ -69,14 +69,11 @@ TEST_F(UpdateNoticeTest, NewerVersionShowsTheButtonThatOffersTheDownload) {
       qvtest::reply(200, R"({"ok": true, "version": "1.1.0"})"));
   const auto start = std::chrono::steady_clock::now();
   common::update_button(parent_, "StickyNotes");
-  // Tk timers never fire early: nothing before the first poll at 800 ms.
-  qvtest::pump_until([&] {
-    return !parent_.children().empty() ||
-           std::chrono::steady_clock::now() - start >
-               std::chrono::milliseconds(700);
-  });
-  EXPECT_TRUE(parent_.children().empty());
   ASSERT_TRUE(qvtest::pump_until([&] { return !parent_.children().empty(); }));
+  // Tk timers never fire early, however loaded the machine: the button
+  // comes with the first poll, 800 ms after the start, and not before.
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(800));
   ASSERT_EQ(parent_.children().size(), 1u);
   tk::Widget button = parent_.children()[0];
   EXPECT_EQ(button.widget_command(), "ttk::button");

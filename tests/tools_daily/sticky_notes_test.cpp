@@ -381,6 +381,30 @@ TEST_F(StickyNotesTest, DeletingANoteWithAnOpenWindowClosesItUnstored) {
   EXPECT_EQ(t.lb.size(), 1);
 }
 
+// Rows are read by position: after a delete whose save failed, the next
+// "delete selected" must still take the note its row shows.
+TEST_F(StickyNotesTest, AFailedSaveLeavesTheListInStepWithTheNotes) {
+  StickyNotes& t = start();
+  for (const char* text : {"أول", "تاني", "تالت"}) {
+    t.new_();
+    t.notes.back()["text"] = text;
+  }
+  t.save();
+  const std::filesystem::path blocker = file().string() + ".tmp";
+  std::filesystem::create_directories(blocker / "x");
+  select_row(0);
+  dialogs_->yes_no.push_back(true);
+  EXPECT_ANY_THROW(t.delete_());
+  ASSERT_EQ(t.lb.size(), 2);
+  EXPECT_EQ(t.lb.get(0), "تاني");
+  std::filesystem::remove_all(blocker);
+  select_row(1);
+  dialogs_->yes_no.push_back(true);
+  t.delete_();
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0]["text"], "تاني");
+}
+
 TEST_F(StickyNotesTest, RecolourChangesTheWholeWindowAndCancelNothing) {
   StickyNotes& t = start();
   t.new_();
@@ -505,7 +529,7 @@ TEST_F(StickyNotesTest, NewNotesOpenEvenWhenTheirSaveFails) {
     EXPECT_TRUE(w.note.cget("text").starts_with("⚠ الحفظ ما نجحش"));
   }
   EXPECT_EQ(*qvtest::read_file(file()), before);
-  EXPECT_EQ(t.lb.size(), 1);  // the list follows the file's saves
+  EXPECT_EQ(t.lb.size(), 4);  // the list follows the notes held
 
   // Typed into the second unsaved note: the text stays with it.
   auto& w = t.wins.at(t.notes[2]["id"]);
