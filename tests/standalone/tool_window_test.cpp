@@ -154,7 +154,7 @@ TEST_F(ToolWindowTest, StartsWithoutTheIconFile) {
   ASSERT_EQ(w.content().children().size(), 1u);
   EXPECT_EQ(w.content().children()[0].cget("text"), "page 1");
   EXPECT_EQ(w.root().wm({"title"}), "ملاحظات سريعة — قورفان");
-  EXPECT_EQ(w.root().wm({"iconphoto"}), "");
+  EXPECT_EQ(w.root().wm({"iconbitmap"}), "");
 }
 
 }  // namespace

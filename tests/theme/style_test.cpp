@@ -35,10 +35,30 @@ Dict dict(const std::string& text) {
   return out;
 }
 
-// What the sheet sets, written out independently of the code. Palette:
-// BG @BG, SIDE @SIDE, PANEL @PANEL, PANEL2 @PANEL2, LINE @LINE,
-// TEXT @TEXT, MUTED @MUTED, ACCENT @ACCENT, ACCENT_HOVER @ACCENT_HOVER,
-// ON_ACCENT @BG.
+// `text` with each @NAME of the palette replaced by its colour.
+std::string expand(std::string text) {
+  static const std::pair<const char*, const char*> kPalette[] = {
+      {"@ACCENT_HOVER", theme::ACCENT_HOVER},
+      {"@ON_ACCENT", theme::ON_ACCENT},
+      {"@PANEL2", theme::PANEL2},
+      {"@ACCENT", theme::ACCENT},
+      {"@PANEL", theme::PANEL},
+      {"@MUTED", theme::MUTED},
+      {"@TEXT", theme::TEXT},
+      {"@LINE", theme::LINE},
+      {"@SIDE", theme::SIDE},
+      {"@BG", theme::BG}};
+  for (const auto& [name, colour] : kPalette) {
+    for (auto at = text.find(name); at != std::string::npos;
+         at = text.find(name, at))
+      text.replace(at, std::string_view(name).size(), colour);
+  }
+  return text;
+}
+
+// What the sheet sets: each style's options and state maps by palette
+// name (@BG...), so a palette change is made in the palette alone; the
+// colours that belong to one state only are written as they are.
 struct Sheet {
   const char* style;
   const char* options;  // as `ttk::style configure` gives them back
