@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -479,17 +480,37 @@ std::string decode_cp1256(std::string_view bytes) {
   return out;
 }
 
-bool recycle(const std::filesystem::path& path) noexcept {
-  try {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* error = nullptr;
-    bool moved = g_file_trash(file, nullptr, &error) != FALSE;
-    g_clear_error(&error);
-    g_object_unref(file);
-    return moved;
-  } catch (...) {
-    return false;
+namespace {
+
+// GIO's messages name the file; the reason alone is kept.
+std::string without_path(std::string_view message, const std::string& path) {
+  std::string out(message);
+  for (std::size_t at = out.find(path); !path.empty() && at != std::string::npos;
+       at = out.find(path, at)) {
+    out.replace(at, path.size(), "<item>");
   }
+  return out;
+}
+
+}  // namespace
+
+bool recycle(const std::filesystem::path& path, std::string* why) noexcept {
+  GFile* file = nullptr;
+  GError* error = nullptr;
+  bool moved = false;
+  try {
+    file = g_file_new_for_path(path.c_str());
+    moved = g_file_trash(file, nullptr, &error) != FALSE;
+    if (!moved && why != nullptr) {
+      *why = error != nullptr ? without_path(error->message, path.string())
+                              : "the trash refused it";
+    }
+  } catch (...) {
+    // Out of memory while keeping the reason: the answer stands.
+  }
+  g_clear_error(&error);
+  if (file != nullptr) g_object_unref(file);
+  return moved;
 }
 
 ElevatedCommand admin_console(const std::string& command, bool keep_open,

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -424,7 +425,7 @@ std::string decode_cp1256(std::string_view bytes) {
   return narrow(wide);
 }
 
-bool recycle(const std::filesystem::path& path) noexcept {
+bool recycle(const std::filesystem::path& path, std::string* why) noexcept {
   try {
     // The list of items ends with an empty name: the path, its NUL and
     // one more NUL.
@@ -442,7 +443,16 @@ bool recycle(const std::filesystem::path& path) noexcept {
     op.hNameMappings = nullptr;
     op.lpszProgressTitle = nullptr;
     ComScope com;
-    return SHFileOperationW(&op) == 0;
+    const int code = SHFileOperationW(&op);
+    if (code == 0) return true;
+    if (why != nullptr) {
+      // Mostly Win32 error codes; a few old DE_* codes have no text.
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
+      *why = "SHFileOperationW " + std::string(hex) + ": " +
+             std::error_code(code, std::system_category()).message();
+    }
+    return false;
   } catch (...) {
     return false;
   }
