@@ -24,6 +24,7 @@
 
 #include "platform/fd_posix.h"
 #include "platform/opener.h"
+#include "platform/portable.h"
 #include "platform/search_path.h"
 #include "platform/system.h"
 
@@ -32,7 +33,7 @@ extern char** environ;
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = portable::Clock;
 
 using posix::Fd;
 using posix::throw_errno;
@@ -141,21 +142,11 @@ std::vector<char*> c_argv(const std::vector<std::string>& args) {
   return argv;
 }
 
-Clock::time_point deadline_after(double seconds) {
-  // Negative, NaN and absurdly long time-outs become something a clock
-  // can hold.
-  if (!(seconds > 0)) seconds = 0;
-  seconds = std::min(seconds, 1e9);
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
-}
+using portable::deadline_after;
 
+// poll() takes an int of milliseconds.
 int ms_until(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  deadline - Clock::now())
-                  .count();
-  if (left <= 0) return 0;
-  return static_cast<int>(std::min<long long>(left + 1, INT_MAX));
+  return static_cast<int>(portable::ms_until(deadline, INT_MAX));
 }
 
 // Runs the program at `path` with `args`, standard input from the null
