@@ -61,8 +61,7 @@ struct ProgramClaim {
 // then end without a window. `no_lock` (nothing could be locked, memory
 // ran out) means the program cannot tell and must not write its data.
 // Main thread, before the window exists.
-ProgramClaim claim_program(const std::string& program,
-                           const std::string& title,
+ProgramClaim claim_program(const std::string& program, const std::string& title,
                            const std::filesystem::path& data_folder) noexcept;
 
 }  // namespace platform

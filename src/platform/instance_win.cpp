@@ -60,9 +60,9 @@ void claim_in_data_folder(const std::string& program,
   }
   const std::filesystem::path path =
       folder / (L"VLM_app_" + widen(program) + L".lock");
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     out.claim = Claim::first;
     out.copy = std::make_unique<WinFirstCopy>();
@@ -87,8 +87,7 @@ bool hold_job_lock(const std::string& name) noexcept {
   }
 }
 
-ProgramClaim claim_program(const std::string& program,
-                           const std::string& title,
+ProgramClaim claim_program(const std::string& program, const std::string& title,
                            const std::filesystem::path& data_folder) noexcept {
   ProgramClaim out;
   try {

@@ -476,8 +476,8 @@ namespace {
 // GIO's messages name the file; the reason alone is kept.
 std::string without_path(std::string_view message, const std::string& path) {
   std::string out(message);
-  for (std::size_t at = out.find(path); !path.empty() && at != std::string::npos;
-       at = out.find(path, at)) {
+  for (std::size_t at = out.find(path);
+       !path.empty() && at != std::string::npos; at = out.find(path, at)) {
     out.replace(at, path.size(), "<item>");
   }
   return out;

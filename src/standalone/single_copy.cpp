@@ -28,13 +28,12 @@ std::string window_title(const ToolSpec& spec) {
 }
 
 platform::ProgramClaim claim_single_copy(const ToolSpec& spec) {
-  platform::ProgramClaim claim = platform::claim_program(
-      spec.pid, window_title(spec),
-      platform::app_folder(helpers::APP_DIR_NAME));
+  platform::ProgramClaim claim =
+      platform::claim_program(spec.pid, window_title(spec),
+                              platform::app_folder(helpers::APP_DIR_NAME));
   if (claim.claim == platform::Claim::no_lock) {
-    helpers::log_failure("single copy", claim.why.empty()
-                                            ? "no lock could be had"
-                                            : claim.why);
+    helpers::log_failure(
+        "single copy", claim.why.empty() ? "no lock could be had" : claim.why);
   }
   return claim;
 }

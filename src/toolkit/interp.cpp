@@ -543,8 +543,8 @@ void init_interp(const std::string& app_name) {
   ++g_generation;
   // Tcl's own background errors take the same road as ours, instead of
   // Tk's error dialog.
-  std::string handler = register_command(
-      std::make_shared<ArgsCommand>(tcl_background_error));
+  std::string handler =
+      register_command(std::make_shared<ArgsCommand>(tcl_background_error));
   call({"interp", "bgerror", "", Ref{handler}});
 }
 

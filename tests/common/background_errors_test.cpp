@@ -43,15 +43,16 @@ class BackgroundErrorsTest : public qvtest::TkTest {
   tk::BackgroundErrorHandler previous_;
 };
 
-TEST_F(BackgroundErrorsTest, AThrowingCallbackLeavesOneLineAndTheProgramGoesOn) {
+TEST_F(BackgroundErrorsTest,
+       AThrowingCallbackLeavesOneLineAndTheProgramGoesOn) {
   int later = 0;
-  tk::Widget failing = tk::make(
-      root_, "button", {{"command", tk::Command([] {
-                          throw std::runtime_error(
-                              "cannot save \"my secret note\"");
-                        })}});
-  tk::Widget next = tk::make(root_, "button",
-                             {{"command", tk::Command([&] { ++later; })}});
+  tk::Widget failing =
+      tk::make(root_, "button",
+               {{"command", tk::Command([] {
+                   throw std::runtime_error("cannot save \"my secret note\"");
+                 })}});
+  tk::Widget next =
+      tk::make(root_, "button", {{"command", tk::Command([&] { ++later; })}});
   EXPECT_NO_THROW(failing.call({"invoke"}));
   const std::regex line(
       R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ callback: cannot save "…"\n)");
@@ -72,8 +73,8 @@ TEST_F(BackgroundErrorsTest, TimersTicksAndTclScriptsTakeTheSameRoad) {
       {0, 10, 0});
   // A script Tk runs from its event loop, whose error Tcl would otherwise
   // show in a dialog.
-  tk::call({"after", "idle",
-            std::vector<std::string>{"error", "script fault"}});
+  tk::call(
+      {"after", "idle", std::vector<std::string>{"error", "script fault"}});
   ASSERT_TRUE(qvtest::pump_until([&] { return done && log_lines() >= 3; }));
   qvtest::settle();
   const std::string text = log_text();

@@ -39,8 +39,7 @@ TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
   with_token("on", [&] { box.call({"invoke"}); });
   EXPECT_TRUE(on.get());
   EXPECT_TRUE(helpers::is_autostart(tool));
-  EXPECT_TRUE(qvtest::pump_until([&] { return marks() == "on\n"; }))
-      << marks();
+  EXPECT_TRUE(qvtest::pump_until([&] { return marks() == "on\n"; })) << marks();
 
   with_token("off", [&] { box.call({"invoke"}); });
   EXPECT_FALSE(on.get());

@@ -83,13 +83,14 @@ TEST(DescribeWithoutDataTest, KeepsTheFaultAndDropsTheQuotedData) {
       std::make_error_code(std::errc::permission_denied);
   const Case cases[] = {
       {nullptr, ""},
-      {std::make_exception_ptr(std::runtime_error(
-           "expected integer but got \"my secret\" here")),
+      {std::make_exception_ptr(
+           std::runtime_error("expected integer but got \"my secret\" here")),
        "expected integer but got \"…\" here"},
       {std::make_exception_ptr(std::runtime_error("no quotes at all")),
        "no quotes at all"},
       // An unclosed quote hides everything after it.
-      {std::make_exception_ptr(std::runtime_error("bad \"secret")), "bad \"…\""},
+      {std::make_exception_ptr(std::runtime_error("bad \"secret")),
+       "bad \"…\""},
       // The path in the message goes; the system's text for the code stays.
       {std::make_exception_ptr(
            std::system_error(denied, "cannot replace /home/u/secret.txt")),

@@ -178,8 +178,7 @@ TEST(Recycle, AMissingItemIsFalseAndTheSystemsReasonIsLogged) {
   qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
   const std::string missing = qvtest::utf8(dir.path() / "secret-item.txt");
   EXPECT_FALSE(helpers::recycle(missing));
-  const std::string log =
-      qvtest::read_file(helpers::log_file()).value_or("");
+  const std::string log = qvtest::read_file(helpers::log_file()).value_or("");
   // One line with the reason the system gave, and not the path.
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   const std::size_t at = log.find(" recycle: ");

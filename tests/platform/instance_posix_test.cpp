@@ -36,8 +36,7 @@ class ProgramLockTest : public ::testing::Test {
 };
 
 TEST_F(ProgramLockTest, ASquattedRuntimeFolderMovesTheLockToTheData) {
-  platform::ProgramClaim first =
-      platform::claim_program(program_, "t", data());
+  platform::ProgramClaim first = platform::claim_program(program_, "t", data());
   ASSERT_EQ(first.claim, platform::Claim::first) << first.why;
   EXPECT_TRUE(fs::exists(data() / ("VLM_app_" + program_ + ".lock")));
   // Nothing of ours in the squatter's folder.
@@ -65,8 +64,7 @@ TEST_F(ProgramLockTest, NoLockAnywhereIsNoLockNotAFirstCopy) {
 
 TEST_F(ProgramLockTest, ATrustedRuntimeFolderLeavesTheDataFolderAlone) {
   fs::permissions(squatted(), fs::perms::owner_all);
-  platform::ProgramClaim first =
-      platform::claim_program(program_, "t", data());
+  platform::ProgramClaim first = platform::claim_program(program_, "t", data());
   ASSERT_EQ(first.claim, platform::Claim::first);
   ASSERT_NE(first.copy, nullptr);
   EXPECT_FALSE(fs::exists(data()));

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
-#include <utility>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/portable.h"
@@ -228,8 +228,8 @@ TEST(RandomBytesTest, CallsDifferAndEmptyIsFine) {
 // The steps both systems share (portable.h).
 TEST(PortableTest, WindowIds) {
   const std::pair<const char*, std::optional<std::uintptr_t>> cases[] = {
-      {"0x1a00007", 0x1a00007}, {"0XFF", 0xff},  {"0x0", std::nullopt},
-      {"0x", std::nullopt},     {"1a", std::nullopt}, {"0x1g", std::nullopt},
+      {"0x1a00007", 0x1a00007}, {"0XFF", 0xff},         {"0x0", std::nullopt},
+      {"0x", std::nullopt},     {"1a", std::nullopt},   {"0x1g", std::nullopt},
       {"", std::nullopt},       {"0x-1", std::nullopt},
   };
   for (const auto& [text, id] : cases) {

@@ -2,14 +2,13 @@
 // window forward and ends at once without a window or a file of its own;
 // a copy killed outright never keeps the next from starting.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "support/test_env.h"
 #include "standalone/child_posix.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -37,8 +37,9 @@ TEST_F(SingleCopyWinTest, ALaterStartRestoresTheRunningCopysWindow) {
     return root_.wm({"state"}) == "normal";
   })) << root_.wm({"state"});
   // Another program's claim is a claim of its own.
-  EXPECT_EQ(platform::claim_program(program + "Other", title, data.path()).claim,
-            platform::Claim::first);
+  EXPECT_EQ(
+      platform::claim_program(program + "Other", title, data.path()).claim,
+      platform::Claim::first);
   // The session's mutex answered: nothing was made in the data folder.
   EXPECT_TRUE(std::filesystem::is_empty(data.path()));
 }
