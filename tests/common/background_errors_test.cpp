@@ -67,6 +67,8 @@ TEST_F(BackgroundErrorsTest, TimersTicksAndTclScriptsTakeTheSameRoad) {
   helpers::run_bg(
       root_, [] { return 1; }, [&](helpers::Outcome<int>) { done = true; },
       [&] {
+        // Once: the worker may still run at the next poll.
+        if (ticked) return;
         ticked = true;
         throw std::runtime_error("tick fault");
       },
