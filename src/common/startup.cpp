@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "helpers/store/log.h"
 #include "platform/data_dir.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
@@ -10,6 +11,7 @@
 #include "theme/hooks.h"
 #include "theme/style.h"
 #include "toolkit/image.h"
+#include "toolkit/interp.h"
 
 namespace common {
 namespace {
@@ -21,7 +23,15 @@ std::optional<std::filesystem::path>& bundle_override() {
 
 }  // namespace
 
-void init() { theme::install(); }
+void log_background_error(std::string_view where,
+                          const std::exception_ptr& error) {
+  helpers::log_failure(where, helpers::describe_without_data(error));
+}
+
+void init() {
+  theme::install();
+  tk::set_background_error_handler(log_background_error);
+}
 
 const std::filesystem::path& bundle_dir() {
   if (bundle_override()) return *bundle_override();

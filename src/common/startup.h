@@ -5,6 +5,7 @@
 #ifndef QV_COMMON_STARTUP_H_
 #define QV_COMMON_STARTUP_H_
 
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -14,9 +15,16 @@
 namespace common {
 
 // What loading the frame module does, once, before any window exists:
-// installs the theme's hooks in the toolkit layer. The runner calls it
-// first; later calls do nothing.
+// installs the theme's hooks in the toolkit layer and makes the failure
+// log (helpers/store/log.h) the toolkit's background-error handler, so a
+// failed callback, timer or task tick leaves one line there, without the
+// data its message may quote, where a windowed program has no stderr to
+// show. The runner calls it first; later calls change nothing.
 void init();
+
+// The handler init installs: one line in the failure log for `error`.
+void log_background_error(std::string_view where,
+                          const std::exception_ptr& error);
 
 // The folder of the packed resources: the executable's folder when they
 // sit beside it (the build tree and the Windows program folder), else the

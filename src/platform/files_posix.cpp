@@ -9,6 +9,7 @@
 
 #include "platform/fd_posix.h"
 #include "platform/platform.h"
+#include "platform/portable.h"
 
 namespace platform {
 
@@ -44,19 +45,7 @@ void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
 }  // namespace
 
 WriteFault write_fault(const std::error_code& code) noexcept {
-  if (code == std::errc::no_space_on_device) return WriteFault::disk_full;
-#ifdef EDQUOT
-  // Over quota is a full disk to the user.
-  if (code == std::error_condition(EDQUOT, std::generic_category())) {
-    return WriteFault::disk_full;
-  }
-#endif
-  if (code == std::errc::permission_denied ||
-      code == std::errc::operation_not_permitted ||
-      code == std::errc::read_only_file_system) {
-    return WriteFault::no_permission;
-  }
-  return WriteFault::other;
+  return portable::errno_write_fault(code);
 }
 
 void atomic_write(const std::filesystem::path& target,

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/portable.h"
 #include "platform/utf8_path.h"
 
 namespace platform {
@@ -92,13 +93,7 @@ WriteFault write_fault(const std::error_code& code) noexcept {
     }
   }
   // The file system library may report errno values.
-  if (code == std::errc::no_space_on_device) return WriteFault::disk_full;
-  if (code == std::errc::permission_denied ||
-      code == std::errc::operation_not_permitted ||
-      code == std::errc::read_only_file_system) {
-    return WriteFault::no_permission;
-  }
-  return WriteFault::other;
+  return portable::errno_write_fault(code);
 }
 
 void atomic_write(const std::filesystem::path& target,

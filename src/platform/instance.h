@@ -5,13 +5,16 @@
 // instance_posix.cpp (flock on files in the user's runtime folder,
 // $XDG_RUNTIME_DIR, else a private folder of the user's in the temporary
 // folder; a Unix-domain socket beside the program's lock file on which the
-// running copy hears later ones).
+// running copy hears later ones). A program whose runtime lock cannot be
+// had (a folder another user made first, a failed mutex) locks a file in
+// its data folder instead.
 //
 // Locks are held until the process ends and are released by the system
 // however it ends, so a copy that was killed never blocks the next one.
 #ifndef QV_PLATFORM_INSTANCE_H_
 #define QV_PLATFORM_INSTANCE_H_
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,15 +34,35 @@ class FirstCopy {
   virtual bool take_raise_requests() noexcept = 0;
 };
 
+// What claim_program found.
+enum class Claim {
+  first,    // this process holds the program's lock
+  later,    // another copy holds it and was asked to come forward
+  no_lock,  // no lock could be had: another copy may be writing the data
+};
+
+struct ProgramClaim {
+  Claim claim = Claim::no_lock;
+  // With `first`: what the running copy keeps while its window lives.
+  // Null when it cannot hear later copies; the lock is held all the same.
+  std::unique_ptr<FirstCopy> copy;
+  // With `no_lock`: the system's reason, for the failure log (no path).
+  std::string why;
+};
+
 // Decides whether this process is the first copy of `program` for this
-// user and session. The first copy gets a FirstCopy, which it keeps while
-// its window lives. A later copy asks the first to come forward (Windows:
-// de-iconifies, raises and activates the top-level window titled `title`
-// itself) and gets null; it should then end without a window. Failures
-// count as being first, so the program always starts when it cannot tell.
+// user. The lock is taken in the runtime folder (Windows: the session's
+// named mutex); when that cannot be trusted or used for any reason but
+// another copy holding it, in `data_folder`, the folder the program keeps
+// its data in (created when missing; never when the first lock answers),
+// so that two copies never share that folder unguarded. A later copy asks
+// the first to come forward where it can (Windows: de-iconifies, raises
+// and activates the top-level window titled `title` itself) and should
+// then end without a window. `no_lock` (nothing could be locked, memory
+// ran out) means the program cannot tell and must not write its data.
 // Main thread, before the window exists.
-std::unique_ptr<FirstCopy> claim_program(const std::string& program,
-                                         const std::string& title) noexcept;
+ProgramClaim claim_program(const std::string& program, const std::string& title,
+                           const std::filesystem::path& data_folder) noexcept;
 
 }  // namespace platform
 

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/instance.h"
 #include "platform/platform.h"
@@ -70,15 +70,20 @@ enum class Lock { held, taken_elsewhere, failed };
 
 // Opens (creating) `path` and takes an exclusive flock without waiting.
 // The descriptor is closed on exec, so started programs never inherit
-// the lock; on success it stays open until the process ends.
-Lock take_lock(const std::string& path, int* fd_out) {
+// the lock; on success it stays open until the process ends. On failure
+// `err` (when given) gets the errno.
+Lock take_lock(const std::string& path, int* fd_out, int* err_out = nullptr) {
   int fd =
       ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Lock::failed;
+  if (fd < 0) {
+    if (err_out != nullptr) *err_out = errno;
+    return Lock::failed;
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     if (err == EINTR) continue;
     ::close(fd);
+    if (err_out != nullptr) *err_out = err;
     return err == EWOULDBLOCK ? Lock::taken_elsewhere : Lock::failed;
   }
   *fd_out = fd;
@@ -128,6 +133,42 @@ class PosixFirstCopy : public FirstCopy {
   int listen_fd_;
 };
 
+// The program's lock in its data folder, for when the runtime folder
+// cannot be used. Nobody listens there: a later copy just ends.
+void claim_in_data_folder(const std::string& program, const fs::path& folder,
+                          ProgramClaim& out) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    out.why = "cannot create the data folder: " + ec.message();
+    return;
+  }
+  // The user's own folder (a link to one counts): another user's could
+  // hand us a lock that means nothing.
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::getuid()) {
+    out.why = "the data folder is not the user's own";
+    return;
+  }
+  int fd = -1;
+  int err = 0;
+  switch (take_lock((folder / file_name("VLM_app_", program, ".lock")).string(),
+                    &fd, &err)) {
+    case Lock::held:
+      out.claim = Claim::first;
+      out.copy = std::make_unique<PosixFirstCopy>(fd, -1);
+      return;
+    case Lock::taken_elsewhere:
+      out.claim = Claim::later;
+      return;
+    case Lock::failed:
+      out.why = "cannot lock in the data folder: " +
+                std::generic_category().message(err);
+      return;
+  }
+}
+
 // Asks the copy listening on `path` to come forward; nothing when no one
 // listens (it may still be starting).
 void knock(const std::string& path) {
@@ -171,28 +212,35 @@ bool hold_job_lock(const std::string& name) noexcept {
   }
 }
 
-std::unique_ptr<FirstCopy> claim_program(const std::string& program,
-                                         const std::string&) noexcept {
+ProgramClaim claim_program(const std::string& program, const std::string&,
+                           const fs::path& data_folder) noexcept {
+  ProgramClaim out;
   try {
-    std::string dir = runtime_dir();
-    if (dir.empty()) return std::make_unique<PosixFirstCopy>(-1, -1);
-    std::string base = dir + "/" + file_name("VLM_app_", program, "");
-    int lock_fd = -1;
-    switch (take_lock(base + ".lock", &lock_fd)) {
-      case Lock::taken_elsewhere:
-        knock(base + ".sock");
-        return nullptr;
-      case Lock::failed:
-        return std::make_unique<PosixFirstCopy>(-1, -1);
-      case Lock::held:
-        break;
+    if (std::string dir = runtime_dir(); !dir.empty()) {
+      std::string base = dir + "/" + file_name("VLM_app_", program, "");
+      int lock_fd = -1;
+      switch (take_lock(base + ".lock", &lock_fd)) {
+        case Lock::taken_elsewhere:
+          out.claim = Claim::later;
+          knock(base + ".sock");
+          return out;
+        case Lock::held:
+          // Set first: should memory run out below, the lock is still held
+          // (its descriptor is never closed) and this is still the first.
+          out.claim = Claim::first;
+          out.copy = std::make_unique<PosixFirstCopy>(
+              lock_fd, listen_on(base + ".sock"));
+          return out;
+        case Lock::failed:
+          break;
+      }
     }
-    return std::make_unique<PosixFirstCopy>(lock_fd, listen_on(base + ".sock"));
+    // A runtime folder made by someone else, or one we cannot lock in.
+    claim_in_data_folder(program, data_folder, out);
   } catch (...) {
-    // Cannot tell: start as the first copy.
-    return std::unique_ptr<FirstCopy>(new (std::nothrow)
-                                          PosixFirstCopy(-1, -1));
+    // Out of memory: `out` says how far it got (no_lock before any lock).
   }
+  return out;
 }
 
 }  // namespace platform

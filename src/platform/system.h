@@ -114,8 +114,10 @@ std::string decode_cp1256(std::string_view bytes);
 // Moves the item at the absolute path `path` to the recycle bin (Windows:
 // SHFileOperationW, silent, no confirmation, with undo, no error dialog)
 // or to the desktop's trash (GIO's g_file_trash). False when the item is
-// missing or the move fails; never shows a dialog.
-bool recycle(const std::filesystem::path& path) noexcept;
+// missing or the move fails; never shows a dialog. On failure `why` (when
+// given) gets the system's reason, the path itself left out.
+bool recycle(const std::filesystem::path& path,
+             std::string* why = nullptr) noexcept;
 
 // A console window running `command` elevated: on Windows cmd.exe with
 // "/k" (or "/c" without `keep_open`), switched to UTF-8, the command, an

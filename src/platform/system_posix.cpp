@@ -17,12 +17,14 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/fd_posix.h"
 #include "platform/opener.h"
+#include "platform/portable.h"
 #include "platform/search_path.h"
 #include "platform/system.h"
 
@@ -31,7 +33,7 @@ extern char** environ;
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = portable::Clock;
 
 using posix::Fd;
 using posix::throw_errno;
@@ -140,21 +142,11 @@ std::vector<char*> c_argv(const std::vector<std::string>& args) {
   return argv;
 }
 
-Clock::time_point deadline_after(double seconds) {
-  // Negative, NaN and absurdly long time-outs become something a clock
-  // can hold.
-  if (!(seconds > 0)) seconds = 0;
-  seconds = std::min(seconds, 1e9);
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
-}
+using portable::deadline_after;
 
+// poll() takes an int of milliseconds.
 int ms_until(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  deadline - Clock::now())
-                  .count();
-  if (left <= 0) return 0;
-  return static_cast<int>(std::min<long long>(left + 1, INT_MAX));
+  return static_cast<int>(portable::ms_until(deadline, INT_MAX));
 }
 
 // Runs the program at `path` with `args`, standard input from the null
@@ -479,17 +471,37 @@ std::string decode_cp1256(std::string_view bytes) {
   return out;
 }
 
-bool recycle(const std::filesystem::path& path) noexcept {
-  try {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* error = nullptr;
-    bool moved = g_file_trash(file, nullptr, &error) != FALSE;
-    g_clear_error(&error);
-    g_object_unref(file);
-    return moved;
-  } catch (...) {
-    return false;
+namespace {
+
+// GIO's messages name the file; the reason alone is kept.
+std::string without_path(std::string_view message, const std::string& path) {
+  std::string out(message);
+  for (std::size_t at = out.find(path);
+       !path.empty() && at != std::string::npos; at = out.find(path, at)) {
+    out.replace(at, path.size(), "<item>");
   }
+  return out;
+}
+
+}  // namespace
+
+bool recycle(const std::filesystem::path& path, std::string* why) noexcept {
+  GFile* file = nullptr;
+  GError* error = nullptr;
+  bool moved = false;
+  try {
+    file = g_file_new_for_path(path.c_str());
+    moved = g_file_trash(file, nullptr, &error) != FALSE;
+    if (!moved && why != nullptr) {
+      *why = error != nullptr ? without_path(error->message, path.string())
+                              : "the trash refused it";
+    }
+  } catch (...) {
+    // Out of memory while keeping the reason: the answer stands.
+  }
+  g_clear_error(&error);
+  if (file != nullptr) g_object_unref(file);
+  return moved;
 }
 
 ElevatedCommand admin_console(const std::string& command, bool keep_open,

@@ -14,10 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/portable.h"
 #include "platform/system.h"
 #include "platform/win_text.h"
 
@@ -27,7 +29,7 @@ static_assert(NO_WINDOW == CREATE_NO_WINDOW);
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = portable::Clock;
 
 [[noreturn]] void throw_error(DWORD code, const std::string& what) {
   throw std::system_error(static_cast<int>(code), std::system_category(), what);
@@ -113,19 +115,11 @@ std::wstring system_dir() {
   return std::wstring(buffer, n);
 }
 
-Clock::time_point deadline_after(double seconds) {
-  if (!(seconds > 0)) seconds = 0;
-  seconds = std::min(seconds, 1e9);
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
-}
+using portable::deadline_after;
 
+// The waits take a DWORD of milliseconds, INFINITE meaning no end.
 DWORD ms_until(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  deadline - Clock::now())
-                  .count();
-  if (left <= 0) return 0;
-  return static_cast<DWORD>(std::min<long long>(left + 1, INFINITE - 1));
+  return static_cast<DWORD>(portable::ms_until(deadline, INFINITE - 1));
 }
 
 // The read end (ours, overlapped) and write end (the child's, inheritable)
@@ -424,7 +418,7 @@ std::string decode_cp1256(std::string_view bytes) {
   return narrow(wide);
 }
 
-bool recycle(const std::filesystem::path& path) noexcept {
+bool recycle(const std::filesystem::path& path, std::string* why) noexcept {
   try {
     // The list of items ends with an empty name: the path, its NUL and
     // one more NUL.
@@ -442,7 +436,16 @@ bool recycle(const std::filesystem::path& path) noexcept {
     op.hNameMappings = nullptr;
     op.lpszProgressTitle = nullptr;
     ComScope com;
-    return SHFileOperationW(&op) == 0;
+    const int code = SHFileOperationW(&op);
+    if (code == 0) return true;
+    if (why != nullptr) {
+      // Mostly Win32 error codes; a few old DE_* codes have no text.
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
+      *why = "SHFileOperationW " + std::string(hex) + ": " +
+             std::error_code(code, std::system_category()).message();
+    }
+    return false;
   } catch (...) {
     return false;
   }

@@ -3,22 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <charconv>
+#include <cstdint>
+#include <optional>
 
+#include "platform/portable.h"
 #include "platform/titlebar.h"
 
 namespace platform {
 namespace {
-
-// Tk prints window ids as "0x" followed by hexadecimal digits.
-bool parse_window_id(const std::string& text, unsigned long* out) {
-  if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-    return false;
-  const char* first = text.data() + 2;
-  const char* last = text.data() + text.size();
-  auto [end, ec] = std::from_chars(first, last, *out, 16);
-  return ec == std::errc() && end == last && *out != 0;
-}
 
 // Errors on our own connection (a window that vanished meanwhile) must
 // not reach Xlib's default handler, which ends the process.
@@ -28,8 +20,10 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 void set_dark_title_bar(const NativeWindow& window, std::uint32_t,
                         bool) noexcept {
-  unsigned long id = 0;
-  if (!parse_window_id(window.id, &id)) return;
+  const std::optional<std::uintptr_t> parsed =
+      portable::parse_window_id(window.id);
+  if (!parsed) return;
+  const ::Window id = static_cast<::Window>(*parsed);
   // A connection of our own: Tk's is not reachable from here, and this
   // runs once per top-level window, so the cost does not matter.
   Display* dpy =

@@ -4,9 +4,10 @@
 // windows.h first: dwmapi.h relies on its types.
 #include <dwmapi.h>
 
-#include <charconv>
 #include <cstdint>
+#include <optional>
 
+#include "platform/portable.h"
 #include "platform/titlebar.h"
 
 namespace platform {
@@ -21,24 +22,14 @@ constexpr UINT kRedrawFrame = 55;
 static_assert(kRedrawFrame == (SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
                                SWP_NOACTIVATE | SWP_FRAMECHANGED));
 
-// Tk prints window handles as "0x" followed by hexadecimal digits.
-bool parse_window_id(const std::string& text, std::uintptr_t* out) {
-  if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-    return false;
-  const char* first = text.data() + 2;
-  const char* last = text.data() + text.size();
-  auto [end, ec] = std::from_chars(first, last, *out, 16);
-  return ec == std::errc() && end == last && *out != 0;
-}
-
 }  // namespace
 
 void set_dark_title_bar(const NativeWindow& window,
                         std::uint32_t caption_colorref, bool redraw) noexcept {
-  std::uintptr_t id = 0;
-  if (!parse_window_id(window.id, &id)) return;
+  const std::optional<std::uintptr_t> id = portable::parse_window_id(window.id);
+  if (!id) return;
   // Tk draws into a child of the frame window that carries the title bar.
-  HWND hwnd = GetParent(reinterpret_cast<HWND>(id));
+  HWND hwnd = GetParent(reinterpret_cast<HWND>(*id));
   if (hwnd == nullptr) return;
 
   const BOOL dark = TRUE;

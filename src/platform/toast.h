@@ -8,8 +8,14 @@
 
 namespace platform {
 
-// Plays the default system sound. False when it was not played.
-bool notice_sound() noexcept;
+enum class NoticeSound {
+  played,        // the system played it
+  failed,        // the system could not: no sound then
+  display_bell,  // no system sound here: ring the display's bell instead
+};
+
+// Plays the default system sound.
+NoticeSound notice_sound() noexcept;
 
 }  // namespace platform
 

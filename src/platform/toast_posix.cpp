@@ -3,6 +3,6 @@
 
 namespace platform {
 
-bool notice_sound() noexcept { return false; }
+NoticeSound notice_sound() noexcept { return NoticeSound::display_bell; }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 namespace platform {
 
-bool notice_sound() noexcept { return MessageBeep(MB_OK) != 0; }
+NoticeSound notice_sound() noexcept {
+  return MessageBeep(MB_OK) != 0 ? NoticeSound::played : NoticeSound::failed;
+}
 
 }  // namespace platform

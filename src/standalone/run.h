@@ -42,7 +42,8 @@ bool run_modes(const std::vector<std::string>& command_line) {
 
 // Runs the program for tool class T and gives its exit status. One copy
 // of a program's window per user: a later start brings the running copy
-// forward and ends with 0.
+// forward and ends with 0; a start that cannot take the lock at all ends
+// with 1 (see single_copy.h).
 template <ToolClass T>
 int run(int argc, char** argv) {
   // The theme must be in place before the first window of any mode.
@@ -50,10 +51,11 @@ int run(int argc, char** argv) {
   if (run_modes<T>(platform::command_line(argc, argv))) return 0;
   ToolSpec spec = ToolSpec::of<T>();
   // Before the window exists, so a second copy is quick and shows nothing.
-  std::shared_ptr<platform::FirstCopy> first = claim_single_copy(spec);
-  if (!first) return 0;
+  platform::ProgramClaim claim = claim_single_copy(spec);
+  if (claim.claim == platform::Claim::later) return 0;
+  if (claim.claim == platform::Claim::no_lock) return 1;
   ToolWindow window(std::move(spec));
-  serve_raise_requests(window.root(), first);
+  serve_raise_requests(window.root(), std::move(claim.copy));
   tk::mainloop();
   return 0;
 }

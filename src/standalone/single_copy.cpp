@@ -1,6 +1,9 @@
 #include "standalone/single_copy.h"
 
 #include "common/identity.h"
+#include "helpers/store/json_store.h"
+#include "helpers/store/log.h"
+#include "platform/platform.h"
 #include "toolkit/interp.h"
 
 namespace standalone {
@@ -24,12 +27,20 @@ std::string window_title(const ToolSpec& spec) {
   return spec.name + " — " + common::BRAND;
 }
 
-std::shared_ptr<platform::FirstCopy> claim_single_copy(const ToolSpec& spec) {
-  return platform::claim_program(spec.pid, window_title(spec));
+platform::ProgramClaim claim_single_copy(const ToolSpec& spec) {
+  platform::ProgramClaim claim =
+      platform::claim_program(spec.pid, window_title(spec),
+                              platform::app_folder(helpers::APP_DIR_NAME));
+  if (claim.claim == platform::Claim::no_lock) {
+    helpers::log_failure(
+        "single copy", claim.why.empty() ? "no lock could be had" : claim.why);
+  }
+  return claim;
 }
 
 void serve_raise_requests(const tk::Widget& root,
                           std::shared_ptr<platform::FirstCopy> copy) {
+  if (!copy) return;
   tk::after(kPollMs, [root, copy] { poll(root, copy); });
 }
 

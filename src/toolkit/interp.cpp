@@ -174,7 +174,7 @@ int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
   BoxPtr box = *static_cast<BoxPtr*>(cd);
   int code = TCL_OK;
   std::optional<std::string> result;
-  try {
+  guarded("callback", [&] {
     if (box->result_fn) {
       std::vector<std::string> args;
       for (int i = 1; i < objc; ++i) args.push_back(text_of(objv[i]));
@@ -188,11 +188,7 @@ int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
       for (int i = 1; i < objc; ++i) args.push_back(text_of(objv[i]));
       (*box->args_fn)(args);
     }
-  } catch (const std::exception& ex) {
-    report_callback_error(ex.what());
-  } catch (...) {
-    report_callback_error("unknown exception");
-  }
+  });
   if (!Tcl_InterpDeleted(ip)) {
     Tcl_ResetResult(ip);
     if (result) {
@@ -232,13 +228,7 @@ void timer_fired(ClientData cd) {
   if (it == g_timers.end()) return;
   std::function<void()> fn = std::move(it->second.fn);
   g_timers.erase(it);
-  try {
-    fn();
-  } catch (const std::exception& ex) {
-    report_callback_error(ex.what());
-  } catch (...) {
-    report_callback_error("unknown exception");
-  }
+  guarded("timer", fn);
 }
 
 std::unordered_map<std::uint64_t, std::function<void()>> g_traces;
@@ -250,13 +240,7 @@ char* trace_proc(ClientData cd, Tcl_Interp*, const char*, const char*,
   if (it == g_traces.end()) return nullptr;
   // A copy: the trace may remove itself while it runs.
   std::function<void()> fn = it->second;
-  try {
-    fn();
-  } catch (const std::exception& ex) {
-    report_callback_error(ex.what());
-  } catch (...) {
-    report_callback_error("unknown exception");
-  }
+  guarded("variable trace", fn);
   return nullptr;
 }
 
@@ -269,14 +253,55 @@ void structure_event(ClientData cd, XEvent* ev) {
   if (it == g_watches.end()) return;
   std::function<void()> fn = std::move(it->second);
   g_watches.erase(it);
-  if (fn) fn();
+  // Called from Tk's C code, which an exception must not cross.
+  if (fn) guarded("destroy watch", fn);
+}
+
+void default_background_error(std::string_view where,
+                              const std::exception_ptr& error) {
+  std::string what = "unknown exception";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& ex) {
+    what = ex.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "background error in %.*s: %s\n",
+               static_cast<int>(where.size()), where.data(), what.c_str());
+  std::fflush(stderr);
+}
+
+BackgroundErrorHandler& background_error_handler() {
+  static BackgroundErrorHandler handler = default_background_error;
+  return handler;
+}
+
+// Errors of Tcl scripts that Tk runs from its event loop, which Tcl hands
+// to "interp bgerror": the message, then the options dictionary.
+void tcl_background_error(const std::vector<std::string>& args) {
+  report_background_error(
+      "Tcl script",
+      std::make_exception_ptr(TclError(args.empty() ? "" : args[0])));
 }
 
 }  // namespace
 
-void report_callback_error(const std::string& what) {
-  std::fprintf(stderr, "background error in callback: %s\n", what.c_str());
-  std::fflush(stderr);
+BackgroundErrorHandler set_background_error_handler(
+    BackgroundErrorHandler handler) {
+  detail::check_thread();
+  if (!handler) handler = default_background_error;
+  return std::exchange(background_error_handler(), std::move(handler));
+}
+
+void report_background_error(std::string_view where,
+                             const std::exception_ptr& error) noexcept {
+  try {
+    // A copy: the handler may replace itself while it runs.
+    BackgroundErrorHandler handler = background_error_handler();
+    handler(where, error);
+  } catch (...) {
+    // Nowhere left to report to.
+  }
 }
 
 bool has_interp() {
@@ -516,6 +541,11 @@ void init_interp(const std::string& app_name) {
   Tk_SetClass(Tk_MainWindow(ip), app_name.c_str());
   g_interp = ip;
   ++g_generation;
+  // Tcl's own background errors take the same road as ours, instead of
+  // Tk's error dialog.
+  std::string handler =
+      register_command(std::make_shared<ArgsCommand>(tcl_background_error));
+  call({"interp", "bgerror", "", Ref{handler}});
 }
 
 void set_var(const std::string& name, const Value& v) {

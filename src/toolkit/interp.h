@@ -12,10 +12,13 @@
 #define QV_TOOLKIT_INTERP_H_
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/value.h"
@@ -52,9 +55,9 @@ double double_of(const std::string& text);
 
 // Registers `fn` as a new Tcl command and gives its name. The owner must
 // release it with delete_command (widgets do this when they are destroyed).
-// A C++ exception thrown by fn never crosses Tcl: it is written to stderr
-// as a background error and the program goes on. An ArgsCommand receives
-// the command's arguments as text.
+// A C++ exception thrown by fn never crosses Tcl: it goes to the
+// background-error handler and the program goes on. An ArgsCommand
+// receives the command's arguments as text.
 std::string register_command(std::shared_ptr<ArgsCommand> fn);
 // As above with an event handler: the command's arguments are Tk's percent
 // fields in the order bind_script uses; setting Event::stop returns break.
@@ -74,7 +77,8 @@ std::string bind_script(const std::string& name);
 std::size_t command_count();
 
 // One-shot timers on the Tcl event loop. The callback runs once on the
-// main thread (exceptions reported like callbacks) and is then released.
+// main thread (exceptions go to the background-error handler) and is then
+// released.
 using TimerId = std::uint64_t;
 TimerId after(int ms, std::function<void()> fn);
 void after_cancel(TimerId id);
@@ -85,8 +89,37 @@ void update_idletasks();
 // Runs the Tk main loop until every main window is gone.
 void mainloop();
 
-// Reports `what` the way Tk reports a failed callback, on stderr.
-void report_callback_error(const std::string& what);
+// Background errors: failures in code that has no caller to throw to (a
+// callback, a timer, a variable trace, a destroy watch, a Tcl script that
+// Tk runs from its event loop). Each goes to one handler, like Tk's
+// bgerror: `where` is a fixed word for the kind of code that failed
+// ("callback", "timer", ...), `error` what it threw. Main thread.
+using BackgroundErrorHandler = std::function<void(
+    std::string_view where, const std::exception_ptr& error)>;
+
+// Installs `handler` (an empty one restores the default, which writes one
+// line to stderr) and gives the one it replaces. The program's start-up
+// sets its own; nothing in the toolkit changes it.
+BackgroundErrorHandler set_background_error_handler(
+    BackgroundErrorHandler handler);
+
+// Hands `error` to the handler. A handler that throws is ignored. Never
+// throws.
+void report_background_error(std::string_view where,
+                             const std::exception_ptr& error) noexcept;
+
+// Runs `fn`; whatever it throws goes to the handler as a background error
+// at `where`. True when `fn` returned normally.
+template <class Fn>
+bool guarded(std::string_view where, Fn&& fn) noexcept {
+  try {
+    std::forward<Fn>(fn)();
+    return true;
+  } catch (...) {
+    report_background_error(where, std::current_exception());
+    return false;
+  }
+}
 
 namespace detail {
 // Creates the interpreter (once per root) and initialises Tcl and Tk with

@@ -2,48 +2,27 @@
 // the value when toggled and starts the hidden copy at once when turned on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
+#include "autostart_box_fixture.h"
 #include "helpers/system/autostart.h"
 #include "platform/platform.h"
-#include "support/test_env.h"
-#include "support/tk_fixture.h"
 #include "support/unique_name.h"
 
 namespace {
 
-constexpr const char* kMarkVar = "QV_AUTOSTART_BOX_MARK";
+using qvtest::AutostartBoxTest;
 
 // The hidden copy that the box starts is this program: it notes its start
 // in the file the variable names and ends before any test runs.
 [[maybe_unused]] const bool kIsChild = [] {
-  std::optional<std::string> mark = platform::env(kMarkVar);
+  std::optional<std::string> mark = platform::env(qvtest::kMarkVar);
   if (!mark) return false;
   std::ofstream(qvtest::u8path(*mark), std::ios::app | std::ios::binary)
-      << "started\n";
+      << platform::env(qvtest::kTokenVar).value_or("?") << "\n";
   std::exit(0);
 }();
-
-class AutostartBoxTest : public qvtest::TkTest {
- protected:
-  qvtest::TempDir dir_;
-  qvtest::ScopedEnv config_{"XDG_CONFIG_HOME", qvtest::utf8(dir_.path())};
-  qvtest::ScopedEnv mark_{kMarkVar, qvtest::utf8(dir_.path() / "mark")};
-
-  std::string marks() const {
-    return qvtest::read_file(dir_.path() / "mark").value_or("");
-  }
-  // Waits a while for the started copy to leave its mark.
-  std::string marks_after_start() const {
-    for (int i = 0; i < 300 && marks().empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return marks();
-  }
-};
 
 TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
   const std::string tool = qvtest::unique_name("QvBoxTool");
@@ -51,23 +30,22 @@ TEST_F(AutostartBoxTest, TogglingWritesTheValueAndStartsTheHiddenCopy) {
   ASSERT_EQ(root_.children().size(), 1u);
   tk::Widget box = root_.children()[0];
   EXPECT_EQ(box.widget_command(), "ttk::checkbutton");
-  EXPECT_EQ(box.cget("text"), helpers::AUTOSTART_TEXT);
-  EXPECT_EQ(
-      tk::call({"pack", "info", box}).find("-anchor e") != std::string::npos,
-      true);
+  EXPECT_EQ(box.cget("text"),
+            "  شغّلها في الخلفية مع فتح الويندوز (حتى لو البرنامج مقفول)");
+  EXPECT_NE(tk::call({"pack", "info", box}).find("-anchor e"),
+            std::string::npos);
   EXPECT_FALSE(on.get());
 
-  box.call({"invoke"});
+  with_token("on", [&] { box.call({"invoke"}); });
   EXPECT_TRUE(on.get());
   EXPECT_TRUE(helpers::is_autostart(tool));
-  EXPECT_EQ(marks_after_start(), "started\n");
+  EXPECT_TRUE(qvtest::pump_until([&] { return marks() == "on\n"; })) << marks();
 
-  box.call({"invoke"});
+  with_token("off", [&] { box.call({"invoke"}); });
   EXPECT_FALSE(on.get());
   EXPECT_FALSE(helpers::is_autostart(tool));
   // Turning it off starts nothing.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(marks(), "started\n");
+  EXPECT_EQ(marks_after_probe(tool), "on\nprobe\n");
 }
 
 TEST_F(AutostartBoxTest, ShowsTheStateItFinds) {

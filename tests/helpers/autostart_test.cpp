@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "helpers/system/system_commands.h"
 #include "platform/platform.h"
 #include "support/test_env.h"
 #include "support/unique_name.h"
@@ -28,9 +27,13 @@ TEST_F(AutostartTest, NamesAndTheCommand) {
   EXPECT_EQ(helpers::autostart_name("StickyNotes"), "Velmora StickyNotes");
   EXPECT_EQ(helpers::autostart_name<ToolWithBackground>(),
             "Velmora ToolWithBackground");
+  // The quoted path of the running program, a blank, "--background", a
+  // blank and the class name.
   EXPECT_EQ(helpers::background_command("StickyNotes"),
-            helpers::app_command() + " --background StickyNotes");
-  EXPECT_EQ(std::string(helpers::AUTOSTART_TEXT).substr(0, 4), "  ش");
+            "\"" + qvtest::utf8(platform::executable_path()) +
+                "\" --background StickyNotes");
+  EXPECT_STREQ(helpers::AUTOSTART_TEXT,
+               "  شغّلها في الخلفية مع فتح الويندوز (حتى لو البرنامج مقفول)");
 }
 
 TEST_F(AutostartTest, OnAndOffAgain) {

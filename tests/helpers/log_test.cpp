@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "helpers/store/json_store.h"
 #include "support/test_env.h"
@@ -70,6 +72,39 @@ TEST_F(LogTest, AnUnreadableDataFileIsLoggedByNameNotByContent) {
   qvtest::write_file(helpers::data_path("empty.json"), "");
   helpers::load_json("empty.json", nullptr);
   EXPECT_EQ(log_text(), "");
+}
+
+TEST(DescribeWithoutDataTest, KeepsTheFaultAndDropsTheQuotedData) {
+  struct Case {
+    std::exception_ptr error;
+    std::string expected;
+  };
+  const std::error_code denied =
+      std::make_error_code(std::errc::permission_denied);
+  const Case cases[] = {
+      {nullptr, ""},
+      {std::make_exception_ptr(
+           std::runtime_error("expected integer but got \"my secret\" here")),
+       "expected integer but got \"…\" here"},
+      {std::make_exception_ptr(std::runtime_error("no quotes at all")),
+       "no quotes at all"},
+      // An unclosed quote hides everything after it.
+      {std::make_exception_ptr(std::runtime_error("bad \"secret")),
+       "bad \"…\""},
+      // The path in the message goes; the system's text for the code stays.
+      {std::make_exception_ptr(
+           std::system_error(denied, "cannot replace /home/u/secret.txt")),
+       "generic error " + std::to_string(denied.value()) + ": " +
+           denied.message()},
+      {std::make_exception_ptr(fs::filesystem_error(
+           "cannot copy", fs::path("/home/u/secret"), denied)),
+       "generic error " + std::to_string(denied.value()) + ": " +
+           denied.message()},
+      {std::make_exception_ptr(42), "unknown error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(helpers::describe_without_data(c.error), c.expected);
+  }
 }
 
 }  // namespace

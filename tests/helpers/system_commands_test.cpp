@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "helpers/store/log.h"
 #include "platform/hosts.h"
 #include "platform/platform.h"
 #include "support/test_env.h"
@@ -172,9 +173,18 @@ TEST(OpenPath, AMissingPathRaises) {
                std::system_error);
 }
 
-TEST(Recycle, AMissingItemIsFalse) {
+TEST(Recycle, AMissingItemIsFalseAndTheSystemsReasonIsLogged) {
   qvtest::TempDir dir;
-  EXPECT_FALSE(helpers::recycle(qvtest::utf8(dir.path() / "missing.txt")));
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir.path()));
+  const std::string missing = qvtest::utf8(dir.path() / "secret-item.txt");
+  EXPECT_FALSE(helpers::recycle(missing));
+  const std::string log = qvtest::read_file(helpers::log_file()).value_or("");
+  // One line with the reason the system gave, and not the path.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  const std::size_t at = log.find(" recycle: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_GT(log.size(), at + std::string(" recycle: ").size() + 1) << log;
+  EXPECT_EQ(log.find("secret-item"), std::string::npos) << log;
   EXPECT_FALSE(helpers::recycle("qv-missing-relative-7f3a/item.txt"));
   EXPECT_FALSE(helpers::recycle(""));
 }

@@ -1,11 +1,10 @@
 // Toasts: place on the screen, wrapping, closing by click and by time,
-// showing under a withdrawn owner, and their own colours under the theme.
+// showing under a withdrawn owner, and their colours through the theme.
 #include "helpers/widgets/toast.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <optional>
 
 #include "support/tk_fixture.h"
 #include "theme/hooks.h"
@@ -43,7 +42,7 @@ TEST_F(ToastTest, SitsInTheBottomRightCorner) {
   EXPECT_EQ(tk::call({"wm", "attributes", t, "-topmost"}), "1");
 }
 
-TEST_F(ToastTest, KeepsItsOwnColoursAndFonts) {
+TEST_F(ToastTest, ItsColoursPassTheTranslationAndShowAsGiven) {
   tk::Widget t = helpers::toast(root_, "عنوان", "رسالة");
   std::vector<tk::Widget> labels = t.children();
   ASSERT_EQ(labels.size(), 2u);
@@ -65,6 +64,10 @@ TEST_F(ToastTest, KeepsItsOwnColoursAndFonts) {
                 "-pady {0 12} -side top");
   tk::Widget green = helpers::toast(root_, "a", "b", 8, "#14532d");
   EXPECT_EQ(green.children()[1].cget("background"), "#14532d");
+  // Translated like any window: white is the theme's background.
+  tk::Widget white = helpers::toast(root_, "a", "b", 8, "#ffffff");
+  EXPECT_EQ(white.cget("background"), "#101218");
+  EXPECT_EQ(white.children()[0].cget("background"), "#101218");
 }
 
 TEST_F(ToastTest, ALongMessageWrapsAndStaysAboveTheBottom) {
@@ -97,20 +100,30 @@ TEST_F(ToastTest, AClickAnywhereClosesIt) {
   }
 }
 
+// Tcl runs timers in the order they fall due (in the order they were made
+// when due together), so a mark set after the toast for the same time runs
+// after the toast's own timer: no waiting on the clock beyond that.
 TEST_F(ToastTest, ClosesItselfAfterItsTime) {
-  tk::Widget t = helpers::toast(root_, "عنوان", "رسالة", 1);
-  settle();
-  EXPECT_TRUE(t.exists());
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (t.exists() && std::chrono::steady_clock::now() < until) {
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_FALSE(t.exists());
-  // A toast already closed by a click: the timer finds nothing to do.
+  // The default: 8 seconds, not before.
+  tk::Widget t = helpers::toast(root_, "عنوان", "رسالة");
+  std::optional<bool> there_at_7900, there_at_8000;
+  tk::after(7900, [&] { there_at_7900 = t.exists(); });
+  tk::after(8000, [&] { there_at_8000 = t.exists(); });
+  ASSERT_TRUE(qvtest::pump_until([&] { return there_at_8000.has_value(); }));
+  EXPECT_EQ(there_at_7900, true);
+  EXPECT_EQ(there_at_8000, false);
+
+  // A time of its own; and a toast already closed by a click, whose
+  // timer then finds nothing to do.
+  tk::Widget one = helpers::toast(root_, "عنوان", "رسالة", 1);
   tk::Widget clicked = helpers::toast(root_, "عنوان", "رسالة", 1);
+  bool fired = false;
+  tk::after(1000, [&] { fired = true; });
   clicked.destroy();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  settle();
+  EXPECT_TRUE(one.exists());
+  EXPECT_TRUE(qvtest::pump_until([&] { return fired; }));
+  EXPECT_FALSE(one.exists());
   EXPECT_NO_THROW(settle());
 }
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/portable.h"
 #include "support/test_env.h"
 
 // Inside qvtest, so its scratch folders and file helpers (test_env.h)
@@ -218,6 +223,49 @@ TEST(RandomBytesTest, CallsDifferAndEmptyIsFine) {
   platform::random_bytes(b);
   EXPECT_NE(a, b);
   EXPECT_NO_THROW(platform::random_bytes({}));
+}
+
+// The steps both systems share (portable.h).
+TEST(PortableTest, WindowIds) {
+  const std::pair<const char*, std::optional<std::uintptr_t>> cases[] = {
+      {"0x1a00007", 0x1a00007}, {"0XFF", 0xff},         {"0x0", std::nullopt},
+      {"0x", std::nullopt},     {"1a", std::nullopt},   {"0x1g", std::nullopt},
+      {"", std::nullopt},       {"0x-1", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) {
+    EXPECT_EQ(platform::portable::parse_window_id(text), id) << text;
+  }
+}
+
+TEST(PortableTest, DeadlinesNeverEndAWaitEarly) {
+  using platform::portable::deadline_after;
+  using platform::portable::ms_until;
+  // Rounded up, and capped at what the system call takes.
+  const long long left = ms_until(deadline_after(10), 1000000);
+  EXPECT_GT(left, 9000);
+  EXPECT_LE(left, 10001);
+  EXPECT_EQ(ms_until(deadline_after(10), 50), 50);
+  for (double odd : {-1.0, 0.0, std::nan("")}) {
+    EXPECT_EQ(ms_until(deadline_after(odd), 1000), 0) << odd;
+  }
+  // An absurd time-out still gives a moment a clock can hold.
+  EXPECT_EQ(ms_until(deadline_after(1e300), 1000), 1000);
+}
+
+TEST(PortableTest, ErrnoWriteFaults) {
+  using platform::WriteFault;
+  const std::pair<std::errc, WriteFault> cases[] = {
+      {std::errc::no_space_on_device, WriteFault::disk_full},
+      {std::errc::permission_denied, WriteFault::no_permission},
+      {std::errc::operation_not_permitted, WriteFault::no_permission},
+      {std::errc::read_only_file_system, WriteFault::no_permission},
+      {std::errc::io_error, WriteFault::other},
+  };
+  for (const auto& [err, fault] : cases) {
+    EXPECT_EQ(platform::portable::errno_write_fault(std::make_error_code(err)),
+              fault)
+        << static_cast<int>(err);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // window forward and ends at once without a window or a file of its own;
 // a copy killed outright never keeps the next from starting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
-#include "support/test_env.h"
 #include "standalone/child_posix.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -91,6 +93,36 @@ TEST_F(SingleCopyTest, AKilledCopyNeverBlocksTheNext) {
   // And it hears later copies on the socket the killed one left behind.
   start_second();
   EXPECT_TRUE(next.running());
+}
+
+// A runtime folder someone else made first is not trusted; the lock then
+// lives in the data folder, so a second copy on the same data still ends.
+// When no lock can be had at all the program does not start.
+TEST_F(SingleCopyTest, ASquattedRuntimeFolderStillAllowsOneCopyOnly) {
+  ASSERT_NE(x_.get(), nullptr);
+  const fs::path tmp = dir_.path() / "tmp";
+  const fs::path squatted = tmp / ("qorvane-" + std::to_string(::getuid()));
+  fs::create_directories(squatted);
+  fs::permissions(squatted, fs::perms::all);
+  qvtest::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  qvtest::ScopedEnv tmpdir("TMPDIR", qvtest::utf8(tmp));
+
+  qvtest::Child first({QV_STICKY_NOTES});
+  ASSERT_TRUE(qvtest::wait_for([&] { return windows().size() == 1; }));
+  qvtest::Child second({QV_STICKY_NOTES});
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_TRUE(first.running());
+  EXPECT_EQ(windows().size(), 1u);
+  EXPECT_TRUE(fs::is_empty(squatted));
+
+  // No data folder to lock in: no window, status 1.
+  qvtest::write_file(dir_.path() / "file", "x");
+  qvtest::ScopedEnv appdata("APPDATA", qvtest::utf8(dir_.path() / "file"));
+  qvtest::Child unlocked({QV_STICKY_NOTES});
+  ASSERT_TRUE(unlocked.started());
+  EXPECT_EQ(unlocked.wait(), 1);
+  EXPECT_EQ(windows().size(), 1u);
 }
 
 }  // namespace

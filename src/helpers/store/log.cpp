@@ -80,4 +80,28 @@ std::string describe(const std::exception_ptr& error) {
   }
 }
 
+std::string describe_without_data(const std::exception_ptr& error) {
+  if (!error) return "";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::system_error& e) {
+    return std::string(e.code().category().name()) + " error " +
+           std::to_string(e.code().value()) + ": " + e.code().message();
+  } catch (const std::exception& e) {
+    std::string out;
+    bool quoted = false;
+    for (const char* p = e.what(); *p != '\0'; ++p) {
+      if (*p == '"') {
+        quoted = !quoted;
+        out += quoted ? "\"…\"" : "";
+      } else if (!quoted) {
+        out += *p;
+      }
+    }
+    return out;
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 }  // namespace helpers

@@ -35,6 +35,14 @@ void log_failure(std::string_view where, std::string_view what) noexcept;
 // that is not a std::exception, "" for none).
 std::string describe(const std::exception_ptr& error);
 
+// What `error` says without the data it may carry, for failures whose
+// message may quote what the user typed or chose: for a std::system_error
+// (file system errors included, whose messages name paths) its category,
+// code and the system's text for that code; for any other exception its
+// message with every part in double quotes (where Tcl and this program
+// put the offending value) shown as "…". "" for none.
+std::string describe_without_data(const std::exception_ptr& error);
+
 }  // namespace helpers
 
 #endif  // QV_HELPERS_STORE_LOG_H_

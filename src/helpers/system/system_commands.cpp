@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "helpers/store/json_store.h"
+#include "helpers/store/log.h"
 #include "helpers/text/text.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
@@ -98,7 +99,10 @@ bool recycle(const std::string& path) {
         full != full.root_path()) {
       full = full.parent_path();
     }
-    return platform::recycle(full);
+    std::string why;
+    if (platform::recycle(full, &why)) return true;
+    log_failure("recycle", why);
+    return false;
   } catch (...) {
     return false;
   }

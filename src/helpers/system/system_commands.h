@@ -104,7 +104,8 @@ bool admin_cmd(const std::string& cmd, bool keep_open = true);
 
 // Moves `path` (resolved against the current folder and normalised) to
 // the recycle bin without any dialog. False when it is missing, locked or
-// the move fails.
+// the move fails; the system's reason (without the path) then goes to the
+// failure log.
 bool recycle(const std::string& path);
 
 }  // namespace helpers

@@ -23,13 +23,7 @@ struct Polls {
 void poll(const std::shared_ptr<Polls>& p, int n) {
   if (!p->anchor.exists()) return;
   if (p->tick) {
-    try {
-      p->tick();
-    } catch (const std::exception& ex) {
-      tk::report_callback_error(ex.what());
-    } catch (...) {
-      tk::report_callback_error("unknown exception");
-    }
+    tk::guarded("task tick", p->tick);
     // A tick that closed the page ends the call like any other closing.
     if (!p->anchor.exists()) return;
   }

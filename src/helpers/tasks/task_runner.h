@@ -37,9 +37,9 @@
 // Failure: whatever `work` throws becomes the outcome (as an
 // std::exception_ptr); it is neither rethrown nor reported elsewhere. A
 // thread that cannot be started is a failed work: its std::system_error
-// is delivered the same way. An exception out of `tick` is reported as a
-// callback error and polling goes on; one out of `done` is reported by
-// the toolkit like any failed timer callback.
+// is delivered the same way. An exception out of `tick` goes to the
+// toolkit's background-error handler (tk::report_background_error) and
+// polling goes on; one out of `done` goes there too, as a failed timer.
 #ifndef QV_HELPERS_TASKS_TASK_RUNNER_H_
 #define QV_HELPERS_TASKS_TASK_RUNNER_H_
 

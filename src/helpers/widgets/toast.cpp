@@ -5,7 +5,6 @@
 
 #include "helpers/widgets/page_blocks.h"
 #include "platform/toast.h"
-#include "theme/marks.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
@@ -14,9 +13,9 @@ namespace helpers {
 tk::Widget toast(const tk::Widget& root, const std::string& title,
                  const std::string& msg, int seconds,
                  const std::string& color) {
+  // Its colours pass the theme's translation like any window's; the
+  // default ones have no entry there and show as given.
   tk::Widget top = tk::make(root, "toplevel");
-  // Marked before any colour is given, so none of them is translated.
-  theme::set_raw_colors(top, true);
   top.wm({"overrideredirect", true});
   top.wm({"attributes", "-topmost", true});
   top.configure({{"background", color}});
@@ -55,7 +54,8 @@ tk::Widget toast(const tk::Widget& root, const std::string& title,
     if (top.exists()) top.destroy();
   });
 
-  if (!platform::notice_sound()) {
+  // A sound the system failed to play is simply left out.
+  if (platform::notice_sound() == platform::NoticeSound::display_bell) {
     try {
       tk::call({"bell", "-displayof", top});
     } catch (const tk::TclError&) {

@@ -1,6 +1,8 @@
 // Toasts: small pop-up notices in the bottom-right corner of the screen,
 // with no title bar or border, kept above other windows. Their colours
-// are their own: the theme's colour translation leaves them as given.
+// pass the theme's colour translation like any window's; the default ones
+// (a dark blue panel, white and light grey text) have no entry in its
+// maps, so they show as given whatever the theme does elsewhere.
 //
 // Main thread only. Tcl errors are thrown as tk::TclError.
 #ifndef QV_HELPERS_WIDGETS_TOAST_H_
@@ -21,8 +23,8 @@ inline constexpr int TOAST_WRAP = 320;
 // from the screen's right edge and its bottom edge 60 pixels above the
 // screen's bottom (both at 96 DPI), at its natural size. A left click anywhere
 // on it closes it; after `seconds` it closes itself. Plays the system's notice
-// sound (on X11 the display's bell); a failed sound is ignored. Gives the
-// toast.
+// sound (on X11 the display's bell); when the system fails to play it
+// there is no sound. Gives the toast.
 tk::Widget toast(const tk::Widget& root, const std::string& title,
                  const std::string& msg, int seconds = 8,
                  const std::string& color = TOAST_COLOR);

@@ -224,11 +224,7 @@ Field::Field(const Widget& w, bool multi_line)
         std::string v = detail::get_var(shown_var_);
         model_.set_text(clean(platform::utf8_decode(v), false));
         write_variable();
-        try {
-          if (on_change_) on_change_();
-        } catch (const std::exception& ex) {
-          report_callback_error(ex.what());
-        }
+        if (on_change_) guarded("callback", on_change_);
         // Inside this trace Tk would not see a write of its variable.
         render_later();
       } catch (const TclError&) {
@@ -383,11 +379,7 @@ void Field::render(bool changed) {
     write_variable();
     // The change is made and shown; a failing listener (a save that
     // failed) is reported and must not undo the key's handling.
-    try {
-      if (on_change_) on_change_();
-    } catch (const std::exception& ex) {
-      report_callback_error(ex.what());
-    }
+    if (on_change_) guarded("callback", on_change_);
   }
 }
 
