@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_env.h"
 #include "support/held_reply.h"
+#include "support/test_env.h"
 #include "support/test_server.h"
 #include "support/tk_fixture.h"
 #include "toolkit/interp.h"
@@ -516,6 +516,9 @@ TEST_F(ConverterTest, ABadReplyIsRefusedAndTheStoredRatesStay) {
        R"({"rates": {"USD": 1, "EGP": 48.5}, "x": )" +
            std::string(100000, '[') + std::string(100000, ']') + "}"},
       {"an error status", 503, R"({"rates": {"USD": 1, "EGP": 48.5}})"},
+      {"good rates past the size limit", 200,
+       R"({"rates": {"USD": 1, "EGP": 48.5}, "x": ")" +
+           std::string(tools_daily::Converter::MAX_REPLY_BYTES, 'x') + "\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
