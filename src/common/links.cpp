@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -12,12 +11,13 @@
 #include "common/startup.h"
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"
-#include "platform/https.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
 #include "settings/settings.h"
+#include "site_client/fetch_json.h"
 #include "site_client/site_api.h"
+#include "site_client/site_text.h"
 
 namespace common {
 namespace {
@@ -29,6 +29,8 @@ constexpr std::size_t kMaxLinks = 10;
 constexpr std::size_t kMaxNameChars = 24;
 constexpr std::size_t kUrlCharLimit = 300;  // addresses must be shorter
 constexpr std::chrono::seconds kRefreshTimeout{3};
+// The page API's reply holds one page's HTML; far less than this.
+constexpr std::size_t kPageMaxBytes = 1024 * 1024;
 
 // The inline elements whose tags the page parser drops, text kept.
 constexpr std::string_view kInlineTags[] = {"a",  "span", "strong", "b",
@@ -178,20 +180,9 @@ std::string LINKS_PAGE_API() {
          "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
 }
 
-bool _plain_text(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    long cp = helpers::decode_utf8(text, i);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||
-        (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
-      return false;  // malformed UTF-8 (-1) among them
-    }
-  }
-  return true;
-}
-
 bool _https_address(std::string_view url) {
   constexpr std::string_view scheme = "https://";
-  if (!url.starts_with(scheme) || !_plain_text(url)) return false;
+  if (!url.starts_with(scheme) || !site_client::plain_text(url)) return false;
   for (std::size_t i = 0; i < url.size();) {
     if (helpers::is_space(helpers::decode_utf8(url, i))) return false;
   }
@@ -229,8 +220,8 @@ Links _safe(const Json& candidates) {
     // The whole name is checked, not only the part that is kept.
     std::string_view full_name = helpers::trim(name_text);
     std::string url(helpers::trim(url_text));
-    if (full_name.empty() || !_plain_text(full_name) || !_https_address(url) ||
-        code_points(url) >= kUrlCharLimit) {
+    if (full_name.empty() || !site_client::plain_text(full_name) ||
+        !_https_address(url) || code_points(url) >= kUrlCharLimit) {
       continue;
     }
     std::string name(helpers::first_code_points(full_name, kMaxNameChars));
@@ -328,6 +319,42 @@ std::string _cache_text(const PageLinks& page) {
   return out;
 }
 
+bool _cache_shaped(const Json& value) {
+  if (!value.is_object()) return false;
+  for (const auto& [key, member] : value.items()) {
+    if (key == "links" ? !member.is_array()
+                       : key != "donate_url" || !member.is_string()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void _write_cache(const std::filesystem::path& cache, std::string_view text) {
+  // Through a link, as the data files are saved, so a link stays a link.
+  std::filesystem::path target = helpers::link_target(cache);
+  std::error_code ec;
+  std::filesystem::file_status status =
+      std::filesystem::symlink_status(target, ec);
+  if (std::filesystem::exists(status)) {
+    if (!std::filesystem::is_regular_file(status)) {
+      throw std::filesystem::filesystem_error(
+          "not a plain file", target,
+          std::make_error_code(std::errc::invalid_argument));
+    }
+    // What is there and is no cache of ours is the user's: a copy stays.
+    std::optional<std::string> held = platform::read_file(target);
+    Json value;
+    if (!held || (!held->empty() && !(helpers::parse_json(*held, value) &&
+                                      _cache_shaped(value)))) {
+      helpers::keep_aside_file(cache);
+    }
+  }
+  // In place, not through a temporary file: readers tolerate a torn
+  // file (they fall back to the packed values for that one read).
+  platform::write_in_place(target, text);
+}
+
 bool _refresh_links(const std::string& page_api,
                     const std::filesystem::path& cache,
                     const std::function<void()>& done) {
@@ -337,21 +364,16 @@ bool _refresh_links(const std::string& page_api,
     return false;
   };
   try {
-    platform::HttpsRequest request;
+    site_client::JsonRequest request;
     request.url = page_api;
-    request.headers = {{"User-Agent", std::string(BRAND_EN) + "/" + VERSION}};
+    request.user_agent = std::string(BRAND_EN) + "/" + VERSION;
     request.timeout = kRefreshTimeout;
+    request.max_bytes = kPageMaxBytes;
     request.ca_file = settings::ca_file();
-    platform::HttpsReply reply = platform::https_request(request);
-    if (reply.error != platform::HttpsError::kNone) {
-      return failed(reply.message);
-    }
-    if (reply.status < 200 || reply.status >= 300) {
-      return failed("status " + std::to_string(reply.status));
-    }
-    Json pages;
-    if (!helpers::parse_json(reply.body, pages) || !pages.is_array() ||
-        pages.empty() || !pages[0].is_object()) {
+    site_client::JsonReply reply = site_client::fetch_json(request);
+    if (!reply.ok()) return failed(reply.failure);
+    const Json& pages = *reply.json;
+    if (!pages.is_array() || pages.empty() || !pages[0].is_object()) {
       return failed("reply is not a list of pages");
     }
     auto content = pages[0].find("content");
@@ -366,13 +388,7 @@ bool _refresh_links(const std::string& page_api,
     if (page.links.empty() && page.donate_url.empty()) {
       return failed("page without links");
     }
-    // In place, not through a temporary file: readers tolerate a torn
-    // file (they fall back to the packed values for that one read).
-    std::ofstream out(cache, std::ios::binary | std::ios::trunc);
-    std::string text = _cache_text(page);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) return failed("cannot write the cache");
+    _write_cache(cache, _cache_text(page));
   } catch (...) {
     return failed(helpers::describe(std::current_exception()));
   }

@@ -8,7 +8,9 @@
 // runs it on a worker thread, where it touches no widget.
 // The cache is written in place, without a lock: a reader that meets a
 // half-written file fails to parse it and uses the packed values for that
-// one call.
+// one call. Like the data files it is written only as a plain file,
+// through a symbolic link, and with a copy kept of what it held when that
+// was no cache.
 //
 // Failure: nothing here throws or reports. A missing or broken settings
 // file gives the fallback record, a missing or broken cache the packed

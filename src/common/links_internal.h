@@ -36,23 +36,17 @@ helpers::Json _load_builtin();
 // writes to it then fail silently).
 const std::filesystem::path& _cache_file();
 
-// True when `text` is well-formed UTF-8 without control characters (C0,
-// DEL, C1) and without bidirectional embeddings, overrides or isolates
-// (U+202A..U+202E, U+2066..U+2069), which could make a name or an address
-// read as something it is not ("\u202Egpj.exe" shows as "exe.jpg").
-bool _plain_text(std::string_view text);
-
 // True when `url` is an absolute https address with a host: "https://",
 // then a host (after any "user@", before any ":port" of digits) that is
 // not empty, then nothing or "/", "?" or "#" and the rest; no white space
-// anywhere, and _plain_text.
+// anywhere, and site_client::plain_text.
 bool _https_address(std::string_view url);
 
 // The links of `candidates` (a JSON array of [name, address] pairs) that
 // have a name (trimmed, cut to 24 code points) and an address (trimmed)
-// shorter than 300 code points, both plain text and the address an https
-// address with a host; the first 10 of them. Anything that is not an
-// array gives none; items that are not two-element arrays are skipped.
+// shorter than 300 code points, both site_client::plain_text and the
+// address an https address with a host; the first 10 of them. Anything that is
+// not an array gives none; items that are not two-element arrays are skipped.
 Links _safe(const helpers::Json& candidates);
 
 // current_links from the given settings record and cache file.
@@ -66,11 +60,26 @@ PageLinks _parse_page(std::string_view html);
 // and "donate_url", ", " and ": " as separators, non-ASCII as itself.
 std::string _cache_text(const PageLinks& page);
 
+// True when `value` is what a links cache holds: an object whose members
+// are at most "links" (an array) and "donate_url" (a text).
+bool _cache_shaped(const helpers::Json& value);
+
+// Writes `text` over the cache at `cache` as the data files are written:
+// through a symbolic link, to the file its chain ends at; to a plain file
+// only (a FIFO, a folder or a device there is refused, never waited on);
+// and after copying what the file held to "links_cache.json.bad" beside
+// `cache` (helpers::keep_aside_file) when that is neither empty nor
+// _cache_shaped. Throws (std::system_error,
+// std::filesystem::filesystem_error) when anything fails; then nothing
+// was written.
+void _write_cache(const std::filesystem::path& cache, std::string_view text);
+
 // The online refresh, run on the calling thread (the footer runs it on a
 // worker through helpers::run_bg): reads `page_api` (User-Agent
-// "Qorvane/1.1", 3 s), and when the page gives a link or a donate address,
-// writes `cache` and then calls `done`. Otherwise nothing is written and
-// `done` is not called. True when the cache was written.
+// "Qorvane/1.1", 3 s, at most 1 MiB), and when the page gives a link or a
+// donate address, writes `cache` with _write_cache and then calls `done`.
+// Otherwise nothing is written and `done` is not called. True when the cache
+// was written.
 bool _refresh_links(const std::string& page_api,
                     const std::filesystem::path& cache,
                     const std::function<void()>& done);

@@ -1,6 +1,8 @@
 // POSIX side of atomic_write: write a temporary file, make it durable, then
-// rename it over the target, which POSIX guarantees to be atomic.
+// rename it over the target, which POSIX guarantees to be atomic. And of
+// write_in_place, which rewrites a plain file where it is.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +74,27 @@ void atomic_write(const std::filesystem::path& target,
     // Some file systems cannot flush a folder; they say EINVAL.
     if (errno == EINVAL) break;
     throw_errno(errno, "cannot flush folder", folder);
+  }
+}
+
+void write_in_place(const std::filesystem::path& path, std::string_view bytes) {
+  // Without O_NONBLOCK, opening a FIFO for writing waits for a reader, for
+  // ever if none comes; with it the open fails or the check below refuses.
+  // O_NOFOLLOW: a link swapped in after the caller resolved the path is
+  // refused, not followed. No O_TRUNC: nothing is cut before the check.
+  Fd fd(::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw_errno(errno, "cannot open", path);
+  struct stat st = {};
+  if (::fstat(fd.get(), &st) != 0) throw_errno(errno, "cannot inspect", path);
+  if (!S_ISREG(st.st_mode)) throw_errno(EINVAL, "not a plain file", path);
+  while (::ftruncate(fd.get(), 0) != 0) {
+    if (errno == EINTR) continue;
+    throw_errno(errno, "cannot empty", path);
+  }
+  write_all(fd.get(), bytes, path);
+  if (::close(fd.release()) != 0 && errno != EINTR) {
+    throw_errno(errno, "cannot close", path);
   }
 }
 

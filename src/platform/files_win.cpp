@@ -2,6 +2,7 @@
 // MoveFileExW it over the target. With MOVEFILE_REPLACE_EXISTING on one
 // volume this is a rename of the directory entry, so readers see the old or
 // the new file whole; MOVEFILE_WRITE_THROUGH waits until it is on disk.
+// And of write_in_place, which rewrites a plain file where it is.
 #include <windows.h>
 
 #include <algorithm>
@@ -48,13 +49,9 @@ class Handle {
   HANDLE handle_;
 };
 
-// Writes, flushes and closes `tmp`. Leaves nothing open on failure.
-void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
-  // No sharing: nobody should read a half-written temporary file.
-  Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw_last_error("cannot create", tmp);
-
+// Writes all of `bytes` at the file's position. Throws naming `path`.
+void write_all(HANDLE file, std::string_view bytes,
+               const std::filesystem::path& path) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -62,13 +59,23 @@ void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
     DWORD chunk =
         static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
     DWORD written = 0;
-    if (!WriteFile(file.get(), p, chunk, &written, nullptr)) {
-      throw_last_error("cannot write", tmp);
+    if (!WriteFile(file, p, chunk, &written, nullptr)) {
+      throw_last_error("cannot write", path);
     }
-    if (written == 0) throw_error(ERROR_WRITE_FAULT, "cannot write", tmp);
+    if (written == 0) throw_error(ERROR_WRITE_FAULT, "cannot write", path);
     p += written;
     left -= written;
   }
+}
+
+// Writes, flushes and closes `tmp`. Leaves nothing open on failure.
+void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {
+  // No sharing: nobody should read a half-written temporary file.
+  Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw_last_error("cannot create", tmp);
+
+  write_all(file.get(), bytes, tmp);
   if (!FlushFileBuffers(file.get())) throw_last_error("cannot flush", tmp);
   if (!CloseHandle(file.release())) throw_last_error("cannot close", tmp);
 }
@@ -109,6 +116,28 @@ void atomic_write(const std::filesystem::path& target,
     DeleteFileW(tmp.c_str());
     throw;
   }
+}
+
+void write_in_place(const std::filesystem::path& path, std::string_view bytes) {
+  // A link is opened as itself, not followed, so the check below refuses
+  // it. Readers may share the file while it is written, as on POSIX.
+  Handle file(CreateFileW(
+      path.c_str(), GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+      nullptr));
+  if (!file.valid()) throw_last_error("cannot open", path);
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    throw_error(ERROR_BAD_FILE_TYPE, "not a plain file", path);
+  }
+  // Freshly opened, the position is 0: this empties the file.
+  if (!SetEndOfFile(file.get())) throw_last_error("cannot empty", path);
+  write_all(file.get(), bytes, path);
+  if (!CloseHandle(file.release())) throw_last_error("cannot close", path);
 }
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 //   - the server's certificate and host name are verified;
 //   - redirects are followed (at most 10), and one that leads to an
 //     address other than https fails with kRedirect;
-//   - a reply body larger than kMaxReplyBytes fails with kTooLarge
-//     instead of being held in memory.
+//   - a reply body larger than the request's max_bytes fails with
+//     kTooLarge instead of being held in memory.
 //
 // Threading: https_request may be called from any thread, also from
 // several at once; each call is independent and blocks until the reply
@@ -30,7 +30,8 @@
 
 namespace platform {
 
-// The largest reply body accepted: 2 MiB.
+// The largest reply body a request accepts unless it sets a smaller
+// max_bytes: 2 MiB.
 inline constexpr std::size_t kMaxReplyBytes = 2u * 1024u * 1024u;
 
 struct HttpsRequest {
@@ -46,6 +47,9 @@ struct HttpsRequest {
   // reply, must finish within this time (on Windows each network step
   // gets this time and the body is read while time remains).
   std::chrono::milliseconds timeout{std::chrono::seconds(10)};
+  // The largest reply body accepted; a longer one fails with kTooLarge.
+  // Values above kMaxReplyBytes count as kMaxReplyBytes.
+  std::size_t max_bytes = kMaxReplyBytes;
   // When not empty: a PEM file of certificate authorities trusted in place
   // of the system's bundle (for tests against a local server). The server
   // is still verified, against these.
@@ -59,7 +63,7 @@ enum class HttpsError {
   kTls,       // TLS handshake or certificate verification failed
   kTimeout,   // the time-out ran out
   kRedirect,  // redirect to a non-https address, or too many redirects
-  kTooLarge,  // the body passed kMaxReplyBytes
+  kTooLarge,  // the body passed the request's max_bytes
   kOther,     // anything else (broken reply, cut connection, ...)
 };
 

@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,7 @@ void global_init() {
 }
 
 struct Sink {
+  std::size_t limit = 0;
   std::string body;
   bool too_large = false;
 };
@@ -30,7 +32,7 @@ struct Sink {
 size_t write_body(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
-  if (sink->body.size() + n > kMaxReplyBytes) {
+  if (n > sink->limit - sink->body.size()) {
     sink->too_large = true;
     return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
   }
@@ -117,6 +119,7 @@ HttpsReply https_request(const HttpsRequest& request) {
   }
 
   Sink sink;
+  sink.limit = std::min(request.max_bytes, kMaxReplyBytes);
   char error_text[CURL_ERROR_SIZE] = {0};
   std::string ca_file;
   if (!request.ca_file.empty()) ca_file = request.ca_file.string();
@@ -136,7 +139,7 @@ HttpsReply https_request(const HttpsRequest& request) {
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
                    static_cast<long>(request.timeout.count()));
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(kMaxReplyBytes));
+                   static_cast<curl_off_t>(sink.limit));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);

@@ -8,6 +8,7 @@
 #include <winhttp.h>
 // clang-format on
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -349,10 +350,11 @@ static HttpsReply send_request(const HttpsRequest& request) {
     return failure(HttpsError::kRedirect, "redirect not followed");
   }
   // A declared length past the cap fails before anything is read.
+  const std::size_t limit = std::min(request.max_bytes, kMaxReplyBytes);
   std::string length = header_text(req, WINHTTP_QUERY_CONTENT_LENGTH);
   bool digits = !length.empty() &&
                 length.find_first_not_of("0123456789") == std::string::npos;
-  if (digits && (length.size() > 18 || std::stoull(length) > kMaxReplyBytes)) {
+  if (digits && (length.size() > 18 || std::stoull(length) > limit)) {
     close_request();
     return failure(HttpsError::kTooLarge, "reply too large");
   }
@@ -371,7 +373,7 @@ static HttpsReply send_request(const HttpsRequest& request) {
       return reply;
     }
     if (got == 0) break;
-    if (data.size() + got > kMaxReplyBytes) {
+    if (got > limit - data.size()) {
       close_request();
       return failure(HttpsError::kTooLarge, "reply too large");
     }

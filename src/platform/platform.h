@@ -69,6 +69,14 @@ std::filesystem::path executable_path() noexcept;
 void atomic_write(const std::filesystem::path& target,
                   const std::filesystem::path& tmp, std::string_view bytes);
 
+// Replaces the content of the plain file `path` with `bytes` in place (the
+// file is truncated and rewritten, not replaced), creating it when it is
+// missing. Only a plain file is written: anything else at `path`, a
+// symbolic link included (the caller resolves links it means to follow),
+// fails without being written or waited on; a FIFO never blocks the call.
+// A reader may meet the file half written. Throws std::system_error.
+void write_in_place(const std::filesystem::path& path, std::string_view bytes);
+
 // Why a file could not be written, as far as a user can act on it.
 enum class WriteFault { disk_full, no_permission, other };
 

@@ -6,9 +6,10 @@
 
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"
-#include "platform/https.h"
 #include "settings/settings.h"
+#include "site_client/fetch_json.h"
 #include "site_client/site_api_internal.h"
+#include "site_client/site_text.h"
 
 namespace site_client {
 namespace {
@@ -142,7 +143,7 @@ std::string form_encode(const Params& params) {
 Json _api(const std::string& method, const std::string& path,
           const Params& params, double timeout_seconds) {
   try {
-    platform::HttpsRequest request;
+    JsonRequest request;
     request.method = method;
     std::string query = form_encode(params);
     if (method == "POST") {
@@ -151,27 +152,22 @@ Json _api(const std::string& method, const std::string& path,
     } else {
       request.url = API_BASE() + path + "?" + query;
     }
-    request.headers = {{"User-Agent", API_USER_AGENT}};
+    request.user_agent = API_USER_AGENT;
     request.timeout = std::chrono::milliseconds(
         std::llround(std::max(0.0, timeout_seconds) * 1000.0));
+    request.max_bytes = API_MAX_REPLY_BYTES;
     request.ca_file = settings::ca_file();
-    platform::HttpsReply reply = platform::https_request(request);
-    if (reply.error != platform::HttpsError::kNone) {
-      helpers::log_failure("site " + path, reply.message);
-      return offline_reply();
+    JsonReply reply = fetch_json(request);
+    if (!reply.json) {
+      helpers::log_failure("site " + path, reply.failure);
+      // The site said something it could not put into JSON; otherwise it
+      // was not reached at all.
+      bool error_status =
+          reply.status != 0 && (reply.status < 200 || reply.status >= 300);
+      return error_status ? site_down_reply() : offline_reply();
     }
-    Json value;
-    bool is_json = helpers::parse_json(reply.body, value);
-    if (!is_json) {
-      helpers::log_failure("site " + path, "status " +
-                                               std::to_string(reply.status) +
-                                               ", reply is not readable JSON");
-    }
-    if (reply.status >= 200 && reply.status < 300) {
-      return is_json ? value : offline_reply();
-    }
-    // The site's own error record reaches the caller.
-    return is_json ? value : site_down_reply();
+    // Also under an error status: the site's own record reaches the caller.
+    return std::move(*reply.json);
   } catch (...) {
     helpers::log_failure("site " + path,
                          helpers::describe(std::current_exception()));
@@ -220,12 +216,13 @@ std::optional<UpdateRecord> _update_from_reply(const Json& reply,
   Json version = found != reply.end() ? *found : Json("0");
   if (!(_vtuple(version) > _vtuple(Json(current)))) return std::nullopt;
   UpdateRecord record;
-  record.version =
-      std::string(helpers::first_code_points(text_form(version), 20));
+  // Cleaned before they are cut, so the limits count what is shown.
+  record.version = std::string(helpers::first_code_points(
+      shown_text(text_form(version), /*keep_line_breaks=*/false), 20));
   auto notes = reply.find("notes");
   if (notes != reply.end() && truthy(*notes)) {
-    record.notes =
-        std::string(helpers::first_code_points(text_form(*notes), 400));
+    record.notes = std::string(helpers::first_code_points(
+        shown_text(text_form(*notes), /*keep_line_breaks=*/true), 400));
   }
   return record;
 }

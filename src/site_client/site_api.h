@@ -9,6 +9,7 @@
 #define QV_SITE_CLIENT_SITE_API_H_
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 // Sent with every request of the site API.
 inline constexpr const char* API_USER_AGENT = "Qorvane-App";
+// The longest reply of the site API taken; a longer one counts as none.
+inline constexpr std::size_t API_MAX_REPLY_BYTES = 256 * 1024;
 
 // The failure replies' messages: the site answered with an error status
 // and a body that is not JSON; anything else went wrong (offline).
@@ -64,6 +67,8 @@ std::string to_string(const VersionTuple& t);
 // product, percent-encoded.
 std::string download_url(const std::string& product);
 
+// Both texts as the site sent them, less what site_text.h keeps from the
+// screen (the version on one line, the notes with their line breaks).
 struct UpdateRecord {
   std::string version;  // at most 20 characters
   std::string notes;    // at most 400 characters; may be empty

@@ -10,8 +10,8 @@
 #include "helpers/text/dates.h"
 #include "helpers/text/num.h"
 #include "helpers/widgets/page_blocks.h"
-#include "platform/https.h"
 #include "settings/settings.h"
+#include "site_client/fetch_json.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -142,20 +142,15 @@ std::optional<Json> Converter::readable(const Json& stored) {
 
 Json Converter::fetch_rates(const std::string& service,
                             const std::filesystem::path& ca_file) {
-  platform::HttpsRequest request;
+  site_client::JsonRequest request;
   request.url = service + std::string(LATEST_PATH);
   request.timeout = std::chrono::milliseconds(TIMEOUT_MS);
+  request.max_bytes = MAX_REPLY_BYTES;
   request.ca_file = ca_file;
-  platform::HttpsReply reply = platform::https_request(request);
-  if (reply.error != platform::HttpsError::kNone) {
-    throw std::runtime_error("rates request failed: " + reply.message);
-  }
-  if (reply.status < 200 || reply.status > 299) {
-    throw std::runtime_error("rates request answered " +
-                             std::to_string(reply.status));
-  }
-  Json body;
-  if (!helpers::parse_json(reply.body, body) || !body.is_object()) {
+  site_client::JsonReply reply = site_client::fetch_json(request);
+  if (!reply.ok()) throw std::runtime_error("rates request: " + reply.failure);
+  Json& body = *reply.json;
+  if (!body.is_object()) {
     throw std::runtime_error("rates reply is not a JSON object");
   }
   auto it = body.find("rates");

@@ -37,6 +37,7 @@
 #include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
 #include "helpers/tasks/task_runner.h"
+#include "helpers/widgets/page_blocks.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
@@ -54,6 +55,8 @@ class Converter {
   // Appended to the rates service URL.
   static constexpr std::string_view LATEST_PATH = "/v6/latest/USD";
   static constexpr int TIMEOUT_MS = 10000;
+  // The service's reply lists some 160 currencies in a few kilobytes.
+  static constexpr std::size_t MAX_REPLY_BYTES = 256 * 1024;
 
   static constexpr std::string_view WAITING = "...";
   static constexpr std::string_view MISSING = "—";
@@ -163,7 +166,8 @@ class Converter {
                                        const std::string& from,
                                        const std::string& to,
                                        const helpers::Json& rate_map = {});
-  // Worker thread: GETs `service` + LATEST_PATH, trusting `ca_file` when
+  // Worker thread: GETs `service` + LATEST_PATH (no User-Agent of the
+  // tool's own, TIMEOUT_MS, MAX_REPLY_BYTES), trusting `ca_file` when
   // it is not empty, and gives the reply's `rates` member. Throws
   // std::runtime_error on any failure, a reply without usable rates
   // included (see usable_rates).

@@ -15,9 +15,9 @@
 #include "common/html_refs_internal.h"
 #include "common/links_internal.h"
 #include "helpers/store/log.h"
-#include "support/test_env.h"
 #include "settings/settings.h"
 #include "settings/settings_internal.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -566,6 +566,9 @@ TEST_F(Refresh, FindingNothingLeavesTheCacheAndCallsNothing) {
                           R"("x": )" +
                               std::string(100000, '[') +
                               std::string(100000, ']') + "}]")},
+      {"a good page past the size limit",
+       qvtest::reply(200, page_reply("<p>New | https://new.example/</p>" +
+                                     repeat("<p>.</p>", 150000)))},
       {"a redirect to http",
        [](const httplib::Request&, httplib::Response& res) {
          res.set_redirect(FrameEnvironment::get().plain().url() + "/p", 302);

@@ -14,10 +14,10 @@
 #include "common/links.h"
 #include "common/links_internal.h"
 #include "common/update_notice_internal.h"
-#include "support/test_env.h"
 #include "settings/settings.h"
-#include "support/held_reply.h"
 #include "standalone/tool_window.h"
+#include "support/held_reply.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "theme/hooks.h"
 #include "toolkit/widgets.h"
@@ -114,6 +114,24 @@ TEST_F(UpdateNoticeTest, MessageCarriesTheNotesWhenThereAreSome) {
   EXPECT_EQ(
       common::_update_message(UpdateRecord{"2", ""}),
       "فيه نسخة جديدة من البرنامج (2) — إنت عندك 1.1.\n\n" + kDownloadSentence);
+}
+
+TEST_F(UpdateNoticeTest, TheQuestionShowsTheSitesTextsWithoutControls) {
+  // An override that would turn the text around, a terminal escape, an
+  // isolate, C1 and DEL: all dropped; the line break stays.
+  server().set_handler(qvtest::reply(
+      200, R"({"ok": true, "version": "1.2\u001f", "notes": )"
+           R"("\u202Eأسرع\u001b[2J\r\nو\u2067أخف\u0085\u007f"})"));
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  common::_update_button(parent_, "StickyNotes", check(ended), {10, 10, 1000});
+  ASSERT_TRUE(qvtest::pump_until([&] { return !parent_.children().empty(); }));
+  dialogs_->yes_no = {false};
+  parent_.children()[0].call({"invoke"});
+  EXPECT_EQ(dialogs_->asked,
+            (std::vector<std::string>{
+                "تحديث جديد|فيه نسخة جديدة من البرنامج (1.2) — إنت عندك "
+                "1.1.\n\nالجديد:\nأسرع[2J\nوأخف\n\n" +
+                kDownloadSentence + "\n\nأفتح صفحة التحميل؟"}));
 }
 
 TEST_F(UpdateNoticeTest, ShowsNothingUnlessTheSiteReportsANewerVersion) {

@@ -119,17 +119,26 @@ TEST_F(HttpsTest, RefusesEndlessRedirects) {
 }
 
 TEST_F(HttpsTest, CapsTheBody) {
+  constexpr std::size_t kCap = platform::kMaxReplyBytes;
   struct Case {
+    std::size_t limit;  // the request's max_bytes
     std::size_t size;
     bool chunked;  // no Content-Length: only the bytes read tell
     HttpsError want;
   };
   const Case cases[] = {
-      {platform::kMaxReplyBytes, false, HttpsError::kNone},
-      {platform::kMaxReplyBytes, true, HttpsError::kNone},
-      {platform::kMaxReplyBytes + 1, false, HttpsError::kTooLarge},
-      {platform::kMaxReplyBytes + 1, true, HttpsError::kTooLarge},
-      {8 * platform::kMaxReplyBytes, true, HttpsError::kTooLarge},
+      {kCap, kCap, false, HttpsError::kNone},
+      {kCap, kCap, true, HttpsError::kNone},
+      {kCap, kCap + 1, false, HttpsError::kTooLarge},
+      {kCap, kCap + 1, true, HttpsError::kTooLarge},
+      {kCap, 8 * kCap, true, HttpsError::kTooLarge},
+      // A request's own, smaller limit.
+      {1000, 1000, false, HttpsError::kNone},
+      {1000, 1000, true, HttpsError::kNone},
+      {1000, 1001, false, HttpsError::kTooLarge},
+      {1000, 1001, true, HttpsError::kTooLarge},
+      // A larger one does not lift the cap.
+      {4 * kCap, kCap + 1, true, HttpsError::kTooLarge},
   };
   for (const Case& c : cases) {
     server().set_handler([c](const httplib::Request&, httplib::Response& res) {
@@ -150,8 +159,11 @@ TEST_F(HttpsTest, CapsTheBody) {
             return sink.write(chunk.data(), chunk.size());
           });
     });
-    HttpsReply reply = platform::https_request(get(server().url() + "/big"));
-    EXPECT_EQ(reply.error, c.want) << c.size << (c.chunked ? " chunked" : "");
+    HttpsRequest request = get(server().url() + "/big");
+    request.max_bytes = c.limit;
+    HttpsReply reply = platform::https_request(request);
+    EXPECT_EQ(reply.error, c.want)
+        << c.size << " of " << c.limit << (c.chunked ? " chunked" : "");
     if (c.want == HttpsError::kNone) {
       EXPECT_EQ(reply.body.size(), c.size);
     } else {

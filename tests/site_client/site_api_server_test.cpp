@@ -1,12 +1,14 @@
-// The site client against a real local HTTPS server: the request it
-// makes, the replies it turns into records, and the version check.
+// The site client against a real local HTTPS server: the one JSON fetch,
+// the request the site API makes, the replies it turns into records, and
+// the version check.
 #include <gtest/gtest.h>
 
 #include "helpers/store/log.h"
-#include "support/test_env.h"
 #include "settings/settings.h"
+#include "site_client/fetch_json.h"
 #include "site_client/site_api.h"
 #include "site_client/site_api_internal.h"
+#include "support/test_env.h"
 #include "support/test_server.h"
 
 namespace {
@@ -79,6 +81,11 @@ TEST(SiteApi, TurnsRepliesIntoRecords) {
        offline},
       {"success, JSON array", qvtest::reply(200, "[1, 2]"),
        Json::array({1, 2})},
+      {"success, JSON past the site API's size limit",
+       qvtest::reply(
+           200,
+           "[\"" + std::string(site_client::API_MAX_REPLY_BYTES, 'x') + "\"]"),
+       offline},
       {"success, nested far too deep",
        qvtest::reply(200, std::string(100000, '[') + std::string(100000, ']')),
        offline},
@@ -99,6 +106,66 @@ TEST(SiteApi, AReplyItRefusesLeavesALineInTheLog) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("typed"), std::string::npos);
+}
+
+TEST(FetchJson, SaysWhatArrivedInOneRecord) {
+  using site_client::JsonReply;
+  struct Case {
+    const char* what;
+    qvtest::Handler handler;
+    int status;
+    std::optional<Json> json;
+    std::string failure;
+  };
+  const std::string big = "[\"" + std::string(2000, 'x') + "\"]";
+  const Case cases[] = {
+      {"success with JSON", qvtest::reply(200, R"({"a": [1]})"), 200,
+       Json::parse(R"({"a": [1]})"), ""},
+      {"error status with JSON", qvtest::reply(404, R"({"ok": false})"), 404,
+       Json::parse(R"({"ok": false})"), "status 404"},
+      {"error status, HTML", qvtest::reply(500, "<h1>x</h1>", "text/html"), 500,
+       std::nullopt, "status 500, reply is not readable JSON"},
+      {"success, not JSON", qvtest::reply(200, "hello", "text/plain"), 200,
+       std::nullopt, "status 200, reply is not readable JSON"},
+      {"JSON past the request's size limit", qvtest::reply(200, big), 0,
+       std::nullopt, "*"},
+  };
+  for (const Case& c : cases) {
+    server().set_handler(c.handler);
+    site_client::JsonRequest request;
+    request.url = server().url() + "/j";
+    request.max_bytes = 1000;
+    request.ca_file = SiteEnvironment::get().ca_file();
+    JsonReply reply = site_client::fetch_json(request);
+    EXPECT_EQ(reply.status, c.status) << c.what;
+    EXPECT_EQ(reply.json, c.json) << c.what;
+    if (c.failure == "*") {
+      EXPECT_FALSE(reply.ok()) << c.what;
+    } else {
+      EXPECT_EQ(reply.failure, c.failure) << c.what;
+    }
+  }
+  site_client::JsonRequest refused;
+  refused.url = qvtest::refused_url() + "/j";
+  JsonReply none = site_client::fetch_json(refused);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_FALSE(none.json);
+  EXPECT_FALSE(none.ok());
+}
+
+TEST(FetchJson, SendsTheUserAgentOnlyWhenGivenOne) {
+  server().set_handler(qvtest::reply(200, "{}"));
+  site_client::JsonRequest request;
+  request.url = server().url() + "/ua";
+  request.ca_file = SiteEnvironment::get().ca_file();
+  request.user_agent = "Qorvane/1.1";
+  ASSERT_TRUE(site_client::fetch_json(request).ok());
+  request.user_agent.clear();
+  ASSERT_TRUE(site_client::fetch_json(request).ok());
+  const std::vector<qvtest::SeenRequest> seen = server().seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].user_agent, "Qorvane/1.1");
+  EXPECT_EQ(seen[1].user_agent, "");
 }
 
 TEST(CheckUpdate, AsksTheVersionQuery) {
@@ -126,6 +193,12 @@ TEST(CheckUpdate, VersionTableThroughRealReplies) {
        UpdateRecord{"1.1.0", ""}},
       {"1.10 as a JSON number reads 1.1: the same",
        qvtest::reply(200, R"({"ok": true, "version": 1.10})"), std::nullopt},
+      {"notes and version with controls and bidi overrides",
+       qvtest::reply(
+           200,
+           R"({"ok": true, "version": "1.2\u001f",)"
+           R"( "notes": "\u202Eأسرع\u001b[2J\r\nو\u2067أخف\u0085\u007f"})"),
+       UpdateRecord{"1.2", "أسرع[2J\nوأخف"}},
       {"same", qvtest::reply(200, R"({"ok": true, "version": "1.1"})"),
        std::nullopt},
       {"letters", qvtest::reply(200, R"({"ok": true, "version": "1.2b"})"),

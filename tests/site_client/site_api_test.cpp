@@ -1,5 +1,5 @@
 // The site client's pure parts: version tuples, the update decision on a
-// reply, form and address encoding.
+// reply, form and address encoding, the rule for site text on screen.
 #include "site_client/site_api.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "site_client/site_api_internal.h"
+#include "site_client/site_text.h"
 
 namespace {
 
@@ -118,6 +119,12 @@ TEST(UpdateDecision, FollowsOkVersionAndNotes) {
       // Characters, not bytes: 400 Arabic letters are 800 bytes.
       {{{"ok", true}, {"version", "2"}, {"notes", arabic_notes}},
        UpdateRecord{"2", arabic_notes.substr(0, 800)}},
+      // What may not be shown is dropped before the cut, so the limits
+      // count what is shown.
+      {{{"ok", true},
+        {"version", "1.2\x1f"},
+        {"notes", std::string(500, '\x1b') + long_notes}},
+       UpdateRecord{"1.2", long_notes.substr(0, 400)}},
       {{{"ok", true}, {"version", "1.1"}}, std::nullopt},
       {{{"ok", true}, {"version", "1.2b"}}, std::nullopt},
       {{{"ok", true}, {"version", ""}}, std::nullopt},
@@ -134,6 +141,39 @@ TEST(UpdateDecision, FollowsOkVersionAndNotes) {
   for (const Case& c : cases) {
     EXPECT_EQ(site_client::_update_from_reply(c.reply, "1.1"), c.want)
         << c.reply.dump();
+  }
+}
+
+TEST(SiteText, OneRuleRefusesOrDropsTheSameCharacters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool plain;               // plain_text
+    std::string lines;        // shown_text, line breaks kept
+    std::string single_line;  // shown_text, line breaks dropped
+  };
+  const Case cases[] = {
+      {"Arabic text with a right-to-left mark", "سلام\u200F عليكم", true,
+       "سلام\u200F عليكم", "سلام\u200F عليكم"},
+      {"right-to-left override", "a\u202Egpj.exe", false, "agpj.exe",
+       "agpj.exe"},
+      {"embeddings and pop", "\u202A\u202B\u202Cx\u202D", false, "x", "x"},
+      {"isolates", "\u2066a\u2067b\u2068c\u2069", false, "abc", "abc"},
+      {"ESC and a terminal sequence", "x\x1b[31my", false, "x[31my", "x[31my"},
+      {"NUL, tab, DEL", std::string("a\0b\tc\x7f", 6), false, "abc", "abc"},
+      {"C1 controls", "a\u0085b\u009Bc", false, "abc", "abc"},
+      {"line breaks", "a\nb\r\nc\rd", false, "a\nb\nc\nd", "abcd"},
+      {"malformed UTF-8",
+       "a\xC3\x28\xFF"
+       "b",
+       false, "a(b", "a(b"},
+      {"marks are not controls", "\u200E\u061C\u200F", true,
+       "\u200E\u061C\u200F", "\u200E\u061C\u200F"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(site_client::plain_text(c.text), c.plain) << c.what;
+    EXPECT_EQ(site_client::shown_text(c.text, true), c.lines) << c.what;
+    EXPECT_EQ(site_client::shown_text(c.text, false), c.single_line) << c.what;
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "support/held_reply.h"
 #include "support/page_fixture.h"
+#include "support/test_env.h"
 #include "support/test_server.h"
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
@@ -508,6 +509,9 @@ TEST_F(ConverterTest, ABadReplyIsRefusedAndTheStoredRatesStay) {
        R"({"rates": {"USD": 1, "EGP": 48.5}, "x": )" +
            std::string(100000, '[') + std::string(100000, ']') + "}"},
       {"an error status", 503, R"({"rates": {"USD": 1, "EGP": 48.5}})"},
+      {"good rates past the size limit", 200,
+       R"({"rates": {"USD": 1, "EGP": 48.5}, "x": ")" +
+           std::string(tools_daily::Converter::MAX_REPLY_BYTES, 'x') + "\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

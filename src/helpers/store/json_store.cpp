@@ -94,7 +94,11 @@ Json load_json(std::string_view name, Json def) {
 }
 
 std::filesystem::path save_target(std::string_view name) {
-  std::filesystem::path target = data_path(name);
+  return link_target(data_path(name));
+}
+
+std::filesystem::path link_target(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
   // As many hops as POSIX systems follow before they give ELOOP.
   for (int hops = 0; std::filesystem::is_symlink(target); ++hops) {
     if (hops == 40) {
@@ -161,8 +165,9 @@ std::string save_failure_text(const std::exception& error, bool brief) {
          ". اللي عملته لسه موجود، وهيتحفظ مع أول تغيير بعد ما المشكلة تتحل.";
 }
 
-void keep_aside(std::string_view name) {
-  std::filesystem::path file = data_path(name);
+void keep_aside(std::string_view name) { keep_aside_file(data_path(name)); }
+
+void keep_aside_file(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
   std::filesystem::path aside = file;

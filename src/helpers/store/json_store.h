@@ -55,10 +55,13 @@ bool parse_json(std::string_view bytes, Json& out);
 // too deep, or is not JSON. The file is never touched. Never throws.
 Json load_json(std::string_view name, Json def);
 
-// The file a save of `name` replaces: data_path(name), or, when that is a
-// symbolic link, the file the chain of links ends at (which need not exist
-// yet). Saving there keeps a link into, say, a synced folder working.
-// Throws std::filesystem::filesystem_error (a loop of links among them).
+// `path`, or, when that is a symbolic link, the file the chain of links
+// ends at (which need not exist yet). Any thread. Throws
+// std::filesystem::filesystem_error (a loop of links among them).
+std::filesystem::path link_target(const std::filesystem::path& path);
+
+// The file a save of `name` replaces: link_target(data_path(name)). Saving
+// there keeps a link into, say, a synced folder working.
 std::filesystem::path save_target(std::string_view name);
 
 // Writes `value` to `name` in the stored layout through a temporary file
@@ -81,10 +84,16 @@ void remove_stale_tmp(std::string_view name);
 // sentence, for a narrow window.
 std::string save_failure_text(const std::exception& error, bool brief = false);
 
-// Copies the data file `name`, when it exists, to `name`.bad beside it (or
-// `name`.bad.1, .bad.2, ... so an earlier copy is never overwritten). A
-// tool calls it before its first save replaces a file it could not read
-// as it was. Throws when the copy fails, so that save never runs.
+// Copies the file at `file` (through a link, the file it leads to), when
+// it exists, to `file`.bad beside it (or `file`.bad.1, .bad.2, ... so an
+// earlier copy is never overwritten). Called before a write replaces a
+// file that could not be read as it was. Throws when the copy fails (a
+// FIFO or a folder cannot be copied), so that the write never runs. Any
+// thread.
+void keep_aside_file(const std::filesystem::path& file);
+
+// keep_aside_file of the data file `name`: a tool calls it before its first
+// save replaces a file it could not read as it was.
 void keep_aside(std::string_view name);
 
 }  // namespace helpers
