@@ -8,6 +8,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/display_text.h"
 #include "toolkit/interp.h"
+#include "toolkit/message_box.h"
 
 namespace theme {
 namespace {
@@ -154,6 +155,9 @@ void tk_dialogs(const tk::Widget& root) {
   // over now, they are ready before any dialog opens.
   tk::set_dialog_labels(DIALOG_LABELS);
   tk::apply_dialog_labels();
+  // The questions Tk's file chooser asks (replace a file?) come in the
+  // program's own right-to-left box, as every other message box does.
+  tk::route_tk_message_boxes();
 
   for (const char* cls : kDialogClasses) {
     for (const auto& [option, value] : kDialogOptions) {

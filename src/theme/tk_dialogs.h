@@ -1,6 +1,7 @@
-// Tk's own dialogs on X11 (file chooser, folder chooser, colour chooser,
-// message box) in the program's language and colours. Windows shows the
-// system's native dialogs, which follow the system and are left alone.
+// Tk's own dialogs on X11 (file chooser, folder chooser, colour chooser)
+// in the program's language and colours. Windows shows the system's native
+// choosers, which follow the system and are left alone. Message boxes are
+// the toolkit's own on both systems (toolkit/message_box.h).
 //
 // Main thread only.
 #ifndef QV_THEME_TK_DIALOGS_H_
@@ -23,7 +24,8 @@ const std::vector<std::pair<std::string, std::string>>& dialog_titles();
 
 // When Tk draws its dialogs itself (the X11 windowing system): sets
 // DIALOG_LABELS as the toolkit's dialog labels and hands them to Tk's
-// dialogs (tk::apply_dialog_labels), colours their classic
+// dialogs (tk::apply_dialog_labels), sends the message boxes Tk's scripts
+// open to the toolkit's box (tk::route_tk_message_boxes), colours their classic
 // widgets through the option database, darkens the file list that Tk
 // paints white and moves the colon Tk adds after the colour chooser's
 // Arabic labels to their left end. Elsewhere does nothing. Applying it again

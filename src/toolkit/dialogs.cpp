@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "toolkit/display_text.h"
+#include "toolkit/message_box.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
@@ -48,10 +49,10 @@ std::string visual_template(const std::string& logical) {
   return out;
 }
 
-// A message or file type label for a standard dialog. Tk draws its own
-// dialogs on X11, which need the shown form like any label; on Windows the
-// message box and the file choosers are the system's, which shape and order
-// text themselves in a left-to-right paragraph.
+// A file type label for a file chooser. Tk draws its own choosers on X11,
+// which need the shown form like any label; on Windows they are the
+// system's, which shapes and orders text itself in a left-to-right
+// paragraph.
 std::string dialog_text(const std::string& logical) {
   if (call({"tk", "windowingsystem"}) == "x11") return to_visual(logical);
   return to_embedded(logical);
@@ -152,23 +153,17 @@ std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d) {
 
 bool TkDialogs::ask_yes_no(const Widget& parent, const std::string& title,
                            const std::string& message) {
-  return run_dialog("tk_messageBox", parent,
-                    {{"parent", parent},
-                     {"title", title},
-                     {"message", dialog_text(message)},
-                     {"icon", "question"},
-                     {"type", "yesno"}}) == "yes";
+  return message_box(parent, {.icon = "question",
+                              .type = "yesno",
+                              .title = title,
+                              .message = message}) == "yes";
 }
 
 void TkDialogs::show_message(const Widget& parent, const std::string& kind,
                              const std::string& title,
                              const std::string& message) {
-  run_dialog("tk_messageBox", parent,
-             {{"parent", parent},
-              {"title", title},
-              {"message", dialog_text(message)},
-              {"icon", kind},
-              {"type", "ok"}});
+  message_box(parent,
+              {.icon = kind, .type = "ok", .title = title, .message = message});
 }
 
 std::optional<std::string> TkDialogs::choose_color(const Widget& parent,

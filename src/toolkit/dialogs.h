@@ -55,9 +55,9 @@ class Dialogs {
 };
 
 // The texts of the dialogs in the interface's language; the layer above
-// sets them. The button labels serve Tk's message box, the choosers'
-// "&OK"/"&Cancel" and ask_string; an empty label keeps Tk's own ("OK",
-// "Cancel"...).
+// sets them. The button labels serve the message box (message_box.h), the
+// choosers' "&OK"/"&Cancel" and ask_string; an empty label keeps Tk's own
+// ("OK", "Cancel"...).
 struct DialogLabels {
   std::string yes;
   std::string no;
@@ -89,8 +89,10 @@ Dialogs& dialogs();
 // Replaces the dialogs and gives back the previous ones.
 std::unique_ptr<Dialogs> set_dialogs(std::unique_ptr<Dialogs> d);
 
-// Tk's standard dialogs (tk_messageBox, tk_chooseColor, tk_getOpenFile,
-// tk_getSaveFile, tk_chooseDirectory), and a one-line text box.
+// Tk's standard choosers (tk_chooseColor, tk_getOpenFile, tk_getSaveFile,
+// tk_chooseDirectory: Tk's own on X11, the system's on Windows), the
+// program's message box (message_box.h, on both systems) and a one-line
+// text box.
 class TkDialogs : public Dialogs {
  public:
   bool ask_yes_no(const Widget& parent, const std::string& title,

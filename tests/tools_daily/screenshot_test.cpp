@@ -1,21 +1,28 @@
-// Screenshots of the StickyNotes window, its question box, and mixed text
-// typed into a note and into the one-line text dialog, kept as build
-// artefacts (build/artifacts/) for people to look at: they show the dark
-// look and the Arabic texts as users see them on this system.
+// Screenshots of the StickyNotes window, the message boxes the programs
+// open (question, warning, information), and mixed text typed into a note
+// and into the one-line text dialog, kept as build artefacts
+// (build/artifacts/) for people to look at: they show the dark look and the
+// Arabic texts as users see them on this system. Each box is answered by
+// the keyboard and its answer checked.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/platform.h"
-#include "support/test_env.h"
 #include "platform/utf8.h"
 #include "standalone/tool_window.h"
+#include "support/message_box_probe.h"
 #include "support/screen.h"
+#include "support/test_env.h"
 #include "support/tk_fixture.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/site_blocker.h"
 #include "tools_daily/sticky_notes.h"
 
 namespace {
@@ -55,27 +62,41 @@ void type_keys(const tk::Widget& w, const std::string& text) {
   }
 }
 
-// The StickyNotes program's window at the screen's corner, its data in a
-// scratch folder.
-struct NotesWindow {
-  NotesWindow() { window.root().wm({"geometry", "1000x760+0+0"}); }
-  ~NotesWindow() { qvtest::destroy_root(); }
+// A program's window at the screen's corner, its data in a scratch folder.
+template <class Tool>
+struct ProgramWindow {
+  ProgramWindow() { window.root().wm({"geometry", "1000x760+0+0"}); }
+  ~ProgramWindow() { qvtest::destroy_root(); }
   // A root left by an earlier test goes before this window is built.
   bool root_gone = (qvtest::destroy_root(), true);
   qvtest::TempDir dir;
   qvtest::ScopedEnv appdata{"APPDATA", qvtest::utf8(dir.path())};
-  standalone::ToolWindow window{
-      standalone::ToolSpec::of<tools_daily::StickyNotes>()};
-  tools_daily::StickyNotes& tool = window.tool<tools_daily::StickyNotes>();
+  standalone::ToolWindow window{standalone::ToolSpec::of<Tool>()};
+  Tool& tool = window.tool<Tool>();
 };
+using NotesWindow = ProgramWindow<tools_daily::StickyNotes>;
+
+// Opens a box through `open` with the real dialogs, shoots it as
+// `name` once it shows, then presses `keys`; what the box showed.
+qvtest::BoxView shoot_box(const std::string& name,
+                          const std::vector<std::string>& keys,
+                          const std::function<void()>& open) {
+  qvtest::BoxView seen;
+  qvtest::when_box_shows([&](const std::string& top) {
+    seen = qvtest::view_box(top);
+    shoot(name);
+    qvtest::press_keys(top, keys);
+  });
+  auto previous = tk::set_dialogs(std::make_unique<tk::TkDialogs>());
+  open();
+  tk::set_dialogs(std::move(previous));
+  return seen;
+}
 
 TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   if (!qvtest::can_save_screen())
     GTEST_SKIP() << "ImageMagick import is not installed";
   NotesWindow notes;
-  // The question is Tk's own box on X11 only; Windows shows its native
-  // one, which a timer here cannot answer.
-  if (!qvtest::on_x11()) GTEST_SKIP() << "Tk's message box is X11's";
   auto& tool = notes.tool;
   const char* texts[] = {"اجتماع الساعة ١٠ مع فريق التصميم 📌",
                          "اشتري لبن وعيش\nوقهوة", ""};
@@ -90,21 +111,55 @@ TEST(Screenshots, StickyNotesPageAndQuestionBox) {
   qvtest::settle();
   shoot("sticky_notes_page");
 
-  // The question box is modal: the screenshot and the answer come from a
-  // timer that runs inside its event loop.
+  // Tab moves to "لا", Enter presses it: nothing is deleted.
   tool.lb.selection_set(1);
-  bool shot = false;
-  tk::after(400, [&] {
-    shoot("sticky_notes_question");
-    shot = true;
-    tk::call({".__tk__messagebox.no", "invoke"});
+  qvtest::BoxView box = shoot_box("sticky_notes_question", {"Tab", "Return"},
+                                  [&] { tool.delete_(); });
+  EXPECT_EQ(box.title, "تأكيد");
+  EXPECT_EQ(box.message, "نمسح الملاحظة؟");
+  EXPECT_EQ(box.icon, "::tk::icons::question");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"نعم", "لا"}));
+  EXPECT_GT(box.icon_x, box.message_x);
+  EXPECT_EQ(tool.notes.size(), 3u);
+  // Enter on the default "نعم": the selected note goes.
+  tool.lb.selection_set(1);
+  shoot_box("sticky_notes_question_yes", {"Return"}, [&] { tool.delete_(); });
+  EXPECT_EQ(tool.notes.size(), 2u);
+}
+
+TEST(Screenshots, SiteBlockerWarningBox) {
+  if (!qvtest::can_save_screen())
+    GTEST_SKIP() << "ImageMagick import is not installed";
+  ProgramWindow<tools_daily::SiteBlocker> blocker;
+  auto& tool = blocker.tool;
+  tool.hosts = blocker.dir.path() / "hosts";
+  { std::ofstream(tool.hosts, std::ios::binary) << "x\n"; }
+  for (auto& [label, var] : tool.checks) var.set(false);
+  qvtest::settle();
+  qvtest::BoxView box =
+      shoot_box("site_blocker_warning", {"Return"}, [&] { tool.block(); });
+  EXPECT_EQ(box.title, "تنبيه");
+  EXPECT_EQ(box.message, "اختار مواقع");
+  EXPECT_EQ(box.icon, "::tk::icons::warning");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"موافق"}));
+  std::ifstream in(tool.hosts, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x\n");
+}
+
+TEST(Screenshots, InformationBox) {
+  if (!qvtest::can_save_screen())
+    GTEST_SKIP() << "ImageMagick import is not installed";
+  NotesWindow notes;
+  qvtest::settle();
+  qvtest::BoxView box = shoot_box("information_box", {"Escape"}, [&] {
+    tk::dialogs().show_message(
+        notes.window.root(), "info", "معلومة",
+        "اتحفظت الملاحظات في ملف notes.json، وهتلاقيها لما تفتح البرنامج "
+        "تاني.\nمفيش حاجة تانية مطلوبة منك.");
   });
-  tk::TkDialogs real;
-  auto previous = tk::set_dialogs(std::make_unique<tk::TkDialogs>());
-  tool.delete_();
-  tk::set_dialogs(std::move(previous));
-  EXPECT_TRUE(shot);
-  EXPECT_EQ(tool.notes.size(), 3u);  // answered no
+  EXPECT_EQ(box.icon, "::tk::icons::information");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"موافق"}));
+  EXPECT_FALSE(qvtest::shown_message_box());
 }
 
 TEST(Screenshots, MixedTextTypedIntoANoteAndTheTextDialog) {
