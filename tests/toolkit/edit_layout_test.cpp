@@ -4,6 +4,7 @@
 // checked (they do not join); Arabic where shaping matters.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,28 @@ TEST(EditLayout, LinesAreBrokenOnLogicalTextThenEachReordered) {
     EXPECT_EQ(layout.rtl, r.rtl) << r.text;
     EXPECT_EQ(shown(layout), r.lines) << r.text;
   }
+}
+
+// Typing asks for every prefix of every word: a field typed into for a
+// long time must not keep them all, while the words that stay on screen
+// (laid out again on every key) are measured once.
+TEST(EditLayout, WordWidthsStayBoundedWhileShownWordsAreMeasuredOnce) {
+  std::map<std::u32string, int> measured;
+  WidthCache w([&](const std::u32string& s) {
+    ++measured[s];
+    return static_cast<int>(s.size()) * 10;
+  });
+  const std::u32string shown_words[] = {U"note", U"kept", U"here"};
+  std::u32string word;
+  for (int key = 0; key < 20000; ++key) {
+    // A new word every 8 letters, none like another.
+    if (key % 8 == 0) word = U"w" + utf8_decode(std::to_string(key)) + U"-";
+    word += static_cast<char32_t>(U'a' + key % 8);
+    EXPECT_EQ(w.word(word), static_cast<int>(word.size()) * 10);
+    for (const auto& s : shown_words) w.word(s);
+  }
+  EXPECT_LE(w.size(), 2 * WidthCache::kGeneration);
+  for (const auto& s : shown_words) EXPECT_EQ(measured[s], 1);
 }
 
 TEST(EditLayout, ArabicIsJoinedWithLamAlefAsOneGlyph) {

@@ -71,11 +71,26 @@ int WidthCache::word(std::u32string_view logical_word) {
   std::u32string key(logical_word);
   auto it = widths_.find(key);
   if (it != widths_.end()) return it->second;
+  auto old = older_.find(key);
+  if (old != older_.end()) {
+    const int w = old->second;
+    older_.erase(old);
+    keep(std::move(key), w);
+    return w;
+  }
   // The right-to-left fallback only matters for neutrals, whose width
   // does not change with direction.
-  int w = measure_(bidi::visual(key));
-  widths_.emplace(std::move(key), w);
+  const int w = measure_(bidi::visual(key));
+  keep(std::move(key), w);
   return w;
+}
+
+void WidthCache::keep(std::u32string key, int width) {
+  if (widths_.size() >= kGeneration) {
+    older_ = std::move(widths_);
+    widths_ = {};
+  }
+  widths_.emplace(std::move(key), width);
 }
 
 ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,

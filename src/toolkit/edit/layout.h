@@ -25,16 +25,32 @@ using Measure = std::function<int(const std::u32string& shown)>;
 
 // Widths of words already measured, for one font. Shaping never crosses
 // a space, so a word's width does not depend on its neighbours.
+//
+// Bounded: typing passes through every prefix of every word, so a cache
+// that kept them all would grow with each keystroke for the life of the
+// field. Two generations of at most kGeneration words each are kept; a
+// word found in the older one moves to the newer, so the words still on
+// screen survive a turnover and only forgotten ones are measured again.
 class WidthCache {
  public:
+  static constexpr std::size_t kGeneration = 2048;
+
   explicit WidthCache(Measure measure) : measure_(std::move(measure)) {}
   int word(std::u32string_view logical_word);
   int shown(const std::u32string& shown) { return measure_(shown); }
-  void clear() { widths_.clear(); }
+  void clear() {
+    widths_.clear();
+    older_.clear();
+  }
+  // Words held, both generations.
+  std::size_t size() const { return widths_.size() + older_.size(); }
 
  private:
+  void keep(std::u32string key, int width);
+
   Measure measure_;
   std::unordered_map<std::u32string, int> widths_;
+  std::unordered_map<std::u32string, int> older_;
 };
 
 struct ParagraphLayout {
