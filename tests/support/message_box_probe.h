@@ -3,7 +3,10 @@
 #ifndef QV_TESTS_SUPPORT_MESSAGE_BOX_PROBE_H_
 #define QV_TESTS_SUPPORT_MESSAGE_BOX_PROBE_H_
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,6 +82,20 @@ inline BoxView view_box(const std::string& top) {
   return v;
 }
 
+// Where the box was put (`wm geometry`): the left and top edges of its
+// frame, decorations included, and the size of its inside. Window
+// managers that decorate (Wine's) put the inside lower and more to the
+// right than the frame.
+struct Placed {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+inline Placed placed(const std::string& top) {
+  Placed p;
+  std::string g = tk::call({"wm", "geometry", top});  // WxH+X+Y
+  std::sscanf(g.c_str(), "%dx%d+%d+%d", &p.width, &p.height, &p.x, &p.y);
+  return p;
+}
+
 // Presses `keysyms` in turn where the keyboard focus is, as Xvfb and Wine
 // both take them (keymap changes are not needed for named keys).
 inline void press_keys(const std::string& top,
@@ -102,6 +119,13 @@ inline void when_box_shows(std::function<void(const std::string&)> fn,
     if (top && tk::call({"grab", "current"}) == *top) {
       tk::update();
       fn(*top);
+      // A box the keys did not close would hold the test for good.
+      const std::string box = *top;
+      tk::after(5000, [box] {
+        if (tk::call({"winfo", "exists", tk::Ref{box}}) != "1") return;
+        ADD_FAILURE() << "the message box stayed open";
+        tk::call({"destroy", tk::Ref{box}});
+      });
       return;
     }
     if (tries > 0) when_box_shows(fn, tries - 1);

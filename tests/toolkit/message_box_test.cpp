@@ -63,15 +63,13 @@ TEST_F(MessageBoxTest, ReadsRightToLeftWithTheInterfaceLabels) {
       EXPECT_EQ(v.focus_label, c.buttons.front());  // the default
       // Owned by the window named and centred over it.
       EXPECT_EQ(tk::call({"wm", "transient", top}), ".");
-      auto centre = [](const std::string& w, const char* pos,
-                       const char* size) {
-        return tk::int_of(tk::call({"winfo", pos, w})) +
-               tk::int_of(tk::call({"winfo", size, w})) / 2;
+      qvtest::Placed box = qvtest::placed(top);
+      auto owner = [](const char* pos, const char* size) {
+        return tk::int_of(tk::call({"winfo", pos, "."})) +
+               tk::int_of(tk::call({"winfo", size, "."})) / 2;
       };
-      EXPECT_NEAR(centre(top, "rootx", "width"), centre(".", "rootx", "width"),
-                  2);
-      EXPECT_NEAR(centre(top, "rooty", "height"),
-                  centre(".", "rooty", "height"), 2);
+      EXPECT_NEAR(box.x + box.width / 2, owner("rootx", "width"), 2);
+      EXPECT_NEAR(box.y + box.height / 2, owner("rooty", "height"), 2);
       qvtest::press_keys(top, {"Escape"});
     });
     tk::message_box(
@@ -106,6 +104,8 @@ TEST_F(MessageBoxTest, KeysAnswerAsInANativeBox) {
   settle();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.keys.size()));
+    // Windows' Tk has no KP_Enter: the keypad's Enter comes as Return.
+    if (c.keys == Strings{"KP_Enter"} && !qvtest::on_x11()) continue;
     tk::call({"focus", "-force", field});
     bool seen = false;
     qvtest::when_box_shows([&](const std::string& top) {
@@ -164,10 +164,9 @@ TEST_F(MessageBoxTest, OverAHiddenWindowItShowsCentredOnTheScreen) {
   qvtest::when_box_shows([&](const std::string& top) {
     seen = true;
     EXPECT_EQ(tk::call({"wm", "transient", top}), "");
-    int x = tk::int_of(tk::call({"winfo", "rootx", top}));
-    int w = tk::int_of(tk::call({"winfo", "width", top}));
+    qvtest::Placed box = qvtest::placed(top);
     int screen = tk::int_of(tk::call({"winfo", "screenwidth", top}));
-    EXPECT_NEAR(x + w / 2, screen / 2, 2);
+    EXPECT_NEAR(box.x + box.width / 2, screen / 2, 2);
     qvtest::press_keys(top, {"Return"});
   });
   EXPECT_EQ(tk::message_box(root_, {.icon = "info", .message = "m"}), "ok");
