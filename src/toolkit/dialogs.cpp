@@ -5,6 +5,7 @@
 
 #include "toolkit/display_text.h"
 #include "toolkit/message_box.h"
+#include "toolkit/modal.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
@@ -249,29 +250,7 @@ std::optional<std::string> TkDialogs::ask_string(const Widget& parent,
           (parent.winfo_int("height") - top.winfo_int("reqheight")) / 2;
   top.wm({"geometry", "+" + std::to_string(std::max(x, 0)) + "+" +
                           std::to_string(std::max(y, 0))});
-  top.wm({"deiconify"});
-  entry.focus_set();
-  try {
-    // A transient of a hidden window is never shown: waiting for it to
-    // become visible would never end.
-    if (parent.winfo("viewable") == "1") call({"tkwait", "visibility", top});
-    call({"grab", "set", top});
-  } catch (const TclError&) {
-    // Closed before it showed, not viewable, or another grab holds: the
-    // window is still usable, just not modal.
-  }
-  try {
-    // Tk moves the keyboard focus only inside an application that has it
-    // already; with no window manager (or one slow to hand it over) the
-    // new window would not get it, and typing would go elsewhere. Once
-    // the window is shown, take it.
-    if (top.exists() && top.winfo("viewable") == "1") {
-      call({"focus", "-force", entry});
-    }
-  } catch (const TclError&) {
-    // Gone meanwhile.
-  }
-  if (top.exists()) call({"tkwait", "window", top});
+  run_modal(top, entry, parent.winfo("viewable") == "1");
   return *answer;
 }
 

@@ -10,6 +10,7 @@
 
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
+#include "toolkit/modal.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
@@ -232,25 +233,7 @@ std::string show(const Widget& master, const std::string& owner,
                         top.winfo_int("reqheight"));
   top.wm({"geometry", "+" + std::to_string(x) + "+" + std::to_string(y)});
 
-  top.wm({"deiconify"});
-  first_button.focus_set();
-  try {
-    call({"tkwait", "visibility", top});
-    call({"grab", "set", top});
-  } catch (const TclError&) {
-    // Closed before it showed, or another application's grab holds: the
-    // box is still usable, just not modal.
-  }
-  try {
-    // With no window manager (or one slow to hand it over) Tk would not
-    // move the keyboard focus into a new window: take it once shown.
-    if (top.exists() && top.winfo("viewable") == "1") {
-      call({"focus", "-force", first_button});
-    }
-  } catch (const TclError&) {
-    // Gone meanwhile.
-  }
-  if (top.exists()) call({"tkwait", "window", top});
+  run_modal(top, first_button, /*wait_visible=*/true);
 
   // Closed from the title bar: the keyboard goes back to the window that
   // had it, as a window manager hands it to the owner (and as none does).
