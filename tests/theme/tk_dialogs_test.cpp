@@ -148,15 +148,39 @@ TEST_F(TkDialogsTest, ClassicWidgetsOfTheDialogsAreDark) {
   }
 }
 
+// True once a toplevel other than the root is mapped and Tk has no
+// pending layout: the chooser is built and shown.
+bool chooser_shown() {
+  for (const std::string& w :
+       tk::split_list(tk::call({"winfo", "children", "."}))) {
+    if (tk::call({"winfo", "toplevel", tk::Ref{w}}) == w &&
+        tk::call({"winfo", "viewable", tk::Ref{w}}) == "1")
+      return true;
+  }
+  return false;
+}
+
 // Opens a chooser with `open`. Choosers are modal: `look` runs from a
-// timer inside the chooser's wait and must close it, as a user would.
-// Gives what the chooser gave; a Tk error fails the test and gives none.
+// timer inside the chooser's wait, once the chooser shows (checked every
+// 50 ms, however long a loaded machine takes), and must close it, as a
+// user would. Gives what the chooser gave; a Tk error fails the test and
+// gives none.
 std::optional<std::string> open_while_looking(
     const std::function<std::optional<std::string>()>& open,
     std::function<void()> look) {
+  auto check = std::make_shared<std::function<void()>>();
   auto cmd = std::make_shared<tk::ArgsCommand>(
-      [look = std::move(look)](const std::vector<std::string>&) { look(); });
-  tk::call({"after", 1500, tk::register_command(cmd)});
+      [check](const std::vector<std::string>&) { (*check)(); });
+  const std::string name = tk::register_command(cmd);
+  *check = [name, look = std::move(look)] {
+    if (!chooser_shown()) {
+      tk::call({"after", 50, name});
+      return;
+    }
+    tk::call({"update", "idletasks"});
+    look();
+  };
+  tk::call({"after", 50, name});
   try {
     return open();
   } catch (const tk::TclError& e) {
