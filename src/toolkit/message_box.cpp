@@ -122,28 +122,20 @@ std::string show(const Widget& master, const std::string& owner,
   // Right to left: the icon stands right of the text, the text is
   // justified right, and the layer breaks its lines and orders them.
   const int wrap = px(380);
-  make(body, "ttk::label",
-       {{"text", spec.message},
-        {"justify", "right"},
-        {"anchor", "ne"},
-        {"wraplength", wrap}})
-      .grid({{"row", 0},
-             {"column", 0},
-             {"sticky", "nse"},
-             {"padx", px({0, 14})},
-             {"pady", px({6, 0})}});
-  if (!spec.detail.empty()) {
+  auto paragraph = [&](const std::string& text, int row, int pad_above) {
     make(body, "ttk::label",
-         {{"text", spec.detail},
+         {{"text", text},
           {"justify", "right"},
           {"anchor", "ne"},
           {"wraplength", wrap}})
-        .grid({{"row", 1},
+        .grid({{"row", row},
                {"column", 0},
                {"sticky", "nse"},
                {"padx", px({0, 14})},
-               {"pady", px({8, 0})}});
-  }
+               {"pady", px({pad_above, 0})}});
+  };
+  paragraph(spec.message, 0, 6);
+  if (!spec.detail.empty()) paragraph(spec.detail, 1, 8);
   body.grid_columnconfigure(0, {{"weight", 1}, {"minsize", px(200)}});
 
   Widget bar = make(top, "ttk::frame", {{"padding", px({18, 8, 18, 16})}});
