@@ -122,8 +122,9 @@ TEST_F(DataFilesTest, AFailedSaveIsShownUntilASaveWorks) {
     bool (*spoil)(const fs::path& tmp, const fs::path& scratch);
     void (*mend)(const fs::path& tmp);
   } failures[] = {
-      {"the temporary file's name taken by a folder",
-       "⚠ الحفظ ما نجحش: حصلت مشكلة في ملف البيانات",
+      // The reason named depends on the system: a folder in the way is
+      // "access denied" on Windows, "is a directory" elsewhere.
+      {"the temporary file's name taken by a folder", "⚠ الحفظ ما نجحش: ",
        [](const fs::path& tmp, const fs::path&) {
          fs::create_directories(tmp / "x");
          return true;
