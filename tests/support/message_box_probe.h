@@ -108,15 +108,24 @@ inline void press_keys(const std::string& top,
   }
 }
 
+// Whether the keyboard focus is on `top` or one of its windows.
+inline bool has_focus_inside(const std::string& top) {
+  const std::string focus = tk::call({"focus"});
+  return focus == top || focus.rfind(top + ".", 0) == 0;
+}
+
 // Calls `fn` with the box once it shows and is modal (polled from timers, so it
 // runs inside the box's modal loop); gives up after about 10 s, leaving the
 // test to fail on what `fn` did not record.
 inline void when_box_shows(std::function<void(const std::string&)> fn,
                            int tries = 500) {
   tk::after(20, [fn, tries] {
-    // Ready once it holds the grab: its start-up has run by then.
+    // Ready once it holds the grab and the keyboard, as a user waits to
+    // see it before pressing keys: under load the X server's focus events
+    // for an earlier box can come after this one has taken the focus.
     auto top = shown_message_box();
-    if (top && tk::call({"grab", "current"}) == *top) {
+    if (top && tk::call({"grab", "current"}) == *top &&
+        has_focus_inside(*top)) {
       tk::update();
       fn(*top);
       // A box the keys did not close would hold the test for good.
