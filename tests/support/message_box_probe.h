@@ -115,17 +115,25 @@ inline bool has_focus_inside(const std::string& top) {
 }
 
 // Calls `fn` with the box once it shows and is modal (polled from timers, so it
-// runs inside the box's modal loop); gives up after about 10 s, leaving the
-// test to fail on what `fn` did not record.
+// runs inside the box's modal loop). Gives up after about 10 s: the test
+// fails and the box is closed, so a box that never got ready cannot hold
+// the test for good.
 inline void when_box_shows(std::function<void(const std::string&)> fn,
                            int tries = 500) {
   tk::after(20, [fn, tries] {
     // Ready once it holds the grab and the keyboard, as a user waits to
-    // see it before pressing keys: under load the X server's focus events
-    // for an earlier box can come after this one has taken the focus.
+    // see it before pressing keys.
     auto top = shown_message_box();
-    if (top && tk::call({"grab", "current"}) == *top &&
-        has_focus_inside(*top)) {
+    const bool modal = top && tk::call({"grab", "current"}) == *top;
+    if (modal && !has_focus_inside(*top) && tries < 500 && tries % 100 == 0) {
+      // With no window manager, the X server's focus event for a window
+      // focused before the box can come after the box took the keyboard,
+      // and Tk then gives it back there. A user would click the box: its
+      // window takes the keyboard back to where it last was inside it.
+      const std::string last = tk::call({"focus", "-lastfor", *top});
+      tk::call({"focus", "-force", tk::Ref{last}});
+    }
+    if (modal && has_focus_inside(*top)) {
       tk::update();
       fn(*top);
       // A box the keys did not close would hold the test for good.
@@ -137,7 +145,15 @@ inline void when_box_shows(std::function<void(const std::string&)> fn,
       });
       return;
     }
-    if (tries > 0) when_box_shows(fn, tries - 1);
+    if (tries > 0) {
+      when_box_shows(fn, tries - 1);
+      return;
+    }
+    // No box at all is for the test to find out (it records what `fn`
+    // did not do); a box that never took the keyboard is closed here.
+    if (!top) return;
+    ADD_FAILURE() << "the message box never took the keyboard";
+    tk::call({"destroy", tk::Ref{*top}});
   });
 }
 

@@ -23,6 +23,9 @@ class MessageBoxTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
     qvtest::TkTest::SetUp();
+    // The boxes are answered where the keyboard focus is, which display
+    // tests running beside would take away on a shared X server.
+    move_to_private_display();
     tk::set_dialog_labels(
         {.yes = "نعم", .no = "لا", .ok = "موافق", .cancel = "إلغاء"});
     root_.wm({"geometry", "500x400+40+30"});
