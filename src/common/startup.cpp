@@ -33,6 +33,12 @@ void init() {
   tk::set_background_error_handler(log_background_error);
 }
 
+void after_first_paint(const tk::Widget& anchor, std::function<void()> start) {
+  tk::after(kNetworkStartMs, [anchor, start = std::move(start)] {
+    if (anchor.exists()) start();
+  });
+}
+
 const std::filesystem::path& bundle_dir() {
   if (bundle_override()) return *bundle_override();
   static const std::filesystem::path dir =
