@@ -384,34 +384,47 @@ void write_start_inputs(const fs::path& dir) {
   }
 }
 
+// Each iteration starts StickyNotes and the plain page one after the
+// other, taking turns at going first, so both meet the same load; the
+// iteration's time is StickyNotes', the plain page's figures are counters
+// beside it (plain_*), and x_plain is the ratio of the mean times.
 void BM_StartToFirstPaint(benchmark::State& state) {
-  const bool plain = state.range(0) == 1;
   const fs::path dir = bench_dir() / "start";
   write_start_inputs(dir);
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  std::vector<std::string> argv =
-      plain ? std::vector<std::string>{"wish", QV_BENCH_DIR "/sticky_page.tcl",
-                                       (bin / "brand" / "logo_34.png").string(),
-                                       (dir / "rows.tcl").string()}
-            : std::vector<std::string>{(bin / "StickyNotes").string()};
-  double rss = 0, anon = 0, libraries = 0;
+  const std::vector<std::string> program = {(bin / "StickyNotes").string()};
+  const std::vector<std::string> plain = {
+      "wish", QV_BENCH_DIR "/sticky_page.tcl",
+      (bin / "brand" / "logo_34.png").string(), (dir / "rows.tcl").string()};
+  struct Sums {
+    double seconds = 0, rss = 0, anon = 0, libraries = 0;
+    void add(const Started& s) {
+      seconds += s.seconds;
+      rss += static_cast<double>(s.rss_kib);
+      anon += static_cast<double>(s.anon_kib);
+      libraries += static_cast<double>(s.libraries);
+    }
+  } ours, floor;
+  bool plain_first = false;
   for (auto _ : state) {
-    Started s = start_and_paint(argv, dir / "appdata");
+    if (plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
+    Started s = start_and_paint(program, dir / "appdata");
+    if (!plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
+    plain_first = !plain_first;
+    ours.add(s);
     state.SetIterationTime(s.seconds);
-    rss += static_cast<double>(s.rss_kib);
-    anon += static_cast<double>(s.anon_kib);
-    libraries += static_cast<double>(s.libraries);
   }
   auto n = static_cast<double>(state.iterations());
-  state.counters["rss_MiB"] = rss / n / 1024;
-  state.counters["anon_MiB"] = anon / n / 1024;
-  state.counters["libraries"] = libraries / n;
-  state.SetLabel(plain ? "plain wish page" : "StickyNotes");
+  state.counters["plain_ms"] = floor.seconds / n * 1e3;
+  state.counters["x_plain"] = ours.seconds / floor.seconds;
+  state.counters["rss_MiB"] = ours.rss / n / 1024;
+  state.counters["plain_rss_MiB"] = floor.rss / n / 1024;
+  state.counters["anon_MiB"] = ours.anon / n / 1024;
+  state.counters["plain_anon_MiB"] = floor.anon / n / 1024;
+  state.counters["libraries"] = ours.libraries / n;
+  state.counters["plain_libraries"] = floor.libraries / n;
 }
 BENCHMARK(BM_StartToFirstPaint)
-    ->ArgName("plain_wish")
-    ->Arg(0)
-    ->Arg(1)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
