@@ -78,11 +78,9 @@ void set_window_icon(const tk::Widget& root) {
       root.wm({"iconbitmap", file});
       root.wm({"iconbitmap", "-default", file});
     } else {
-      // Kept for the life of the process (never destroyed at exit, when
-      // Tcl may be gone): windows created later take the same picture.
-      static auto* image = new std::optional<tk::PhotoImage>;
-      *image = tk::PhotoImage::from_file(icon);
-      root.wm({"iconphoto", "-default", **image});
+      // Tk keeps a copy of the pixels for this window and every later
+      // one, so the image itself goes at once.
+      root.wm({"iconphoto", "-default", tk::PhotoImage::from_file(icon)});
     }
   } catch (const tk::TclError&) {
     // An unusable icon file leaves Tk's own icon.
