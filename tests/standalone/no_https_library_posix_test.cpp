@@ -29,6 +29,20 @@ bool maps_libcurl(pid_t pid) {
   return maps.find("libcurl") != std::string::npos;
 }
 
+// What a window manager sends when the user closes the window.
+void ask_to_close(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] =
+      static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
 class NoHttpsLibraryTest : public qvtest::ProgramTest {
  protected:
   const fs::path stand_in_ = dir_.path() / "missing" / "libcurl.so.4";
@@ -69,7 +83,10 @@ TEST_F(NoHttpsLibraryTest, StickyNotesStartsShowsItsPageAndStaysOffline) {
   // other libcurl mapped in its place.
   EXPECT_TRUE(program.running());
   EXPECT_FALSE(maps_libcurl(program.pid()));
-  EXPECT_EQ(x_.shown("StickyNotes").size(), 1u);
+  ASSERT_EQ(x_.shown("StickyNotes").size(), 1u);
+  // Its event loop still answers: closed as a user closes it, it ends.
+  ask_to_close(x_.get(), x_.shown("StickyNotes")[0]);
+  EXPECT_EQ(program.wait(), 0);
 }
 
 }  // namespace
