@@ -22,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "helpers/store/json_store.h"
@@ -279,6 +280,7 @@ struct Started {
   double seconds;  // from spawn to the end of the first paint
   long rss_kib;
   long anon_kib;
+  long libraries;  // distinct shared objects mapped at that moment
 };
 
 long smaps_field(pid_t pid, const std::string& field) {
@@ -290,6 +292,23 @@ long smaps_field(pid_t pid, const std::string& field) {
     }
   }
   return -1;
+}
+
+// Each library shows up in several mappings (code, data, read-only):
+// counted once by its file. Tk's own loadable .so counts like any other.
+long shared_libraries(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    std::string path = line.substr(slash);
+    std::string name = fs::path(path).filename().string();
+    if (name.ends_with(".so") || name.find(".so.") != std::string::npos)
+      files.insert(path);
+  }
+  return static_cast<long>(files.size());
 }
 
 Started start_and_paint(const std::vector<std::string>& argv,
@@ -335,7 +354,8 @@ Started start_and_paint(const std::vector<std::string>& argv,
                              started.time_since_epoch())
                              .count();
   Started s{static_cast<double>(painted_us - started_us) / 1e6,
-            smaps_field(pid, "Rss"), smaps_field(pid, "Anonymous")};
+            smaps_field(pid, "Rss"), smaps_field(pid, "Anonymous"),
+            shared_libraries(pid)};
   ::close(to_child[1]);
   int status;
   ::waitpid(pid, &status, 0);
@@ -364,32 +384,47 @@ void write_start_inputs(const fs::path& dir) {
   }
 }
 
+// Each iteration starts StickyNotes and the plain page one after the
+// other, taking turns at going first, so both meet the same load; the
+// iteration's time is StickyNotes', the plain page's figures are counters
+// beside it (plain_*), and x_plain is the ratio of the mean times.
 void BM_StartToFirstPaint(benchmark::State& state) {
-  const bool plain = state.range(0) == 1;
   const fs::path dir = bench_dir() / "start";
   write_start_inputs(dir);
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  std::vector<std::string> argv =
-      plain ? std::vector<std::string>{"wish", QV_BENCH_DIR "/sticky_page.tcl",
-                                       (bin / "brand" / "logo_34.png").string(),
-                                       (dir / "rows.tcl").string()}
-            : std::vector<std::string>{(bin / "StickyNotes").string()};
-  double rss = 0, anon = 0;
+  const std::vector<std::string> program = {(bin / "StickyNotes").string()};
+  const std::vector<std::string> plain = {
+      "wish", QV_BENCH_DIR "/sticky_page.tcl",
+      (bin / "brand" / "logo_34.png").string(), (dir / "rows.tcl").string()};
+  struct Sums {
+    double seconds = 0, rss = 0, anon = 0, libraries = 0;
+    void add(const Started& s) {
+      seconds += s.seconds;
+      rss += static_cast<double>(s.rss_kib);
+      anon += static_cast<double>(s.anon_kib);
+      libraries += static_cast<double>(s.libraries);
+    }
+  } ours, floor;
+  bool plain_first = false;
   for (auto _ : state) {
-    Started s = start_and_paint(argv, dir / "appdata");
+    if (plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
+    Started s = start_and_paint(program, dir / "appdata");
+    if (!plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
+    plain_first = !plain_first;
+    ours.add(s);
     state.SetIterationTime(s.seconds);
-    rss += static_cast<double>(s.rss_kib);
-    anon += static_cast<double>(s.anon_kib);
   }
   auto n = static_cast<double>(state.iterations());
-  state.counters["rss_MiB"] = rss / n / 1024;
-  state.counters["anon_MiB"] = anon / n / 1024;
-  state.SetLabel(plain ? "plain wish page" : "StickyNotes");
+  state.counters["plain_ms"] = floor.seconds / n * 1e3;
+  state.counters["x_plain"] = ours.seconds / floor.seconds;
+  state.counters["rss_MiB"] = ours.rss / n / 1024;
+  state.counters["plain_rss_MiB"] = floor.rss / n / 1024;
+  state.counters["anon_MiB"] = ours.anon / n / 1024;
+  state.counters["plain_anon_MiB"] = floor.anon / n / 1024;
+  state.counters["libraries"] = ours.libraries / n;
+  state.counters["plain_libraries"] = floor.libraries / n;
 }
 BENCHMARK(BM_StartToFirstPaint)
-    ->ArgName("plain_wish")
-    ->Arg(0)
-    ->Arg(1)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -19,7 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Qorvane <support@qorvane.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Web addresses open through xdg-open; Arabic and symbols need the fonts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-dejavu-core")
+# libcurl.so.4 is loaded at the first HTTPS request, not linked, so
+# shlibdeps cannot see it: named here (7.85 for CURLOPT_PROTOCOLS_STR).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "xdg-utils, fonts-dejavu-core, libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

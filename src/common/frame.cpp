@@ -44,29 +44,31 @@ void draw_links(const tk::Widget& box) {
   }
 }
 
-// Reads the links page on a worker and, when that rewrote the cache,
-// draws the links again from it.
+// Reads the links page on a worker, once the window has been drawn, and,
+// when that rewrote the cache, draws the links again from it.
 void refresh_links(const tk::Widget& bar, const tk::Widget& box) {
-  try {
-    // Read here, on the main thread, and handed over by value (or, for
-    // the CA file, fixed before the worker reads it).
-    std::string page_api = LINKS_PAGE_API();
-    (void)settings::ca_file();
-    std::filesystem::path cache = _cache_file();
-    helpers::run_bg(
-        bar,
-        [page_api = std::move(page_api), cache = std::move(cache)] {
-          return _refresh_links(page_api, cache, {});
-        },
-        [box](helpers::Outcome<bool> wrote) {
-          if (wrote.index() == 0 && std::get<0>(wrote)) draw_links(box);
-        },
-        {}, kLinkChecks);
-  } catch (...) {
-    // No refresh: the links drawn at start stay.
-    helpers::log_failure("links refresh",
-                         helpers::describe(std::current_exception()));
-  }
+  after_first_paint(bar, [bar, box] {
+    try {
+      // Read here, on the main thread, and handed over by value (or, for
+      // the CA file, fixed before the worker reads it).
+      std::string page_api = LINKS_PAGE_API();
+      (void)settings::ca_file();
+      std::filesystem::path cache = _cache_file();
+      helpers::run_bg(
+          bar,
+          [page_api = std::move(page_api), cache = std::move(cache)] {
+            return _refresh_links(page_api, cache, {});
+          },
+          [box](helpers::Outcome<bool> wrote) {
+            if (wrote.index() == 0 && std::get<0>(wrote)) draw_links(box);
+          },
+          {}, kLinkChecks);
+    } catch (...) {
+      // No refresh: the links drawn at start stay.
+      helpers::log_failure("links refresh",
+                           helpers::describe(std::current_exception()));
+    }
+  });
 }
 
 }  // namespace

@@ -55,8 +55,9 @@ tk::Widget brand_header(const tk::Widget& root, const std::string& title,
 
 // Packs the footer bar and its line against the bottom edge of `root`:
 // the rights lines and the version at the right, the links at the left.
-// Starts the links refresh and redraws the links once when it reports new
-// ones within 21 checks, 500 ms apart. Gives the footer bar.
+// Starts the links refresh once the window has been drawn (common::
+// after_first_paint) and redraws the links once when it reports new ones
+// within 21 checks, 500 ms apart. Gives the footer bar.
 tk::Widget footer(const tk::Widget& root);
 // Another name for footer.
 tk::Widget rights_bar(const tk::Widget& root);

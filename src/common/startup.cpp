@@ -33,6 +33,12 @@ void init() {
   tk::set_background_error_handler(log_background_error);
 }
 
+void after_first_paint(const tk::Widget& anchor, std::function<void()> start) {
+  tk::after(kNetworkStartMs, [anchor, start = std::move(start)] {
+    if (anchor.exists()) start();
+  });
+}
+
 const std::filesystem::path& bundle_dir() {
   if (bundle_override()) return *bundle_override();
   static const std::filesystem::path dir =
@@ -72,11 +78,9 @@ void set_window_icon(const tk::Widget& root) {
       root.wm({"iconbitmap", file});
       root.wm({"iconbitmap", "-default", file});
     } else {
-      // Kept for the life of the process (never destroyed at exit, when
-      // Tcl may be gone): windows created later take the same picture.
-      static auto* image = new std::optional<tk::PhotoImage>;
-      *image = tk::PhotoImage::from_file(icon);
-      root.wm({"iconphoto", "-default", **image});
+      // Tk keeps a copy of the pixels for this window and every later
+      // one, so the image itself goes at once.
+      root.wm({"iconphoto", "-default", tk::PhotoImage::from_file(icon)});
     }
   } catch (const tk::TclError&) {
     // An unusable icon file leaves Tk's own icon.

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -46,6 +47,16 @@ void dpi_aware();
 // window created later. A missing or unusable file leaves Tk's own icon;
 // nothing is reported.
 void set_window_icon(const tk::Widget& root);
+
+// How long after the page is built its network work starts: time for the
+// first paint, which then competes neither with the workers' threads nor
+// with loading the HTTPS library.
+inline constexpr int kNetworkStartMs = 500;
+
+// Runs `start` on the main thread kNetworkStartMs from now, unless
+// `anchor` is gone by then. What `start` throws goes to the toolkit's
+// background-error handler. Main thread only.
+void after_first_paint(const tk::Widget& anchor, std::function<void()> start);
 
 // Applies the style sheet to `root`. Applying it twice changes nothing
 // visible.

@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 #include "common/identity.h"
+#include "common/startup.h"
 #include "common/update_notice_internal.h"
 #include "helpers/store/log.h"
 #include "helpers/tasks/task_runner.h"
@@ -65,12 +66,14 @@ void _update_button(const tk::Widget& parent, const std::string& product,
 }
 
 void update_button(const tk::Widget& parent, const std::string& product) {
-  // Settings are read here, on the main thread, before the worker needs
-  // them.
-  (void)settings::site_url();
-  (void)settings::ca_file();
-  _update_button(parent, product, [product] {
-    return site_client::check_update(product, VERSION);
+  // Once the window has been drawn. Settings are read then, on the main
+  // thread, before the worker needs them.
+  after_first_paint(parent, [parent, product] {
+    (void)settings::site_url();
+    (void)settings::ca_file();
+    _update_button(parent, product, [product] {
+      return site_client::check_update(product, VERSION);
+    });
   });
 }
 

@@ -22,9 +22,10 @@ inline constexpr const char* UPDATE_BUTTON_TEXT = "⬆ تحديث جديد";
 inline constexpr const char* UPDATE_TITLE = "تحديث جديد";
 inline constexpr const char* UPDATE_QUESTION = "أفتح صفحة التحميل؟";
 
-// Starts the version check of `product` against VERSION; shows the button
-// in `parent` (the header's button frame) when a newer version is
-// reported within the polls: the first 800 ms after the call, then every
+// Starts the version check of `product` against VERSION once the window
+// has been drawn (common::after_first_paint); shows the button in
+// `parent` (the header's button frame) when a newer version is reported
+// within the polls: the first 800 ms after the check started, then every
 // 500 ms, at most 31.
 void update_button(const tk::Widget& parent, const std::string& product);
 

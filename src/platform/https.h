@@ -1,5 +1,7 @@
 // HTTPS requests: the program's only way onto the network. libcurl on
 // POSIX systems (https_posix.cpp), WinHTTP on Windows (https_win.cpp).
+// libcurl is loaded by the first request; where it cannot be, every
+// request fails with kConnect and a message naming why, as offline.
 //
 // What every request guarantees, on both systems:
 //   - only "https://" addresses are requested; any other address fails

@@ -1,7 +1,9 @@
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -10,17 +12,82 @@
 namespace platform {
 namespace {
 
-// Once per process, never undone: requests run on daemon threads that may
-// still be inside libcurl or OpenSSL while the process exits, so neither
-// library may tear its global state down at exit.
-void global_init() {
+// libcurl is loaded by the first request, not linked: with its TLS,
+// Kerberos, LDAP, SSH and the rest it is about half the libraries the
+// programs would otherwise map before their first paint, and nothing needs
+// it that early. The soname is the one the package depends on (libcurl4).
+constexpr const char* kLibcurl = "libcurl.so.4";
+
+// The libcurl functions used, resolved once; `easy_init` is null when the
+// library could not be loaded, and `failure` says why.
+struct Curl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  std::string failure;
+};
+
+template <class F>
+bool resolve(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+Curl load_curl() {
+  Curl curl;
+  // Tests name a library that is not there; read once, with the load.
+  const char* path = std::getenv("QV_LIBCURL");
+  if (path == nullptr || *path == '\0') path = kLibcurl;
+  // Never closed: requests run on daemon threads that may still be inside
+  // libcurl while the process exits.
+  void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    curl.failure = std::string("no HTTPS: ") + (why != nullptr ? why : path);
+    return curl;
+  }
+  Curl found;
+  if (!resolve(library, "curl_global_init", found.global_init) ||
+      !resolve(library, "curl_easy_init", found.easy_init) ||
+      !resolve(library, "curl_easy_cleanup", found.easy_cleanup) ||
+      !resolve(library, "curl_easy_setopt", found.easy_setopt) ||
+      !resolve(library, "curl_easy_perform", found.easy_perform) ||
+      !resolve(library, "curl_easy_getinfo", found.easy_getinfo) ||
+      !resolve(library, "curl_easy_strerror", found.easy_strerror) ||
+      !resolve(library, "curl_slist_append", found.slist_append) ||
+      !resolve(library, "curl_slist_free_all", found.slist_free_all)) {
+    curl.failure = std::string("no HTTPS: ") + path + " lacks a function";
+    return curl;
+  }
+  // The first OpenSSL initialisation decides whether OpenSSL registers its
+  // clean-up with atexit; libcurl's own would. Found among libcurl's own
+  // dependencies; a libcurl on another TLS library has none to tame.
+  decltype(&::OPENSSL_init_crypto) openssl_init = nullptr;
+  if (resolve(library, "OPENSSL_init_crypto", openssl_init)) {
+    openssl_init(OPENSSL_INIT_NO_ATEXIT, nullptr);
+  }
+  if (found.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    curl.failure = std::string("no HTTPS: ") + path + " failed to start";
+    return curl;
+  }
+  return found;
+}
+
+// Once per process, by the first request's thread, never undone: neither
+// library may tear its global state down at exit (see load_curl). Later
+// requests, also those made while the first one loads, see the same
+// outcome.
+const Curl& curl() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    // The first OpenSSL initialisation decides whether OpenSSL registers
-    // its clean-up with atexit; libcurl's own would.
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-  });
+  static const Curl* loaded = nullptr;
+  std::call_once(once, [] { loaded = new Curl(load_curl()); });
+  return *loaded;
 }
 
 struct Sink {
@@ -41,10 +108,10 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { curl().easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl().slist_free_all(l); }
 };
 
 HttpsReply failure(HttpsError error, std::string message) {
@@ -93,14 +160,19 @@ HttpsReply https_request(const HttpsRequest& request) {
   if (request.method != "GET" && request.method != "POST") {
     return failure(HttpsError::kBadUrl, "unsupported method");
   }
-  global_init();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return failure(HttpsError::kOther, "curl_easy_init failed");
-  CURL* c = curl.get();
+  const Curl& lib = curl();
+  // Without the library there is no network: the program stays offline,
+  // as when no connection can be made.
+  if (lib.easy_init == nullptr) {
+    return failure(HttpsError::kConnect, lib.failure);
+  }
+  std::unique_ptr<CURL, CurlDeleter> handle(lib.easy_init());
+  if (!handle) return failure(HttpsError::kOther, "curl_easy_init failed");
+  CURL* c = handle.get();
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
-  auto add_header = [&headers](const std::string& line) {
-    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+  auto add_header = [&headers, &lib](const std::string& line) {
+    curl_slist* grown = lib.slist_append(headers.get(), line.c_str());
     if (grown == nullptr) return false;
     // curl_slist_append gives back the list's head, which stays the same
     // once the list exists.
@@ -124,45 +196,45 @@ HttpsReply https_request(const HttpsRequest& request) {
   std::string ca_file;
   if (!request.ca_file.empty()) ca_file = request.ca_file.string();
 
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
   // https alone, for the first address and for every redirect.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca_file.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file.empty()) lib.easy_setopt(c, CURLOPT_CAINFO, ca_file.c_str());
   // Signals cannot interrupt a thread among others; the resolver is
   // threaded, so the time-out still covers name lookup.
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(sink.limit));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                  static_cast<long>(request.timeout.count()));
+  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                  static_cast<curl_off_t>(sink.limit));
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+  if (headers) lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   if (request.method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.form_body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.form_body.size()));
+    lib.easy_setopt(c, CURLOPT_POST, 1L);
+    lib.easy_setopt(c, CURLOPT_POSTFIELDS, request.form_body.data());
+    lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                    static_cast<curl_off_t>(request.form_body.size()));
   } else {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
   }
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = lib.easy_perform(c);
   long redirects = 0;
-  curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
+  lib.easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
   if (code != CURLE_OK || sink.too_large) {
     std::string message =
-        error_text[0] != 0 ? error_text : curl_easy_strerror(code);
+        error_text[0] != 0 ? error_text : lib.easy_strerror(code);
     return failure(classify(code, sink.too_large, redirects), message);
   }
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   HttpsReply reply;
   reply.error = HttpsError::kNone;
   reply.status = static_cast<int>(status);

@@ -75,6 +75,7 @@ class Child {
     if (!status_ && pid_ > 0) wait(5);
   }
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   bool running() {
     poll();
     return pid_ > 0 && !status_;
