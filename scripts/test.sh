@@ -6,10 +6,9 @@
 #   bash scripts/test.sh              # normal build in build/
 #   bash scripts/test.sh --sanitize   # AddressSanitizer + UBSan in build-asan/
 #   bash scripts/test.sh --tsan       # ThreadSanitizer in build-tsan/
-# The ThreadSanitizer run takes only the tests labelled "threads" (those
-# whose code shares data between threads, see tests/CMakeLists.txt) and
-# stops at the first race; scripts/tsan.supp lists what it ignores of
-# Tcl's own.
+# The ThreadSanitizer run takes only the tests marked THREADS (those whose
+# code shares data between threads, see tests/CMakeLists.txt) and stops at
+# the first race; scripts/tsan.supp lists what it ignores of Tcl's own.
 # Extra arguments after the mode go to the whole-program runs, such as
 # --gtest_repeat=3.
 set -euo pipefail
@@ -52,22 +51,13 @@ cmake --build "$build"
 
 source scripts/xvfb.sh
 qv_start_xvfb
-ctest_args=()
-[[ $tsan == 1 ]] && ctest_args=(-L threads)
-ctest --test-dir "$build" --output-on-failure -j2 "${ctest_args[@]}"
+ctest --test-dir "$build" --output-on-failure -j2
 
-# The ThreadSanitizer run: the programs whose cases ctest ran above, each
-# whole and shuffled, since some races need two tests in one process.
+# The ThreadSanitizer build holds only the programs whose code shares data
+# between threads (tsan_programs.txt): each whole and shuffled too, since
+# some races need two tests in one process.
 if [[ $tsan == 1 ]]; then
-  mapfile -t programs < <(ctest --test-dir "$build" -L threads \
-    --show-only=json-v1 | python3 -c '
-import json, sys
-seen = []
-for test in json.load(sys.stdin)["tests"]:
-    program = test["command"][0]
-    if program not in seen:
-        seen.append(program)
-print("\n".join(seen))')
+  mapfile -t programs <"$build/tsan_programs.txt"
   for bin in "${programs[@]}"; do
     "$bin" --gtest_shuffle --gtest_brief=1 "$@"
   done
