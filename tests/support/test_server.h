@@ -150,12 +150,45 @@ inline std::string url_host(const std::string& ip) {
   return ip == "127.0.0.1" ? "localhost" : ip;
 }
 
+// cpp-httplib's server keeps function-local statics (the request methods
+// it knows, for one) that the first request to reach them makes. The
+// system's library is not built with ThreadSanitizer, so the fast path of
+// their guards is a plain load it cannot see: when the first two requests
+// of a process meet there, it reports a race that is not one. A GET and a
+// POST answered once per process, before any test's server starts, make
+// them first; the reply's socket orders that before every later request.
+inline void make_server_statics() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    httplib::Server server;
+    auto answer = [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("{}", "application/json");
+    };
+    server.Get(".*", answer);
+    server.Post(".*", answer);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) return;
+    std::thread thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+      httplib::Client client("127.0.0.1", port);
+      client.Get("/?a=1");
+      client.Post("/", "a=1", "application/x-www-form-urlencoded");
+    }
+    server.stop();
+    thread.join();
+  });
+}
+
 // An HTTPS server on 127.0.0.1, or another loopback address `ip` (or a
 // plain HTTP one, with pki null).
 class HttpsTestServer {
  public:
   explicit HttpsTestServer(const TestPki* pki, std::string ip = "127.0.0.1")
       : ip_(std::move(ip)) {
+    make_server_statics();
     if (pki != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(pki->cert(), pki->key());
     } else {
