@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/keysym.h"
 #include "platform/platform.h"
 
 namespace tk {
@@ -142,10 +143,28 @@ int parse_int(const std::string& s) {
   return r.ec == std::errc() ? v : 0;
 }
 
-// Percent fields of a binding, in the order bind_script passes them.
+// Percent fields of a binding, in the order bind_script passes them. The
+// key's symbol is its name (%K), or where naming it through Tk keeps
+// memory per key its number (%N), named here (platform/keysym.h).
 constexpr const char* kFields[] = {"%W", "%T", "%x", "%y", "%X", "%Y", "%K",
                                    "%k", "%A", "%s", "%w", "%h", "%b", "%D"};
 constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+constexpr int kKeysymField = 6;
+
+const char* field(int i) {
+  if (i == kKeysymField && platform::names_keysyms()) return "%N";
+  return kFields[i];
+}
+
+std::string keysym_of(const std::string& field_text) {
+  if (field_text == "??") return "";  // not a key event
+  if (!platform::names_keysyms()) return field_text;
+  unsigned long number = 0;
+  auto r = std::from_chars(field_text.data(),
+                           field_text.data() + field_text.size(), number);
+  if (r.ec != std::errc()) return "";
+  return platform::keysym_name(number);
+}
 
 Event parse_event(int objc, Tcl_Obj* const objv[]) {
   std::vector<std::string> f(kFieldCount);
@@ -158,7 +177,7 @@ Event parse_event(int objc, Tcl_Obj* const objv[]) {
   e.y = parse_int(f[3]);
   e.x_root = parse_int(f[4]);
   e.y_root = parse_int(f[5]);
-  e.keysym = f[6] == "??" ? "" : f[6];
+  e.keysym = keysym_of(f[kKeysymField]);
   e.keycode = parse_int(f[7]);
   e.char_ = f[8] == "??" ? "" : f[8];
   e.state = static_cast<unsigned>(parse_int(f[9]));
@@ -406,9 +425,9 @@ void delete_command(const std::string& name) {
 
 std::string bind_script(const std::string& name) {
   std::string script = name;
-  for (const char* f : kFields) {
+  for (int i = 0; i < kFieldCount; ++i) {
     script += ' ';
-    script += f;
+    script += field(i);
   }
   return script;
 }

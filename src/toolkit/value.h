@@ -24,7 +24,7 @@ struct Event {
   std::string type;    // %T as a number in text, e.g. "3" for KeyRelease
   int x = 0, y = 0;    // %x %y
   int x_root = 0, y_root = 0;  // %X %Y
-  std::string keysym;          // %K
+  std::string keysym;          // %K (named from %N on X11)
   int keycode = 0;             // %k
   std::string char_;           // %A
   unsigned state = 0;          // %s
