@@ -1,0 +1,150 @@
+// Keys as an X server delivers them (XTEST, through xdotool) into a field
+// of the editing layer with a key binding of the program's own, as the
+// note window has: what the bindings see of each key, and the process's
+// heap staying flat over thousands of Arabic letters, whose keysyms Xlib
+// names only by making up a string.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/utf8.h"
+#include "support/tk_fixture.h"
+#include "toolkit/edit/field.h"
+#include "toolkit/widgets.h"
+// Last: its macros (None, Bool) would clash with names above.
+#include <X11/Xlib.h>
+
+namespace {
+
+// Letters of an Arabic layout that Xlib has no names for, given to
+// keycodes the keymap leaves empty (as xdotool itself maps them).
+const std::vector<std::string> kArabic = {"U0627", "U0628", "U0644", "U0645"};
+
+class EditKeysMemoryTest : public qvtest::TkTest {
+ protected:
+  void SetUp() override {
+    qvtest::TkTest::SetUp();
+    if (!move_to_private_display()) GTEST_SKIP() << "needs Xvfb";
+    if (!qvtest::run_tool({"xdotool", "version"})) {
+      GTEST_SKIP() << "needs xdotool";
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(dpy, &low, &high);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low),
+                                      high - low + 1, &per);
+    std::size_t given = 0;
+    for (int code = high; code >= low && given < kArabic.size(); --code) {
+      bool empty = true;
+      for (int k = 0; k < per; ++k)
+        empty = empty && map[(code - low) * per + k] == 0;
+      if (!empty) continue;
+      KeySym sym = XStringToKeysym(kArabic[given++].c_str());
+      XChangeKeyboardMapping(dpy, code, 1, &sym, 1);
+    }
+    XFree(map);
+    XSync(dpy, False);
+    ASSERT_EQ(given, kArabic.size());
+    XCloseDisplay(dpy);
+    text_ = tk::make<tk::Text>(root_, "text", {{"width", 40}, {"height", 6}});
+    text_.pack({{"fill", "both"}, {"expand", true}});
+    settle();
+    tk::edit::attach(text_);
+    text_.bind("<KeyRelease>", [this](tk::Event& e) {
+      ++releases_;
+      if (recording_) released_.push_back(e.keysym);
+    });
+    tk::call({"focus", "-force", text_});
+    settle();
+  }
+
+  // Presses and releases each key in turn, and waits until the last
+  // release has been handled. A hundred keys at a time, as a fast typist
+  // gets ahead of the program: Tcl keeps the memory of the longest queue
+  // of events for good, which must not pass for memory kept per key.
+  void type(const std::vector<std::string>& keys) {
+    for (std::size_t from = 0; from < keys.size(); from += 100) {
+      const std::size_t to = std::min(keys.size(), from + 100);
+      const std::size_t until = releases_ + (to - from);
+      std::vector<tk::Value> argv{"xdotool", "key", "--delay", "0"};
+      for (std::size_t i = from; i < to; ++i) argv.emplace_back(keys[i]);
+      qvtest::run_tool(argv);
+      ASSERT_TRUE(qvtest::pump_until([&] { return releases_ >= until; }));
+    }
+  }
+
+  static long long heap_in_use() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+  }
+
+  tk::Text text_;
+  std::size_t releases_ = 0;
+  bool recording_ = false;  // names kept only where the test looks
+  std::vector<std::string> released_;
+};
+
+TEST_F(EditKeysMemoryTest, KeysReachTheFieldAndBindingsWithTheirNames) {
+  struct Row {
+    std::vector<std::string> keys;
+    const char* text;                   // the field's logical text after
+    std::vector<std::string> released;  // what the binding saw
+  };
+  const Row rows[] = {
+      {{"U0627", "U0644"}, "ال", {"U0627", "U0644"}},
+      {{"a", "b"}, "ab", {"a", "b"}},
+      {{"U0645", "space", "1", "BackSpace"},
+       "م ",
+       {"U0645", "space", "1", "BackSpace"}},
+      {{"Return", "U0628", "Left"}, "\nب", {"Return", "U0628", "Left"}},
+  };
+  recording_ = true;
+  for (const Row& r : rows) {
+    tk::edit::field_of(text_)->set_text("");
+    released_.clear();
+    type(r.keys);
+    EXPECT_EQ(tk::edit::field_of(text_)->text(), r.text) << r.keys.front();
+    EXPECT_EQ(released_, r.released) << r.keys.front();
+  }
+}
+
+TEST_F(EditKeysMemoryTest, ArabicLettersKeepNoMoreMemoryThanLatinOnes) {
+  // Words of four letters, each taken away again: the text stays short.
+  // The same words in Latin letters take the same road through Tk and the
+  // field, so what Tk, Tcl and the field keep as they go cancels out, and
+  // what is left is what naming the Arabic keys kept.
+  auto words = [](const std::vector<std::string>& letters) {
+    std::vector<std::string> keys;
+    for (int w = 0; w < 250; ++w) {
+      for (const std::string& k : letters) keys.push_back(k);
+      for (int i = 0; i < 4; ++i) keys.push_back("BackSpace");
+    }
+    return keys;
+  };
+  const std::vector<std::string> arabic = words(kArabic);
+  const std::vector<std::string> latin = words({"a", "b", "l", "m"});
+  type(arabic);  // warm up: Tcl's and Tk's caches fill
+  type(latin);
+  long long by_arabic = 0, by_latin = 0;
+  for (int i = 0; i < 3; ++i) {
+    long long before = heap_in_use();
+    type(arabic);
+    by_arabic += heap_in_use() - before;
+    before = heap_in_use();
+    type(latin);
+    by_latin += heap_in_use() - before;
+  }
+  const int letters = 3 * 250 * 4;
+  // Before, each Arabic letter kept two small strings, its press and its
+  // release named through Xlib: 64 bytes a letter.
+  EXPECT_LT(by_arabic - by_latin, letters * 16)
+      << by_arabic << " bytes over " << letters << " Arabic letters, "
+      << by_latin << " over as many Latin ones";
+  EXPECT_EQ(tk::edit::field_of(text_)->text(), "");
+}
+
+}  // namespace
