@@ -150,6 +150,26 @@ constexpr const char* kFields[] = {"%W", "%T", "%x", "%y", "%X", "%Y", "%K",
                                    "%k", "%A", "%s", "%w", "%h", "%b", "%D"};
 constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
 constexpr int kKeysymField = 6;
+constexpr int kCharField = 8;
+
+// Whether the last event of a binding's sequence is a key release:
+// "<KeyRelease>", "<Control-KeyRelease-a>".
+bool ends_in_key_release(const std::string& sequence) {
+  const std::size_t open = sequence.rfind('<');
+  if (open == std::string::npos || sequence.compare(open, 2, "<<") == 0 ||
+      (open > 0 && sequence[open - 1] == '<')) {
+    return false;
+  }
+  std::string_view last = std::string_view(sequence).substr(open + 1);
+  last = last.substr(0, last.find('>'));
+  while (!last.empty()) {
+    const std::size_t end = last.find_first_of("- ");
+    if (last.substr(0, end) == "KeyRelease") return true;
+    if (end == std::string_view::npos) break;
+    last.remove_prefix(end + 1);
+  }
+  return false;
+}
 
 const char* field(int i) {
   if (i == kKeysymField && platform::names_keysyms()) return "%N";
@@ -423,11 +443,14 @@ void delete_command(const std::string& name) {
   Tcl_DeleteCommand(g_interp, name.c_str());
 }
 
-std::string bind_script(const std::string& name) {
+std::string bind_script(const std::string& name, const std::string& sequence) {
+  // Tk 8.6 on X11 allocates the text of %A for a key release and never
+  // frees it: a release's character is never asked for.
+  const bool release = ends_in_key_release(sequence);
   std::string script = name;
   for (int i = 0; i < kFieldCount; ++i) {
     script += ' ';
-    script += field(i);
+    script += release && i == kCharField ? "{}" : field(i);
   }
   return script;
 }
