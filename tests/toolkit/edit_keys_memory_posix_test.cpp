@@ -1,8 +1,7 @@
 // Keys as an X server delivers them (XTEST, through xdotool) into a field
-// of the editing layer with a key binding of the program's own, as the
-// note window has: what the bindings see of each key, and the process's
-// heap staying flat over thousands of Arabic letters, whose keysyms Xlib
-// names only by making up a string.
+// of the editing layer with a key release binding of the program's own,
+// as the note window has: what the bindings see of each key, and the
+// process's heap staying flat over thousands of keys.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -112,39 +111,41 @@ TEST_F(EditKeysMemoryTest, KeysReachTheFieldAndBindingsWithTheirNames) {
   }
 }
 
-TEST_F(EditKeysMemoryTest, ArabicLettersKeepNoMoreMemoryThanLatinOnes) {
-  // Words of four letters, each taken away again: the text stays short.
-  // The same words in Latin letters take the same road through Tk and the
-  // field, so what Tk, Tcl and the field keep as they go cancels out, and
-  // what is left is what naming the Arabic keys kept.
-  auto words = [](const std::vector<std::string>& letters) {
+TEST_F(EditKeysMemoryTest, TypingKeepsNoMemoryPerKey) {
+  // Words of four keys, each taken away again, so the text stays short
+  // and what the field holds does not grow.
+  struct Row {
+    const char* what;
+    std::vector<std::string> word;
+  };
+  const Row rows[] = {
+      {"Arabic letters", kArabic},
+      {"Latin letters", {"a", "b", "l", "m"}},
+      {"digits and signs", {"1", "0", "colon", "percent"}},
+  };
+  for (const Row& r : rows) {
     std::vector<std::string> keys;
-    for (int w = 0; w < 250; ++w) {
-      for (const std::string& k : letters) keys.push_back(k);
+    for (int w = 0; w < 200; ++w) {
+      for (const std::string& k : r.word) keys.push_back(k);
       for (int i = 0; i < 4; ++i) keys.push_back("BackSpace");
     }
-    return keys;
-  };
-  const std::vector<std::string> arabic = words(kArabic);
-  const std::vector<std::string> latin = words({"a", "b", "l", "m"});
-  type(arabic);  // warm up: Tcl's and Tk's caches fill
-  type(latin);
-  long long by_arabic = 0, by_latin = 0;
-  for (int i = 0; i < 3; ++i) {
-    long long before = heap_in_use();
-    type(arabic);
-    by_arabic += heap_in_use() - before;
-    before = heap_in_use();
-    type(latin);
-    by_latin += heap_in_use() - before;
+    type(keys);  // warm up
+    // Memory kept per key shows in every round; caches filling (the
+    // Arabic glyphs' and widths') only in the first few.
+    long long least = -1;
+    for (int i = 0; i < 6; ++i) {
+      const long long before = heap_in_use();
+      type(keys);
+      const long long grown = heap_in_use() - before;
+      if (least < 0 || grown < least) least = grown;
+    }
+    // Before, every key release kept its %A text in Tk (a small block
+    // each), and each Arabic letter two names made up by Xlib besides.
+    EXPECT_LT(least, static_cast<long long>(keys.size()) * 4)
+        << r.what << ": " << least << " bytes over " << keys.size()
+        << " keys in the round that kept least";
+    EXPECT_EQ(tk::edit::field_of(text_)->text(), "") << r.what;
   }
-  const int letters = 3 * 250 * 4;
-  // Before, each Arabic letter kept two small strings, its press and its
-  // release named through Xlib: 64 bytes a letter.
-  EXPECT_LT(by_arabic - by_latin, letters * 16)
-      << by_arabic << " bytes over " << letters << " Arabic letters, "
-      << by_latin << " over as many Latin ones";
-  EXPECT_EQ(tk::edit::field_of(text_)->text(), "");
 }
 
 }  // namespace
