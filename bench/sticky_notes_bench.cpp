@@ -340,6 +340,10 @@ void BM_KeystrokeMemory(benchmark::State& state) {
       },
       /*add=*/true);
   for (auto _ : state) {
+    if (tk::call({"auto_execok", "xdotool"}).empty()) {
+      state.SkipWithError("needs xdotool");
+      break;
+    }
     ArabicKeys keys;
     if (!keys.ready()) {
       state.SkipWithError("no empty keycodes for the Arabic letters");
