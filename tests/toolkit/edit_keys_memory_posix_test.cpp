@@ -1,7 +1,8 @@
 // Keys as an X server delivers them (XTEST, through xdotool) into a field
 // of the editing layer with a key release binding of the program's own,
 // as the note window has: what the bindings see of each key, and the
-// process's heap staying flat over thousands of keys.
+// process's heap staying flat over thousands of keys; and the undo
+// history of a note emptied again and again.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -12,6 +13,7 @@
 #include "platform/utf8.h"
 #include "support/tk_fixture.h"
 #include "toolkit/edit/field.h"
+#include "toolkit/edit/model.h"
 #include "toolkit/widgets.h"
 // Last: its macros (None, Bool) would clash with names above.
 #include <X11/Xlib.h>
@@ -21,6 +23,12 @@ namespace {
 // Letters of an Arabic layout that Xlib has no names for, given to
 // keycodes the keymap leaves empty (as xdotool itself maps them).
 const std::vector<std::string> kArabic = {"U0627", "U0628", "U0644", "U0645"};
+
+// Bytes the C heap has handed out.
+long long heap_in_use() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<long long>(m.uordblks + m.hblkhd);
+}
 
 class EditKeysMemoryTest : public qvtest::TkTest {
  protected:
@@ -74,11 +82,6 @@ class EditKeysMemoryTest : public qvtest::TkTest {
       qvtest::run_tool(argv);
       ASSERT_TRUE(qvtest::pump_until([&] { return releases_ >= until; }));
     }
-  }
-
-  static long long heap_in_use() {
-    struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks + m.hblkhd);
   }
 
   tk::Text text_;
@@ -145,6 +148,43 @@ TEST_F(EditKeysMemoryTest, TypingKeepsNoMemoryPerKey) {
         << r.what << ": " << least << " bytes over " << keys.size()
         << " keys in the round that kept least";
     EXPECT_EQ(tk::edit::field_of(text_)->text(), "") << r.what;
+  }
+}
+
+// A note typed in and emptied again and again, as a user clears one to
+// start over: the undo history keeps its last thousand steps, and the
+// text of the older ones goes with them.
+TEST(EditModelMemory, ANoteEmptiedAgainAndAgainKeepsNoOldText) {
+  struct Row {
+    const char* how;
+    void (*empty)(tk::edit::Model&);
+  };
+  const Row rows[] = {
+      {"erased", [](tk::edit::Model& m) { m.erase_selection(); }},
+      {"typed over", [](tk::edit::Model& m) { m.type(U"x"); }},
+      {"pasted over", [](tk::edit::Model& m) { m.insert(U"pasted"); }},
+  };
+  const std::u32string words[] = {U"اجتماع", U"مع",   U"Ahmed",
+                                  U"3:30",   U"بكرة", U"100%"};
+  for (const Row& r : rows) {
+    tk::edit::Model m;
+    long long after_two = 0;
+    for (int round = 0; round < 6; ++round) {
+      // 10,000 letters, a word (one undo step) at a time: more steps than
+      // the history keeps, so it is full from the first round on.
+      for (int w = 0; m.text().size() < 10000; ++w) {
+        for (char32_t c : words[w % std::size(words)]) {
+          m.type(std::u32string(1, c));
+        }
+        m.type(U" ");
+      }
+      m.select_all();
+      r.empty(m);
+      if (round == 1) after_two = heap_in_use();
+    }
+    // Before, the removed texts stayed at the front of the history: 40 KB
+    // a round.
+    EXPECT_LT(heap_in_use() - after_two, 4096) << r.how;
   }
 }
 
