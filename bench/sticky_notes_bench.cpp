@@ -322,10 +322,33 @@ std::vector<std::string> typed_keys(std::size_t count) {
   return keys;
 }
 
+// The note's text once `keys` are typed into an empty one, as it is
+// stored (line breaks at the end dropped).
+std::string text_after(const std::vector<std::string>& keys) {
+  static const std::map<std::string, char32_t> named = {
+      {"space", U' '}, {"colon", U':'}, {"percent", U'%'}, {"Return", U'\n'}};
+  std::u32string text;
+  for (const std::string& k : keys) {
+    if (k == "BackSpace") {
+      if (!text.empty()) text.pop_back();
+    } else if (auto it = named.find(k); it != named.end()) {
+      text.push_back(it->second);
+    } else if (k.size() > 1 && k[0] == 'U') {
+      text.push_back(
+          static_cast<char32_t>(std::stoul(k.substr(1), nullptr, 16)));
+    } else {
+      text.push_back(static_cast<char32_t>(k[0]));
+    }
+  }
+  while (!text.empty() && text.back() == U'\n') text.pop_back();
+  return platform::utf8_encode(text);
+}
+
 // 100,000 keys into note n0 of the page, from the X server (xdotool's
 // XTEST), handled as they come; every 10,000 the note is emptied
-// (Control+A, BackSpace). The figure: resident memory gained per 10,000
-// keys once the first 20,000 have warmed the caches; the counters
+// (Control+A, BackSpace), once the stored note is checked to hold every
+// key typed since it was last emptied. The figure: resident memory gained per
+// 10,000 keys once the first 20,000 have warmed the caches; the counters
 // rss_<n>k_MiB give the memory after each 10,000.
 void BM_KeystrokeMemory(benchmark::State& state) {
   const fs::path base = data_base(true);
@@ -350,8 +373,17 @@ void BM_KeystrokeMemory(benchmark::State& state) {
       break;
     }
     const std::vector<std::string> round = typed_keys(10000);
+    const std::string expected = text_after(round);
+    auto empty_note = [&] {
+      const std::size_t until = released + 2;  // "a" and BackSpace
+      tk::call(
+          {"exec", "xdotool", "key", "--delay", "0", "ctrl+a", "BackSpace"});
+      while (released < until) tk::update();
+    };
+    empty_note();  // the page's note had text of its own
     std::vector<long> rss;
-    for (int r = 0; r < 10; ++r) {
+    bool lost = false;
+    for (int r = 0; r < 10 && !lost; ++r) {
       for (std::size_t from = 0; from < round.size(); from += 200) {
         const std::size_t to = std::min(round.size(), from + 200);
         std::vector<tk::Value> argv{"exec", "xdotool", "key", "--delay", "0"};
@@ -360,11 +392,14 @@ void BM_KeystrokeMemory(benchmark::State& state) {
         tk::call(argv);
         while (released < until) tk::update();
       }
-      const std::size_t until = released + 2;  // "a" and BackSpace
-      tk::call(
-          {"exec", "xdotool", "key", "--delay", "0", "ctrl+a", "BackSpace"});
-      while (released < until) tk::update();
+      lost = page.tool->notes[0]["text"].get<std::string>() != expected;
+      empty_note();
+      lost = lost || page.tool->notes[0]["text"].get<std::string>() != "";
       rss.push_back(rss_kib());
+    }
+    if (lost) {
+      state.SkipWithError("the stored note is not what was typed");
+      break;
     }
     for (std::size_t r = 0; r < rss.size(); ++r) {
       state.counters["rss_" + std::to_string((r + 1) * 10) + "k_MiB"] =
