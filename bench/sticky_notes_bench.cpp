@@ -6,6 +6,8 @@
 //   changing the same row plus a durable write of the same bytes;
 // - one letter typed in the middle of a 2,000-character mixed note by the
 //   editing layer, beside Tk's own text widget taking the same key;
+// - resident memory over 100,000 keys typed into a note as the X server
+//   delivers them, the note emptied every 10,000;
 // - start to first paint, and memory after start, of the StickyNotes
 //   program with 100 notes, beside plain wish building the same page
 //   (bench/sticky_page.tcl);
@@ -33,6 +35,8 @@
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
+// Last: its macros (None, Bool) would clash with names above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -242,6 +246,173 @@ BENCHMARK(BM_TypeInMiddle)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+
+// ---- Memory over many keystrokes ----
+
+long rss_kib() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Arabic letters as keys: Xvfb's keymap has none, so they go to keycodes
+// it leaves empty, as xdotool itself would put them, and are taken away
+// again at the end.
+class ArabicKeys {
+ public:
+  static constexpr const char* kLetters[] = {
+      "U0627", "U0628", "U0629", "U062A", "U062C", "U0631",
+      "U0633", "U0639", "U0643", "U0644", "U0645", "U064A"};
+  ArabicKeys() : dpy_(XOpenDisplay(nullptr)) {
+    if (dpy_ == nullptr) return;
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(dpy_, &low, &high);
+    KeySym* map = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(low),
+                                      high - low + 1, &per);
+    std::size_t given = 0;
+    for (int code = high; code >= low && given < std::size(kLetters); --code) {
+      bool empty = true;
+      for (int k = 0; k < per; ++k)
+        empty = empty && map[(code - low) * per + k] == 0;
+      if (!empty) continue;
+      KeySym sym = XStringToKeysym(kLetters[given++]);
+      XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
+      codes_.push_back(code);
+    }
+    XFree(map);
+    XSync(dpy_, False);
+  }
+  ~ArabicKeys() {
+    if (dpy_ == nullptr) return;
+    for (int code : codes_) {
+      KeySym none = NoSymbol;
+      XChangeKeyboardMapping(dpy_, code, 1, &none, 1);
+    }
+    XCloseDisplay(dpy_);
+  }
+  bool ready() const { return codes_.size() == std::size(kLetters); }
+
+ private:
+  Display* dpy_;
+  std::vector<int> codes_;
+};
+
+// What users type into a note: Arabic words with a Latin name, digits
+// and a time between them, spaces and line breaks, a slip taken back.
+std::vector<std::string> typed_keys(std::size_t count) {
+  const std::vector<std::vector<std::string>> words = {
+      {"U0627", "U062C", "U062A", "U0645", "U0627", "U0639"},
+      {"U0645", "U0639"},
+      {"A", "h", "m", "e", "d"},
+      {"U0627", "U0644", "U0633", "U0627", "U0639", "U0629"},
+      {"3", "colon", "3", "0"},
+      {"U0628", "U0643", "U0631", "U0629"},
+      {"1", "0", "0", "percent"},
+      {"U062A", "U0645", "U0627", "U0645", "BackSpace", "U0645"},
+      {"U064A", "U0627"},
+      {"A", "l", "i", "Return"}};
+  std::vector<std::string> keys;
+  for (std::size_t w = 0; keys.size() < count; ++w) {
+    for (const std::string& k : words[w % words.size()]) keys.push_back(k);
+    keys.push_back("space");
+  }
+  keys.resize(count);
+  return keys;
+}
+
+// The note's text once `keys` are typed into an empty one, as it is
+// stored (line breaks at the end dropped).
+std::string text_after(const std::vector<std::string>& keys) {
+  static const std::map<std::string, char32_t> named = {
+      {"space", U' '}, {"colon", U':'}, {"percent", U'%'}, {"Return", U'\n'}};
+  std::u32string text;
+  for (const std::string& k : keys) {
+    if (k == "BackSpace") {
+      if (!text.empty()) text.pop_back();
+    } else if (auto it = named.find(k); it != named.end()) {
+      text.push_back(it->second);
+    } else if (k.size() > 1 && k[0] == 'U') {
+      text.push_back(
+          static_cast<char32_t>(std::stoul(k.substr(1), nullptr, 16)));
+    } else {
+      text.push_back(static_cast<char32_t>(k[0]));
+    }
+  }
+  while (!text.empty() && text.back() == U'\n') text.pop_back();
+  return platform::utf8_encode(text);
+}
+
+// 100,000 keys into note n0 of the page, from the X server (xdotool's
+// XTEST), handled as they come; every 10,000 the note is emptied
+// (Control+A, BackSpace), once the stored note is checked to hold every
+// key typed since it was last emptied. The figure: resident memory gained per
+// 10,000 keys once the first 20,000 have warmed the caches; the counters
+// rss_<n>k_MiB give the memory after each 10,000.
+void BM_KeystrokeMemory(benchmark::State& state) {
+  const fs::path base = data_base(true);
+  Page page(1);
+  // Keys let go, but for the Shift and Control that xdotool adds.
+  std::size_t released = 0;
+  page.text.bind(
+      "<KeyRelease>",
+      [&](tk::Event& e) {
+        if (!e.keysym.starts_with("Shift") && !e.keysym.starts_with("Control"))
+          ++released;
+      },
+      /*add=*/true);
+  for (auto _ : state) {
+    if (tk::call({"auto_execok", "xdotool"}).empty()) {
+      state.SkipWithError("needs xdotool");
+      break;
+    }
+    ArabicKeys keys;
+    if (!keys.ready()) {
+      state.SkipWithError("no empty keycodes for the Arabic letters");
+      break;
+    }
+    const std::vector<std::string> round = typed_keys(10000);
+    const std::string expected = text_after(round);
+    auto empty_note = [&] {
+      const std::size_t until = released + 2;  // "a" and BackSpace
+      tk::call(
+          {"exec", "xdotool", "key", "--delay", "0", "ctrl+a", "BackSpace"});
+      while (released < until) tk::update();
+    };
+    empty_note();  // the page's note had text of its own
+    std::vector<long> rss;
+    bool lost = false;
+    for (int r = 0; r < 10 && !lost; ++r) {
+      for (std::size_t from = 0; from < round.size(); from += 200) {
+        const std::size_t to = std::min(round.size(), from + 200);
+        std::vector<tk::Value> argv{"exec", "xdotool", "key", "--delay", "0"};
+        for (std::size_t i = from; i < to; ++i) argv.emplace_back(round[i]);
+        const std::size_t until = released + (to - from);
+        tk::call(argv);
+        while (released < until) tk::update();
+      }
+      lost = page.tool->notes[0]["text"].get<std::string>() != expected;
+      empty_note();
+      lost = lost || page.tool->notes[0]["text"].get<std::string>() != "";
+      rss.push_back(rss_kib());
+    }
+    if (lost) {
+      state.SkipWithError("the stored note is not what was typed");
+      break;
+    }
+    for (std::size_t r = 0; r < rss.size(); ++r) {
+      state.counters["rss_" + std::to_string((r + 1) * 10) + "k_MiB"] =
+          static_cast<double>(rss[r]) / 1024;
+    }
+    state.counters["MiB_per_10k_keys"] =
+        static_cast<double>(rss.back() - rss[1]) / 1024 /
+        static_cast<double>(rss.size() - 2);
+  }
+  fs::remove_all(base);
+}
+BENCHMARK(BM_KeystrokeMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- Start to first paint, and memory after start ----
 

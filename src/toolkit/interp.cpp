@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/keysym.h"
 #include "platform/platform.h"
 
 namespace tk {
@@ -142,10 +143,48 @@ int parse_int(const std::string& s) {
   return r.ec == std::errc() ? v : 0;
 }
 
-// Percent fields of a binding, in the order bind_script passes them.
+// Percent fields of a binding, in the order bind_script passes them. The
+// key's symbol is its name (%K), or where naming it through Tk keeps
+// memory per key its number (%N), named here (platform/keysym.h).
 constexpr const char* kFields[] = {"%W", "%T", "%x", "%y", "%X", "%Y", "%K",
                                    "%k", "%A", "%s", "%w", "%h", "%b", "%D"};
 constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+constexpr int kKeysymField = 6;
+constexpr int kCharField = 8;
+
+// Whether the last event of a binding's sequence is a key release:
+// "<KeyRelease>", "<Control-KeyRelease-a>".
+bool ends_in_key_release(const std::string& sequence) {
+  const std::size_t open = sequence.rfind('<');
+  if (open == std::string::npos || sequence.compare(open, 2, "<<") == 0 ||
+      (open > 0 && sequence[open - 1] == '<')) {
+    return false;
+  }
+  std::string_view last = std::string_view(sequence).substr(open + 1);
+  last = last.substr(0, last.find('>'));
+  while (!last.empty()) {
+    const std::size_t end = last.find_first_of("- ");
+    if (last.substr(0, end) == "KeyRelease") return true;
+    if (end == std::string_view::npos) break;
+    last.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+const char* field(int i) {
+  if (i == kKeysymField && platform::names_keysyms()) return "%N";
+  return kFields[i];
+}
+
+std::string keysym_of(const std::string& field_text) {
+  if (field_text == "??") return "";  // not a key event
+  if (!platform::names_keysyms()) return field_text;
+  unsigned long number = 0;
+  auto r = std::from_chars(field_text.data(),
+                           field_text.data() + field_text.size(), number);
+  if (r.ec != std::errc()) return "";
+  return platform::keysym_name(number);
+}
 
 Event parse_event(int objc, Tcl_Obj* const objv[]) {
   std::vector<std::string> f(kFieldCount);
@@ -158,7 +197,7 @@ Event parse_event(int objc, Tcl_Obj* const objv[]) {
   e.y = parse_int(f[3]);
   e.x_root = parse_int(f[4]);
   e.y_root = parse_int(f[5]);
-  e.keysym = f[6] == "??" ? "" : f[6];
+  e.keysym = keysym_of(f[kKeysymField]);
   e.keycode = parse_int(f[7]);
   e.char_ = f[8] == "??" ? "" : f[8];
   e.state = static_cast<unsigned>(parse_int(f[9]));
@@ -404,11 +443,14 @@ void delete_command(const std::string& name) {
   Tcl_DeleteCommand(g_interp, name.c_str());
 }
 
-std::string bind_script(const std::string& name) {
+std::string bind_script(const std::string& name, const std::string& sequence) {
+  // Tk 8.6 on X11 allocates the text of %A for a key release and never
+  // frees it: a release's character is never asked for.
+  const bool release = ends_in_key_release(sequence);
   std::string script = name;
-  for (const char* f : kFields) {
+  for (int i = 0; i < kFieldCount; ++i) {
     script += ' ';
-    script += f;
+    script += release && i == kCharField ? "{}" : field(i);
   }
   return script;
 }

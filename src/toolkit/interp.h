@@ -70,8 +70,10 @@ std::string register_result_command(ResultCommand fn);
 void delete_command(const std::string& name);
 
 // The script Tk runs for a binding of the registered event command `name`
-// (the name and percent fields only; never data).
-std::string bind_script(const std::string& name);
+// to `sequence` (the name and percent fields only; never data). A key
+// release brings no character (Event::char_ is empty): Tk keeps the
+// memory of every release's %A.
+std::string bind_script(const std::string& name, const std::string& sequence);
 
 // Number of Tcl commands the interpreter knows (for leak checks).
 std::size_t command_count();

@@ -24,9 +24,9 @@ struct Event {
   std::string type;    // %T as a number in text, e.g. "3" for KeyRelease
   int x = 0, y = 0;    // %x %y
   int x_root = 0, y_root = 0;  // %X %Y
-  std::string keysym;          // %K
+  std::string keysym;          // %K (named from %N on X11)
   int keycode = 0;             // %k
-  std::string char_;           // %A
+  std::string char_;           // %A; empty for a key release
   unsigned state = 0;          // %s
   int width = 0, height = 0;   // %w %h
   int num = 0;                 // %b

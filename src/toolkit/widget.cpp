@@ -489,7 +489,7 @@ void Widget::bind(const std::string& sequence, EventHandler handler,
                   bool add) const {
   std::string cmd = register_event_command(std::move(handler));
   rec_->commands.push_back(cmd);
-  std::string script = bind_script(cmd);
+  std::string script = bind_script(cmd, sequence);
   try {
     tk::call({"bind", path(), sequence, add ? "+" + script : script});
   } catch (...) {
@@ -514,7 +514,7 @@ ClassBinding bind_class(const std::string& tag, const std::string& sequence,
   Widget r = root();
   std::string cmd = register_event_command(std::move(handler));
   r.record()->commands.push_back(cmd);
-  std::string script = bind_script(cmd);
+  std::string script = bind_script(cmd, sequence);
   tk::call({"bind", tag, sequence, add ? "+" + script : script});
   return {tag, sequence, cmd};
 }
@@ -524,7 +524,7 @@ void unbind_class(const ClassBinding& b) {
   // Tk joins added scripts with line breaks; ours is one line. Only that
   // line and one line break beside it go: other code's scripts stay byte
   // for byte, blank lines included.
-  const std::string ours = bind_script(b.command);
+  const std::string ours = bind_script(b.command, b.sequence);
   const std::string bound = tk::call({"bind", b.tag, b.sequence});
   std::string kept;
   bool found = false;

@@ -115,7 +115,7 @@ bool Model::replace(int from, int to, const std::u32string& s, Kind kind,
     }
   }
   undo_.push_back(std::move(step));
-  if (undo_.size() > kMaxSteps) undo_.erase(undo_.begin());
+  if (undo_.size() > kMaxSteps) undo_.pop_front();
   return true;
 }
 
@@ -167,8 +167,7 @@ void Model::apply(const Step& s, bool forward) {
   }
 }
 
-bool Model::replay(std::vector<Step>& from, std::vector<Step>& to,
-                   bool forward) {
+bool Model::replay(std::deque<Step>& from, std::deque<Step>& to, bool forward) {
   if (from.empty()) return false;
   Step s = std::move(from.back());
   from.pop_back();

@@ -7,9 +7,9 @@
 #ifndef QV_TOOLKIT_EDIT_MODEL_H_
 #define QV_TOOLKIT_EDIT_MODEL_H_
 
+#include <deque>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "toolkit/edit/layout.h"
 
@@ -62,12 +62,16 @@ class Model {
                Caret after);
   void apply(const Step& s, bool forward);
   // Takes the last step of `from`, applies it and keeps it on `to`.
-  bool replay(std::vector<Step>& from, std::vector<Step>& to, bool forward);
+  bool replay(std::deque<Step>& from, std::deque<Step>& to, bool forward);
 
   std::u32string text_;
   Caret caret_;
   int anchor_ = 0;
-  std::vector<Step> undo_, redo_;
+  // Deques: the oldest step is dropped with its text. Erasing the front
+  // of a vector moves every step down one, and a moved-into string keeps
+  // its own buffer when the one moved from is short: a large removed text
+  // (a note emptied) would stay at the front, held for good.
+  std::deque<Step> undo_, redo_;
 };
 
 }  // namespace tk::edit
