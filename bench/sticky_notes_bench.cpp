@@ -35,8 +35,8 @@
 #include "toolkit/interp.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"
-// Last: its macros (None, Bool) would clash with names above.
-#include <X11/Xlib.h>
+// Last: it brings Xlib's macros.
+#include "support/x_keymap.h"
 
 extern char** environ;
 
@@ -249,56 +249,22 @@ BENCHMARK(BM_TypeInMiddle)
 
 // ---- Memory over many keystrokes ----
 
-long rss_kib() {
-  std::ifstream in("/proc/self/status");
+// A field of /proc/<pid>/smaps_rollup in KiB ("Rss", "Anonymous"), or -1.
+long smaps_field(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    if (line.starts_with(field + ":")) {
+      return std::stol(line.substr(field.size() + 1));
+    }
   }
   return -1;
 }
 
-// Arabic letters as keys: Xvfb's keymap has none, so they go to keycodes
-// it leaves empty, as xdotool itself would put them, and are taken away
-// again at the end.
-class ArabicKeys {
- public:
-  static constexpr const char* kLetters[] = {
-      "U0627", "U0628", "U0629", "U062A", "U062C", "U0631",
-      "U0633", "U0639", "U0643", "U0644", "U0645", "U064A"};
-  ArabicKeys() : dpy_(XOpenDisplay(nullptr)) {
-    if (dpy_ == nullptr) return;
-    int low = 0, high = 0, per = 0;
-    XDisplayKeycodes(dpy_, &low, &high);
-    KeySym* map = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(low),
-                                      high - low + 1, &per);
-    std::size_t given = 0;
-    for (int code = high; code >= low && given < std::size(kLetters); --code) {
-      bool empty = true;
-      for (int k = 0; k < per; ++k)
-        empty = empty && map[(code - low) * per + k] == 0;
-      if (!empty) continue;
-      KeySym sym = XStringToKeysym(kLetters[given++]);
-      XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
-      codes_.push_back(code);
-    }
-    XFree(map);
-    XSync(dpy_, False);
-  }
-  ~ArabicKeys() {
-    if (dpy_ == nullptr) return;
-    for (int code : codes_) {
-      KeySym none = NoSymbol;
-      XChangeKeyboardMapping(dpy_, code, 1, &none, 1);
-    }
-    XCloseDisplay(dpy_);
-  }
-  bool ready() const { return codes_.size() == std::size(kLetters); }
-
- private:
-  Display* dpy_;
-  std::vector<int> codes_;
-};
+// Arabic letters as keys: Xvfb's keymap has none.
+const std::vector<std::string> kArabicLetters = {
+    "U0627", "U0628", "U0629", "U062A", "U062C", "U0631",
+    "U0633", "U0639", "U0643", "U0644", "U0645", "U064A"};
 
 // What users type into a note: Arabic words with a Latin name, digits
 // and a time between them, spaces and line breaks, a slip taken back.
@@ -368,7 +334,7 @@ void BM_KeystrokeMemory(benchmark::State& state) {
       state.SkipWithError("needs xdotool");
       break;
     }
-    ArabicKeys keys;
+    qvtest::ExtraKeys keys(kArabicLetters);
     if (!keys.ready()) {
       state.SkipWithError("no empty keycodes for the Arabic letters");
       break;
@@ -396,7 +362,7 @@ void BM_KeystrokeMemory(benchmark::State& state) {
       lost = page.tool->notes[0]["text"].get<std::string>() != expected;
       empty_note();
       lost = lost || page.tool->notes[0]["text"].get<std::string>() != "";
-      rss.push_back(rss_kib());
+      rss.push_back(smaps_field(::getpid(), "Rss"));
     }
     if (lost) {
       state.SkipWithError("the stored note is not what was typed");
@@ -453,17 +419,6 @@ struct Started {
   long anon_kib;
   long libraries;  // distinct shared objects mapped at that moment
 };
-
-long smaps_field(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with(field + ":")) {
-      return std::stol(line.substr(field.size() + 1));
-    }
-  }
-  return -1;
-}
 
 // Each library shows up in several mappings (code, data, read-only):
 // counted once by its file. Tk's own loadable .so counts like any other.

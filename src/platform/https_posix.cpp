@@ -41,6 +41,10 @@ bool resolve(void* library, const char* name, F& function) {
 
 Curl load_curl() {
   Curl curl;
+  auto fail = [&curl](std::string why) {
+    curl.failure = "no HTTPS: " + std::move(why);
+    return curl;
+  };
   // Tests name a library that is not there; read once, with the load.
   const char* path = std::getenv("QV_LIBCURL");
   if (path == nullptr || *path == '\0') path = kLibcurl;
@@ -49,8 +53,7 @@ Curl load_curl() {
   void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char* why = ::dlerror();
-    curl.failure = std::string("no HTTPS: ") + (why != nullptr ? why : path);
-    return curl;
+    return fail(why != nullptr ? why : path);
   }
   Curl found;
   if (!resolve(library, "curl_global_init", found.global_init) ||
@@ -62,8 +65,7 @@ Curl load_curl() {
       !resolve(library, "curl_easy_strerror", found.easy_strerror) ||
       !resolve(library, "curl_slist_append", found.slist_append) ||
       !resolve(library, "curl_slist_free_all", found.slist_free_all)) {
-    curl.failure = std::string("no HTTPS: ") + path + " lacks a function";
-    return curl;
+    return fail(std::string(path) + " lacks a function");
   }
   // The first OpenSSL initialisation decides whether OpenSSL registers its
   // clean-up with atexit; libcurl's own would. Found among libcurl's own
@@ -73,8 +75,7 @@ Curl load_curl() {
     openssl_init(OPENSSL_INIT_NO_ATEXIT, nullptr);
   }
   if (found.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    curl.failure = std::string("no HTTPS: ") + path + " failed to start";
-    return curl;
+    return fail(std::string(path) + " failed to start");
   }
   return found;
 }

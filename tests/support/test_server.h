@@ -150,45 +150,44 @@ inline std::string url_host(const std::string& ip) {
   return ip == "127.0.0.1" ? "localhost" : ip;
 }
 
-// cpp-httplib's server keeps function-local statics (the request methods
-// it knows, for one) that the first request to reach them makes. The
-// system's library is not built with ThreadSanitizer, so the fast path of
-// their guards is a plain load it cannot see: when the first two requests
-// of a process meet there, it reports a race that is not one. A GET and a
-// POST answered once per process, before any test's server starts, make
-// them first; the reply's socket orders that before every later request.
-inline void make_server_statics() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    httplib::Server server;
-    auto answer = [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("{}", "application/json");
-    };
-    server.Get(".*", answer);
-    server.Post(".*", answer);
-    const int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return;
-    std::thread thread([&server] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    {
-      httplib::Client client("127.0.0.1", port);
-      client.Get("/?a=1");
-      client.Post("/", "a=1", "application/x-www-form-urlencoded");
-    }
-    server.stop();
-    thread.join();
-  });
-}
-
 // An HTTPS server on 127.0.0.1, or another loopback address `ip` (or a
 // plain HTTP one, with pki null).
 class HttpsTestServer {
  public:
   explicit HttpsTestServer(const TestPki* pki, std::string ip = "127.0.0.1")
+      : HttpsTestServer(pki, std::move(ip), /*first=*/false) {}
+  HttpsTestServer(const HttpsTestServer&) = delete;
+  HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+  ~HttpsTestServer() {
+    server_->stop();
+    thread_.join();
+  }
+
+  // "https://localhost:<port>" (or http, or the other address).
+  std::string url() const {
+    return std::string(dynamic_cast<httplib::SSLServer*>(server_.get())
+                           ? "https"
+                           : "http") +
+           "://" + url_host(ip_) + ":" + std::to_string(port_);
+  }
+  int port() const { return port_; }
+
+  void set_handler(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = std::move(handler);
+    seen_.clear();
+  }
+  std::vector<SeenRequest> seen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  // `first`: the server that makes cpp-httplib's statics (below), which
+  // must not wait for itself.
+  HttpsTestServer(const TestPki* pki, std::string ip, bool first)
       : ip_(std::move(ip)) {
-    make_server_statics();
+    if (!first) make_server_statics();
     if (pki != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(pki->cert(), pki->key());
     } else {
@@ -220,33 +219,25 @@ class HttpsTestServer {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  HttpsTestServer(const HttpsTestServer&) = delete;
-  HttpsTestServer& operator=(const HttpsTestServer&) = delete;
-  ~HttpsTestServer() {
-    server_->stop();
-    thread_.join();
+
+  // cpp-httplib's server keeps function-local statics (the request
+  // methods it knows, for one) that the first request to reach them
+  // makes. The system's library is not built with ThreadSanitizer, so the
+  // fast path of their guards is a plain load it cannot see: when the
+  // first two requests of a process meet there, it reports a race that is
+  // not one. A GET and a POST answered once per process, before any
+  // test's server starts, make them first; the reply's socket orders that
+  // before every later request.
+  static void make_server_statics() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      HttpsTestServer server(nullptr, "127.0.0.1", /*first=*/true);
+      httplib::Client client("127.0.0.1", server.port());
+      client.Get("/?a=1");
+      client.Post("/", "a=1", "application/x-www-form-urlencoded");
+    });
   }
 
-  // "https://localhost:<port>" (or http, or the other address).
-  std::string url() const {
-    return std::string(dynamic_cast<httplib::SSLServer*>(server_.get())
-                           ? "https"
-                           : "http") +
-           "://" + url_host(ip_) + ":" + std::to_string(port_);
-  }
-  int port() const { return port_; }
-
-  void set_handler(Handler handler) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    handler_ = std::move(handler);
-    seen_.clear();
-  }
-  std::vector<SeenRequest> seen() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_;
-  }
-
- private:
   std::string ip_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;

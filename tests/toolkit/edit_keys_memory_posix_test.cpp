@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "toolkit/edit/field.h"
 #include "toolkit/edit/model.h"
 #include "toolkit/widgets.h"
-// Last: its macros (None, Bool) would clash with names above.
-#include <X11/Xlib.h>
+// Last: it brings Xlib's macros.
+#include "support/x_keymap.h"
 
 namespace {
 
@@ -38,25 +39,8 @@ class EditKeysMemoryTest : public qvtest::TkTest {
     if (!qvtest::run_tool({"xdotool", "version"})) {
       GTEST_SKIP() << "needs xdotool";
     }
-    Display* dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(dpy, nullptr);
-    int low = 0, high = 0, per = 0;
-    XDisplayKeycodes(dpy, &low, &high);
-    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low),
-                                      high - low + 1, &per);
-    std::size_t given = 0;
-    for (int code = high; code >= low && given < kArabic.size(); --code) {
-      bool empty = true;
-      for (int k = 0; k < per; ++k)
-        empty = empty && map[(code - low) * per + k] == 0;
-      if (!empty) continue;
-      KeySym sym = XStringToKeysym(kArabic[given++].c_str());
-      XChangeKeyboardMapping(dpy, code, 1, &sym, 1);
-    }
-    XFree(map);
-    XSync(dpy, False);
-    ASSERT_EQ(given, kArabic.size());
-    XCloseDisplay(dpy);
+    keys_ = std::make_unique<qvtest::ExtraKeys>(kArabic);
+    ASSERT_TRUE(keys_->ready());
     text_ = tk::make<tk::Text>(root_, "text", {{"width", 40}, {"height", 6}});
     text_.pack({{"fill", "both"}, {"expand", true}});
     settle();
@@ -84,6 +68,7 @@ class EditKeysMemoryTest : public qvtest::TkTest {
     }
   }
 
+  std::unique_ptr<qvtest::ExtraKeys> keys_;
   tk::Text text_;
   std::size_t releases_ = 0;
   bool recording_ = false;  // names kept only where the test looks
