@@ -42,28 +42,130 @@ Caret edge(const VisualLine& line, int a, int b, bool right_edge) {
   return Caret{base, false};
 }
 
-// Cuts the word [from, to) of `p` into pieces no wider than `width` (at
-// least one cluster each), by binary search on the measured prefix.
-void split_word(const bidi::Paragraph& p, int from, int to, int width,
-                WidthCache& widths, std::vector<int>& breaks) {
-  while (from < to) {
-    int lo = from + 1, hi = to;  // lo always fits (one code point at least)
-    while (lo < hi) {
-      int mid = (lo + hi + 1) / 2;
-      std::u32string piece = p.text.substr(from, mid - from);
-      if (widths.shown(bidi::visual(piece, p.rtl)) <= width) {
-        lo = mid;
-      } else {
-        hi = mid - 1;
-      }
-    }
-    // Never leave a mark at the start of a line, apart from its letter.
-    while (lo < to && bidi::is_mark(p.text[static_cast<std::size_t>(lo)])) ++lo;
-    if (lo >= to) return;
-    breaks.push_back(lo);
-    from = lo;
+constexpr char32_t kFiller = 0xFEFF;  // where a ligature's 2nd letter was
+
+// Lines of one paragraph as they are broken, left to right in logical
+// order.
+class Breaker {
+ public:
+  Breaker(const bidi::Paragraph& p, int width, WidthCache& widths,
+          std::vector<VisualLine>& lines)
+      : p_(p), width_(width), widths_(widths), lines_(lines) {}
+
+  int line_start() const { return line_start_; }
+
+  // Ends the line before logical `at`.
+  void break_at(int at) {
+    lines_.push_back(bidi::visual_line(p_, line_start_, at));
+    line_start_ = at;
   }
-}
+
+  // The width of [from, to) alone (a word, or the spaces after one). A
+  // long one is not measured whole: its clusters are added up to just
+  // past the line's width (it is cut then anyway); if it fits, one
+  // measure of it as shown.
+  int width_of(int from, int to) {
+    if (to - from <= static_cast<int>(WidthCache::kLongestWord)) {
+      return widths_.word(std::u32string_view(p_.text).substr(
+          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    }
+    int sum = 0;
+    for (int k = from; k < to && sum <= width_;) {
+      const int e = cluster_end(k, to);
+      sum += cluster_width(k, e);
+      k = e;
+    }
+    if (sum > width_) return sum;
+    return widths_.shown(bidi::visual_line(p_, from, to).shown);
+  }
+
+  // Cuts the word [from, to), which starts a line, into lines no wider
+  // than the width (at least one cluster each, so never a mark alone at
+  // the start of one): clusters are added while they fit, then the line
+  // is measured once as shown; only a measure that does not add up (it
+  // found the line too wide) makes a search among that line's clusters.
+  // Gives the width of the word's last piece, which stays on the current
+  // line for the words after it.
+  int split_word(int from, int to, int word_width) {
+    const int word_start = from;
+    while (from < to) {
+      ends_.clear();
+      int sum = 0;
+      int k = from;
+      while (k < to) {
+        const int e = cluster_end(k, to);
+        const int w = cluster_width(k, e);
+        if (k > from && sum + w > width_) break;
+        sum += w;
+        ends_.push_back(e);
+        k = e;
+      }
+      if (k >= to && from == word_start) {
+        return word_width;  // one cluster wider than the line: left whole
+      }
+      VisualLine line = bidi::visual_line(p_, from, k);
+      int measured = widths_.shown(line.shown);
+      if (measured > width_ && ends_.size() > 1) {
+        // The largest number of clusters that measures within the width.
+        std::size_t lo = 0, hi = ends_.size() - 1;
+        while (lo < hi) {
+          const std::size_t mid = (lo + hi + 1) / 2;
+          VisualLine piece = bidi::visual_line(p_, from, ends_[mid]);
+          const int m = widths_.shown(piece.shown);
+          if (m <= width_) {
+            lo = mid;
+          } else {
+            hi = mid - 1;
+          }
+        }
+        k = ends_[lo];
+        line = bidi::visual_line(p_, from, k);
+        measured = widths_.shown(line.shown);
+      }
+      if (k >= to) return measured;  // the last piece goes on
+      lines_.push_back(std::move(line));
+      line_start_ = k;
+      from = k;
+    }
+    return 0;
+  }
+
+ private:
+  // The end of the cluster starting at k: a letter with the marks after
+  // it, and both letters of a ligature.
+  int cluster_end(int k, int to) const {
+    const std::u32string& text = p_.text;
+    const std::u32string& shaped = p_.shaped;
+    int e = k + 1;
+    for (;;) {
+      while (e < to && bidi::is_mark(text[static_cast<std::size_t>(e)])) ++e;
+      const auto last = static_cast<std::size_t>(e - 1);
+      if (e < to && shaped[last] == kFiller && text[last] != kFiller) {
+        ++e;  // its glyph is drawn on the next letter
+        continue;
+      }
+      return e;
+    }
+  }
+
+  int cluster_width(int k, int e) {
+    shown_.clear();
+    for (int i = k; i < e; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      if (p_.shaped[u] == kFiller && p_.text[u] != kFiller) continue;
+      shown_.push_back(p_.shaped[u]);
+    }
+    return widths_.cluster(shown_);
+  }
+
+  const bidi::Paragraph& p_;
+  const int width_;
+  WidthCache& widths_;
+  std::vector<VisualLine>& lines_;
+  int line_start_ = 0;
+  std::vector<int> ends_;  // of the clusters on the line being cut
+  std::u32string shown_;   // one cluster as shown
+};
 
 }  // namespace
 
@@ -74,6 +176,7 @@ int WidthCache::word(std::u32string_view logical_word) {
   auto old = older_.find(key);
   if (old != older_.end()) {
     const int w = old->second;
+    older_chars_ -= key.size() + kEntryCost;
     older_.erase(old);
     keep(std::move(key), w);
     return w;
@@ -86,20 +189,57 @@ int WidthCache::word(std::u32string_view logical_word) {
 }
 
 void WidthCache::keep(std::u32string key, int width) {
-  if (widths_.size() >= kGeneration) {
+  if (key.size() > kLongestWord) return;
+  const std::size_t cost = key.size() + kEntryCost;
+  if (widths_.size() >= kGeneration || chars_ + cost > kBudget) {
     older_ = std::move(widths_);
+    older_chars_ = chars_;
     widths_ = {};
+    chars_ = 0;
   }
+  chars_ += cost;
   widths_.emplace(std::move(key), width);
+}
+
+int WidthCache::cluster(std::u32string_view shown_cluster) {
+  constexpr std::size_t kLetters = 512;  // a power of two
+  constexpr std::size_t kClusters = 256, kLongestCluster = 8;
+  if (shown_cluster.size() == 1) {
+    if (letters_.empty()) letters_.resize(kLetters);
+    const char32_t c = shown_cluster[0];
+    Letter& slot = letters_[c & (kLetters - 1)];
+    if (slot.width < 0 || slot.c != c) {
+      slot.c = c;
+      slot.width = measure_(std::u32string(shown_cluster));
+    }
+    return slot.width;
+  }
+  std::u32string key(shown_cluster);
+  if (key.size() > kLongestCluster) return measure_(key);
+  auto it = clusters_.find(key);
+  if (it != clusters_.end()) return it->second;
+  if (clusters_.size() >= kClusters) clusters_.clear();
+  const int w = measure_(key);
+  clusters_.emplace(std::move(key), w);
+  return w;
+}
+
+void WidthCache::clear() {
+  widths_.clear();
+  older_.clear();
+  chars_ = older_chars_ = 0;
+  letters_.clear();
+  clusters_.clear();
 }
 
 ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,
                                  WidthCache& widths) {
   bidi::Paragraph p = bidi::analyse(paragraph);
   const int n = size(p.text);
-  std::vector<int> breaks;  // logical starts of lines after the first
+  ParagraphLayout out;
+  out.rtl = p.rtl;
+  Breaker lines(p, width, widths, out.lines);
   if (width > 0 && n > 0) {
-    int line_start = 0;
     int used = 0;  // words and inner spaces on the current line
     int i = 0;
     while (i < n) {
@@ -107,53 +247,30 @@ ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,
       while (w < n && !is_space(p.text[static_cast<std::size_t>(w)])) ++w;
       int e = w;
       while (e < n && is_space(p.text[static_cast<std::size_t>(e)])) ++e;
-      const int word_w = w > i ? widths.word(std::u32string_view(p.text).substr(
-                                     static_cast<std::size_t>(i),
-                                     static_cast<std::size_t>(w - i)))
-                               : 0;
+      const int word_w = w > i ? lines.width_of(i, w) : 0;
       int spaces_before = 0;
-      if (i > line_start) {
+      if (i > lines.line_start()) {
         // The spaces that ended the previous word now sit inside the line.
         int s = i;
-        while (s > line_start &&
+        while (s > lines.line_start() &&
                is_space(p.text[static_cast<std::size_t>(s - 1)]))
           --s;
-        spaces_before = widths.word(std::u32string_view(p.text).substr(
-            static_cast<std::size_t>(s), static_cast<std::size_t>(i - s)));
+        spaces_before = lines.width_of(s, i);
       }
-      if (i > line_start && used + spaces_before + word_w > width) {
-        breaks.push_back(i);
-        line_start = i;
+      if (i > lines.line_start() && used + spaces_before + word_w > width) {
+        lines.break_at(i);
         used = 0;
         spaces_before = 0;
       }
-      if (i == line_start && word_w > width) {
-        std::size_t before = breaks.size();
-        split_word(p, i, w, width, widths, breaks);
-        if (breaks.size() > before) {
-          line_start = breaks.back();
-          used = widths.shown(
-              bidi::visual(std::u32string_view(p.text).substr(
-                               static_cast<std::size_t>(line_start),
-                               static_cast<std::size_t>(w - line_start)),
-                           p.rtl));
-        } else {
-          used = word_w;
-        }
+      if (i == lines.line_start() && word_w > width) {
+        used = lines.split_word(i, w, word_w);
       } else {
         used += spaces_before + word_w;
       }
       i = e;
     }
   }
-  ParagraphLayout out;
-  out.rtl = p.rtl;
-  int start = 0;
-  for (int b : breaks) {
-    out.lines.push_back(bidi::visual_line(p, start, b));
-    start = b;
-  }
-  out.lines.push_back(bidi::visual_line(p, start, n));
+  out.lines.push_back(bidi::visual_line(p, lines.line_start(), n));
   return out;
 }
 

@@ -1,7 +1,10 @@
 // Display lines of an edited paragraph, and where a caret shows on them.
 // Lines are broken on the logical text by measured width (at spaces, and
 // inside a word only when the word alone is wider than the line), then
-// each line is reordered on its own (visual_line.h). A caret is a logical
+// each line is reordered on its own (visual_line.h). A word is cut by
+// adding the widths of its clusters as the paragraph shapes them, each
+// line then checked by one measure, so cutting costs time in proportion
+// to the word's length. A caret is a logical
 // position with the side it belongs to; on screen it is a boundary
 // ("slot") between shown characters, counted from the left.
 //
@@ -28,22 +31,30 @@ using Measure = std::function<int(const std::u32string& shown)>;
 //
 // Bounded: typing passes through every prefix of every word, so a cache
 // that kept them all would grow with each keystroke for the life of the
-// field. Two generations of at most kGeneration words each are kept; a
-// word found in the older one moves to the newer, so the words still on
-// screen survive a turnover and only forgotten ones are measured again.
+// field. Two generations are kept, each of at most kGeneration words and
+// kBudget characters (a word counts its letters plus kEntryCost for its
+// entry); a word found in the older one moves to the newer, so the words
+// still on screen survive a turnover and only forgotten ones are measured
+// again. A word longer than kLongestWord is never kept: the layout sums
+// its letters instead (cluster()).
 class WidthCache {
  public:
   static constexpr std::size_t kGeneration = 2048;
+  static constexpr std::size_t kBudget = 32768;
+  static constexpr std::size_t kEntryCost = 8;
+  static constexpr std::size_t kLongestWord = 256;
 
   explicit WidthCache(Measure measure) : measure_(std::move(measure)) {}
   int word(std::u32string_view logical_word);
   int shown(const std::u32string& shown) { return measure_(shown); }
-  void clear() {
-    widths_.clear();
-    older_.clear();
-  }
+  // The width of one shown cluster (a letter, its marks; a ligature),
+  // kept apart from the words: a long word is broken by adding these.
+  int cluster(std::u32string_view shown_cluster);
+  void clear();
   // Words held, both generations.
   std::size_t size() const { return widths_.size() + older_.size(); }
+  // What the words held count against kBudget, both generations.
+  std::size_t chars() const { return chars_ + older_chars_; }
 
  private:
   void keep(std::u32string key, int width);
@@ -51,6 +62,15 @@ class WidthCache {
   Measure measure_;
   std::unordered_map<std::u32string, int> widths_;
   std::unordered_map<std::u32string, int> older_;
+  std::size_t chars_ = 0, older_chars_ = 0;
+  // Single characters by their low bits (made on first use), and the few
+  // clusters of several.
+  struct Letter {
+    char32_t c = 0;
+    int width = -1;
+  };
+  std::vector<Letter> letters_;
+  std::unordered_map<std::u32string, int> clusters_;
 };
 
 struct ParagraphLayout {
