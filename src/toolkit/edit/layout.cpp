@@ -170,17 +170,17 @@ class Breaker {
 }  // namespace
 
 int WidthCache::word(std::u32string_view logical_word) {
-  std::u32string key(logical_word);
-  auto it = widths_.find(key);
+  auto it = widths_.find(logical_word);
   if (it != widths_.end()) return it->second;
-  auto old = older_.find(key);
+  auto old = older_.find(logical_word);
   if (old != older_.end()) {
     const int w = old->second;
-    older_chars_ -= key.size() + kEntryCost;
-    older_.erase(old);
-    keep(std::move(key), w);
+    older_chars_ -= logical_word.size() + kEntryCost;
+    auto node = older_.extract(old);
+    keep(std::move(node.key()), w);
     return w;
   }
+  std::u32string key(logical_word);
   // The right-to-left fallback only matters for neutrals, whose width
   // does not change with direction.
   const int w = measure_(bidi::visual(key));

@@ -59,9 +59,18 @@ class WidthCache {
  private:
   void keep(std::u32string key, int width);
 
+  // Looked up by a view of the paragraph: no copy of the word per key.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view s) const {
+      return std::hash<std::u32string_view>{}(s);
+    }
+  };
+  using Map = std::unordered_map<std::u32string, int, Hash, std::equal_to<>>;
+
   Measure measure_;
-  std::unordered_map<std::u32string, int> widths_;
-  std::unordered_map<std::u32string, int> older_;
+  Map widths_;
+  Map older_;
   std::size_t chars_ = 0, older_chars_ = 0;
   // Single characters by their low bits (made on first use), and the few
   // clusters of several.
