@@ -148,11 +148,15 @@ BENCHMARK(BM_OpenLongWord)
 // "x" typed and taken away again in turn through Tk's key events, each
 // followed by `update idletasks`, at the end (at 0) or in the middle (1)
 // of one paragraph; the layer's text field, and the floor: Tk's own text
-// widget (wrapping by character) with the same text taking the same keys.
+// widget (wrapping by character) with the same text taking the same keys,
+// and one log2vis of the text.
 void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto chars = static_cast<std::size_t>(state.range(0));
   const bool spaces = state.range(1) == 1;
   const bool middle = state.range(2) == 1;
+  // Tk's own widget takes seconds a key in a million characters on one
+  // line: there FriBidi's log2vis of the text is the only floor.
+  const bool with_own = chars <= 100000;
   const std::u32string para = long_text(chars, spaces);
   const std::string utf8 = platform::utf8_encode(para);
   const int at = middle ? static_cast<int>(chars / 2) : static_cast<int>(chars);
@@ -160,7 +164,7 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   tk::Text layer = note_text(root);
   tk::Text own = note_text(root);
   layer.insert("1.0", utf8);
-  own.insert("1.0", utf8);
+  if (with_own) own.insert("1.0", utf8);
   tk::update();
   auto field = tk::edit::attach(layer);
   tk::update();
@@ -178,15 +182,17 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
     layer.event_generate("<KeyPress>", {{"keysym", key}});
     tk::call({"update", "idletasks"});
     auto t1 = Clock::now();
-    tk::call({"focus", "-force", own});
-    own.event_generate("<KeyPress>", {{"keysym", key}});
-    tk::call({"update", "idletasks"});
+    if (with_own) {
+      tk::call({"focus", "-force", own});
+      own.event_generate("<KeyPress>", {{"keysym", key}});
+      tk::call({"update", "idletasks"});
+    }
     auto t2 = Clock::now();
     state.SetIterationTime(seconds(t1 - t0));
     floor += seconds(t2 - t1);
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["tk_own_ms"] = floor / n * 1e3;
+  if (with_own) state.counters["tk_own_ms"] = floor / n * 1e3;
   state.counters["log2vis_ms"] = log2vis_seconds(para) * 1e3;
   root.destroy();
 }
@@ -195,11 +201,10 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->ArgsProduct({{100000}, {1, 0}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-// Tk's own widget takes about a second a key there: a few keys.
 BENCHMARK(BM_KeyInLongParagraph)
     ->ArgNames({"chars", "spaces", "middle"})
     ->ArgsProduct({{1000000}, {1, 0}, {0, 1}})
-    ->Iterations(6)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

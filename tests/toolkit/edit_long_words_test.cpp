@@ -112,6 +112,26 @@ TEST(EditLongWords, OrdinaryTextBreaksWhereItAlwaysHas) {
   }
 }
 
+// Where adding the letters' widths says a line fits but its measure
+// does not, the measure decides.
+TEST(EditLongWords, AMeasureThatDoesNotAddUpStillDecides) {
+  struct Row {
+    const char* text;
+    int width;
+    std::vector<int> starts;
+  };
+  const Row rows[] = {
+      {"iiiii", 30, {4}},  // 20 pixels by its letters, 32 measured
+      {"iiiiiiiiii", 30, {4, 8}},
+      {"ab iiiii", 30, {3, 7}},
+  };
+  for (const Row& r : rows) {
+    WidthCache w(kerned);
+    auto l = tk::edit::layout_paragraph(utf8_decode(r.text), r.width, w);
+    EXPECT_EQ(starts(l), r.starts) << r.text << " at " << r.width;
+  }
+}
+
 // Words of letters, marks, a lam-alef, digits and signs, some of them
 // thousands of letters long.
 std::u32string long_text(std::mt19937& rng, int length) {

@@ -100,7 +100,7 @@ class Breaker {
         ends_.push_back(e);
         k = e;
       }
-      if (k >= to && from == word_start) {
+      if (k >= to && from == word_start && ends_.size() == 1) {
         return word_width;  // one cluster wider than the line: left whole
       }
       VisualLine line = bidi::visual_line(p_, from, k);
