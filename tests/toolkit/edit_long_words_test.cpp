@@ -202,14 +202,17 @@ TEST(EditLongWords, EveryLineFitsStartsWithALetterAndTheLinesCoverTheText) {
 
 // Typing a word passes through every prefix of it: the widths kept stay
 // within the cache's bound in characters, and each width is still right.
+// Every prefix up to 2,000 letters, then every 50th: one past 256 letters
+// is measured whole each time it is asked for.
 TEST(EditLongWords, TypingALongWordKeepsTheCacheWithinItsBound) {
   WidthCache w(additive);
   std::u32string word;
   std::size_t most = 0;
   for (int i = 0; i < 20000; ++i) {
     word.push_back(U"abcmwi"[i % 6]);
+    if (i >= 2000 && i % 50 != 0) continue;
     ASSERT_EQ(w.word(word), additive(word));
-    if (i % 1000 == 999) {
+    if (i % 1000 == 0) {
       tk::edit::layout_paragraph(word + U" \u0628\u0628\u0628", 200, w);
     }
     most = std::max(most, w.chars());
