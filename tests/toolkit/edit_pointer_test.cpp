@@ -387,13 +387,18 @@ TEST_F(EditPointerTest, ATripleClickSelectsTheParagraph) {
 TEST_F(EditPointerTest, ASelectionAtALinesLeftEndLeavesTheBlankUnpainted) {
   tk::Text t = note();
   auto f = tk::edit::field_of(t);
-  f->set_text("مع Ali\nسطر طويل هنا\nAli");
+  // Lines below the view too: they are drawn when scrolled to.
+  std::string text = "مع Ali\nسطر طويل هنا\nAli";
+  for (int i = 0; i < 12; ++i) text += "\nسطر " + std::to_string(i) + " هنا";
+  f->set_text(text);
+  f->move_caret(0);
   settle();
   std::vector<std::vector<int>> before;
   for (const char* i : {"1.0", "1.5", "2.0", "2.11", "3.0", "3.2"}) {
     before.push_back(box(t, i));
   }
-  f->select_all();
+  // All of it, the caret at the start: the view stays at the top.
+  f->select(static_cast<int>(utf8_decode(text).size()), 0);
   settle();
   std::vector<std::vector<int>> after;
   for (const char* i : {"1.0", "1.5", "2.0", "2.11", "3.0", "3.2"}) {
@@ -405,7 +410,11 @@ TEST_F(EditPointerTest, ASelectionAtALinesLeftEndLeavesTheBlankUnpainted) {
   // own box has the selection's colour.
   const std::string screen = tk::call({"winfo", "screen", t});
   const std::string id = tk::call({"winfo", "id", t});
-  for (const char* line : {"1.0", "2.0", "3.0"}) {
+  for (const char* line : {"1.0", "2.0", "3.0", "end-1c linestart"}) {
+    if (line[0] == 'e') {
+      t.call({"yview", "moveto", 1});
+      settle();
+    }
     const std::vector<int> b = box(t, line);
     ASSERT_EQ(b.size(), 4u);
     const int left = inset(t) + 1, width = b[0] - 2 - left;

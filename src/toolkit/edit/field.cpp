@@ -1,6 +1,7 @@
 #include "toolkit/edit/field.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 
 #include "platform/titlebar.h"
@@ -147,7 +148,7 @@ void bind_tag() {
   b("<B1-Enter>", on_field([](Field&, Event&) { return true; }));
   b("<ButtonRelease-1>", on_field([](Field& f, Event&) {
       f.release();
-      return false;  // a combobox's list closes on it
+      return false;  // the classes' own release only stops their timers
     }));
   b("<Double-ButtonPress-1>", on_field([](Field& f, Event& e) {
       if (on_combobox_arrow(e)) return false;
@@ -601,6 +602,7 @@ void Field::show_selection() {
   }
   if (from == to) return;
   std::vector<Value> ranges{Value(w_.path()), "tag", "add", "qvsel"};
+  std::vector<std::pair<int, const bidi::VisualLine*>> at_left_end;
   int offset = 0, tk_line = 1;
   for (const Para& p : pars_) {
     const int len = static_cast<int>(p.text.size());
@@ -609,7 +611,7 @@ void Field::show_selection() {
         for (auto [a, b] : shown_ranges(l, from - offset, to - offset)) {
           ranges.emplace_back(tk_index(tk_line, tk_units(l.shown, a)));
           ranges.emplace_back(tk_index(tk_line, tk_units(l.shown, b)));
-          if (a == 0) keep_margins_blank(tk_line, l);
+          if (a == 0 && !l.shown.empty()) at_left_end.emplace_back(tk_line, &l);
         }
       }
       ++tk_line;
@@ -622,35 +624,47 @@ void Field::show_selection() {
     ranges[3] = Value("sel");
     call(std::span<const Value>(ranges));
   }
+  keep_margins_blank(at_left_end);
   w_.call({"tag", "raise", "qvsel"});
   claim_primary();
 }
 
-void Field::keep_margins_blank(int tk_line, const bidi::VisualLine& line) {
+void Field::keep_margins_blank(
+    const std::vector<std::pair<int, const bidi::VisualLine*>>& lines) {
   // Tk paints a tag's background from the window's left edge when the
-  // tag starts the line (however far right the line is justified); the
-  // left margin, as wide as that blank, is painted after it in the
-  // widget's background, and moves nothing: justification then adds
-  // nothing more.
-  const std::string first = tk_index(tk_line, 0);
+  // tag starts the line, however far right the line is justified. A left
+  // margin as wide as that blank is painted after it in the widget's
+  // background, and moves nothing: justification then adds nothing more.
+  // One tag per width.
+  if (lines.empty()) return;
   int inset = 0;
   for (const char* option : {"-padx", "-borderwidth", "-highlightthickness"}) {
     inset += int_of(call({"winfo", "pixels", w_, w_.call({"cget", option})}));
   }
-  int blank = 0;
-  std::vector<std::string> box = split_list(w_.call({"bbox", first}));
-  if (box.size() == 4) {
-    blank = int_of(box[0]) - inset;
-  } else {
-    const int area = w_.winfo_int("width") - 2 * inset;
-    blank = area - widths_.shown(line.shown);
+  const int area = w_.winfo_int("width") - 2 * inset;
+  std::map<int, std::vector<Value>> by_width;
+  for (auto [tk_line, line] : lines) {
+    const std::string first = tk_index(tk_line, 0);
+    // Where Tk has it when in view; else as wide as the line measures.
+    std::vector<std::string> box = split_list(w_.call({"bbox", first}));
+    const int blank = box.size() == 4 ? int_of(box[0]) - inset
+                                      : area - widths_.shown(line->shown);
+    if (blank <= 0) continue;
+    std::vector<Value>& r = by_width[blank];
+    r.emplace_back(first);
+    r.emplace_back(tk_index(tk_line + 1, 0));
   }
-  if (blank <= 0) return;
-  const std::string tag = "qvmargin" + std::to_string(tk_line);
-  w_.call({"tag", "configure", tag, "-lmargin1", blank, "-lmargincolor",
-           w_.call({"cget", "-background"})});
-  w_.call({"tag", "add", tag, first, tk_index(tk_line + 1, 0)});
-  margin_tags_.push_back(tag);
+  const std::string background = w_.call({"cget", "-background"});
+  for (auto& [blank, r] : by_width) {
+    const std::string tag = "qvmargin" + std::to_string(blank);
+    w_.call({"tag", "configure", tag, "-lmargin1", blank, "-lmargincolor",
+             background});
+    std::vector<Value> add{Value(w_.path()), "tag", "add", Value(tag)};
+    add.insert(add.end(), std::make_move_iterator(r.begin()),
+               std::make_move_iterator(r.end()));
+    call(std::span<const Value>(add));
+    margin_tags_.push_back(tag);
+  }
 }
 
 void Field::show_entry_pieces(const std::vector<std::pair<int, int>>& ranges) {

@@ -114,7 +114,8 @@ class Field : public std::enable_shared_from_this<Field> {
   bool outside(int x, int y) const;
   void autoscan();
   void show_entry_pieces(const std::vector<std::pair<int, int>>& ranges);
-  void keep_margins_blank(int tk_line, const bidi::VisualLine& line);
+  void keep_margins_blank(
+      const std::vector<std::pair<int, const bidi::VisualLine*>>& lines);
   int char_at_point(int x, int y) const;  // logical, whole text
   void move_horizontally(bool rightwards, bool extend);
   void move_vertically(int lines, bool extend);
