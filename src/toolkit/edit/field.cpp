@@ -1,6 +1,8 @@
 #include "toolkit/edit/field.h"
 
 #include <algorithm>
+#include <map>
+#include <span>
 
 #include "platform/titlebar.h"
 #include "platform/utf8.h"
@@ -133,17 +135,29 @@ void bind_tag() {
       f.press(e.x, e.y, true);
       return true;
     }));
+  // The drag is the layer's from press to release: Tk's own classes
+  // would select and autoscan behind it (their <B1-Leave> repeats).
   b("<B1-Motion>", on_field([](Field& f, Event& e) {
       f.drag(e.x, e.y);
       return true;
+    }));
+  b("<B1-Leave>", on_field([](Field& f, Event& e) {
+      f.drag(e.x, e.y);
+      return true;
+    }));
+  b("<B1-Enter>", on_field([](Field&, Event&) { return true; }));
+  b("<ButtonRelease-1>", on_field([](Field& f, Event&) {
+      f.release();
+      return false;  // the classes' own release only stops their timers
     }));
   b("<Double-ButtonPress-1>", on_field([](Field& f, Event& e) {
       if (on_combobox_arrow(e)) return false;
       f.double_click(e.x, e.y);
       return true;
     }));
-  b("<Triple-ButtonPress-1>", on_field([](Field& f, Event&) {
-      f.select_all();
+  b("<Triple-ButtonPress-1>", on_field([](Field& f, Event& e) {
+      if (on_combobox_arrow(e)) return false;
+      f.triple_click(e.x, e.y);
       return true;
     }));
   b("<<PasteSelection>>", on_field([](Field& f, Event& e) {
@@ -172,6 +186,39 @@ void bind_tag() {
       }
       return true;
     }));
+  // The labels that show an entry's selection pieces pass the pointer on
+  // to their entry, in its coordinates.
+  auto piece = [](std::function<void(Field&, int, int)> fn,
+                  bool focus = false) -> EventHandler {
+    return [fn = std::move(fn), focus](Event& e) {
+      try {
+        const std::string entry = call({"winfo", "parent", e.widget});
+        std::shared_ptr<Field> f = field_at(entry);
+        if (!f) return;
+        if (focus) call({"focus", entry});
+        fn(*f, e.x + int_of(call({"winfo", "x", e.widget})),
+           e.y + int_of(call({"winfo", "y", e.widget})));
+      } catch (const TclError&) {
+        // The entry went away under the pointer.
+      }
+    };
+  };
+  auto pb = [](const char* seq, EventHandler h) {
+    bind_class("QvEditPiece", seq, std::move(h), /*add=*/false);
+  };
+  pb("<ButtonPress-1>",
+     piece([](Field& f, int x, int y) { f.press(x, y, false); }, true));
+  pb("<Shift-ButtonPress-1>",
+     piece([](Field& f, int x, int y) { f.press(x, y, true); }));
+  pb("<B1-Motion>", piece([](Field& f, int x, int y) { f.drag(x, y); }));
+  pb("<B1-Leave>", piece([](Field& f, int x, int y) { f.drag(x, y); }));
+  pb("<ButtonRelease-1>", piece([](Field& f, int, int) { f.release(); }));
+  pb("<Double-ButtonPress-1>",
+     piece([](Field& f, int x, int y) { f.double_click(x, y); }));
+  pb("<Triple-ButtonPress-1>",
+     piece([](Field& f, int x, int y) { f.triple_click(x, y); }));
+  pb("<<PasteSelection>>",
+     piece([](Field& f, int x, int y) { f.paste_primary(x, y); }));
   b("<Configure>", on_field([](Field& f, Event&) {
       f.relayout();
       return false;
@@ -265,6 +312,7 @@ Field::Field(const Widget& w, bool multi_line)
 
 Field::~Field() {
   try {
+    if (scan_timer_ != 0) after_cancel(scan_timer_);
     if (program_trace_ != 0) detail::untrace(program_var_, program_trace_);
     if (shown_trace_ != 0) detail::untrace(shown_var_, shown_trace_);
     if (!shown_var_.empty()) detail::unset_var(shown_var_);
@@ -509,6 +557,11 @@ void Field::show_caret() {
   if (multi_) {
     const std::string idx = tk_index(pl.tk_line + pl.line, units);
     w_.call({"mark", "set", "insert", idx});
+    // Tk's own last newline carries no tag: an empty last line would be
+    // justified left, its caret away from where the first letter comes.
+    if (pars_.back().text.empty()) {
+      w_.call({"tag", "add", "qvpar", "end-1c", "end"});
+    }
     w_.call({"see", idx});
   } else {
     w_.call({"icursor", units});
@@ -521,30 +574,44 @@ void Field::show_selection() {
   if (from == to && !selection_shown_) return;
   selection_shown_ = from != to;
   if (!multi_) {
-    if (from == to) {
-      w_.call({"selection", "clear"});
-      return;
-    }
-    // One line, one highlighted stretch: its hull.
     const bidi::VisualLine& line = pars_[0].layout.lines[0];
-    auto ranges = shown_ranges(line, from, to);
-    if (ranges.empty()) return;
-    w_.call({"selection", "range", tk_units(line.shown, ranges.front().first),
-             tk_units(line.shown, ranges.back().second)});
-    claim_primary();
+    auto ranges = from == to ? std::vector<std::pair<int, int>>{}
+                             : shown_ranges(line, from, to);
+    // One stretch is Tk's own selection; pieces across a change of
+    // direction are drawn over the field, Tk's selection then empty.
+    if (ranges.size() == 1) {
+      w_.call({"selection", "range", tk_units(line.shown, ranges[0].first),
+               tk_units(line.shown, ranges[0].second)});
+    } else {
+      w_.call({"selection", "clear"});
+    }
+    show_entry_pieces(ranges.size() > 1 ? ranges
+                                        : std::vector<std::pair<int, int>>{});
+    if (!ranges.empty()) claim_primary();
     return;
   }
+  // Tk's own "sel" holds the same ranges as the layer's highlight, so
+  // whatever reads it sees what copying takes.
   w_.call({"tag", "remove", "qvsel", "1.0", "end"});
+  w_.call({"tag", "remove", "sel", "1.0", "end"});
+  if (!margin_tags_.empty()) {
+    std::vector<Value> del{Value(w_.path()), "tag", "delete"};
+    for (const std::string& t : margin_tags_) del.emplace_back(t);
+    call(std::span<const Value>(del));
+    margin_tags_.clear();
+  }
   if (from == to) return;
+  std::vector<Value> ranges{Value(w_.path()), "tag", "add", "qvsel"};
+  std::vector<std::pair<int, const bidi::VisualLine*>> at_left_end;
   int offset = 0, tk_line = 1;
   for (const Para& p : pars_) {
     const int len = static_cast<int>(p.text.size());
     for (const bidi::VisualLine& l : p.layout.lines) {
       if (offset + l.end > from && offset + l.start < to) {
         for (auto [a, b] : shown_ranges(l, from - offset, to - offset)) {
-          w_.call({"tag", "add", "qvsel",
-                   tk_index(tk_line, tk_units(l.shown, a)),
-                   tk_index(tk_line, tk_units(l.shown, b))});
+          ranges.emplace_back(tk_index(tk_line, tk_units(l.shown, a)));
+          ranges.emplace_back(tk_index(tk_line, tk_units(l.shown, b)));
+          if (a == 0 && !l.shown.empty()) at_left_end.emplace_back(tk_line, &l);
         }
       }
       ++tk_line;
@@ -552,8 +619,108 @@ void Field::show_selection() {
     offset += len + 1;
     if (offset > to) break;
   }
+  if (ranges.size() > 4) {
+    call(std::span<const Value>(ranges));
+    ranges[3] = Value("sel");
+    call(std::span<const Value>(ranges));
+  }
+  keep_margins_blank(at_left_end);
   w_.call({"tag", "raise", "qvsel"});
   claim_primary();
+}
+
+void Field::keep_margins_blank(
+    const std::vector<std::pair<int, const bidi::VisualLine*>>& lines) {
+  // Tk paints a tag's background from the window's left edge when the
+  // tag starts the line, however far right the line is justified. A left
+  // margin as wide as that blank is painted after it in the widget's
+  // background, and moves nothing: justification then adds nothing more.
+  // One tag per width.
+  if (lines.empty()) return;
+  int inset = 0;
+  for (const char* option : {"-padx", "-borderwidth", "-highlightthickness"}) {
+    inset += int_of(call({"winfo", "pixels", w_, w_.call({"cget", option})}));
+  }
+  const int area = w_.winfo_int("width") - 2 * inset;
+  std::map<int, std::vector<Value>> by_width;
+  for (auto [tk_line, line] : lines) {
+    const std::string first = tk_index(tk_line, 0);
+    // Where Tk has it when in view; else as wide as the line measures.
+    std::vector<std::string> box = split_list(w_.call({"bbox", first}));
+    const int blank = box.size() == 4 ? int_of(box[0]) - inset
+                                      : area - widths_.shown(line->shown);
+    if (blank <= 0) continue;
+    std::vector<Value>& r = by_width[blank];
+    r.emplace_back(first);
+    r.emplace_back(tk_index(tk_line + 1, 0));
+  }
+  const std::string background = w_.call({"cget", "-background"});
+  for (auto& [blank, r] : by_width) {
+    const std::string tag = "qvmargin" + std::to_string(blank);
+    w_.call({"tag", "configure", tag, "-lmargin1", blank, "-lmargincolor",
+             background});
+    std::vector<Value> add{Value(w_.path()), "tag", "add", Value(tag)};
+    add.insert(add.end(), std::make_move_iterator(r.begin()),
+               std::make_move_iterator(r.end()));
+    call(std::span<const Value>(add));
+    margin_tags_.push_back(tag);
+  }
+}
+
+void Field::show_entry_pieces(const std::vector<std::pair<int, int>>& ranges) {
+  if (ranges.empty() && pieces_shown_ == 0) return;
+  // Each piece is a label over the characters it covers, showing them
+  // in the field's font and selection colours. Labels out of use move
+  // out of sight but stay mapped: one may hold the pointer's grab of a
+  // press that began on it.
+  const bidi::VisualLine& line = pars_[0].layout.lines[0];
+  std::string style = w_.call({"cget", "-style"});
+  if (style.empty()) style = w_.winfo("class");
+  auto look = [&](const char* option, const char* fallback) {
+    std::string v = call({"ttk::style", "lookup", style, option, "focus"});
+    return v.empty() ? std::string(fallback) : v;
+  };
+  const std::string bg = look("-selectbackground", "#4a6984");
+  const std::string fg = look("-selectforeground", "#ffffff");
+  std::size_t k = 0;
+  for (auto [a, b] : ranges) {
+    // Only the characters in view have boxes.
+    int first = -1, last = -1;
+    std::vector<std::string> left, right;
+    for (int slot = a; slot < b; ++slot) {
+      std::vector<std::string> box =
+          split_list(w_.call({"bbox", tk_units(line.shown, slot)}));
+      if (box.size() != 4) continue;
+      if (first < 0) {
+        first = slot;
+        left = box;
+      }
+      last = slot;
+      right = box;
+    }
+    if (first < 0) continue;
+    const int x = int_of(left[0]), y = int_of(left[1]);
+    const int width = int_of(right[0]) + int_of(right[2]) - x;
+    const std::string text = platform::utf8_encode(
+        line.shown.substr(static_cast<std::size_t>(first),
+                          static_cast<std::size_t>(last - first + 1)));
+    if (k == piece_labels_.size()) {
+      const std::string path = w_.path() + ".qvpiece" + std::to_string(k);
+      call({"label", path, "-borderwidth", 0, "-padx", 0, "-pady", 0,
+            "-highlightthickness", 0, "-anchor", "w"});
+      call({"bindtags", path, "QvEditPiece"});
+      piece_labels_.push_back(path);
+    }
+    const std::string& path = piece_labels_[k++];
+    call({path, "configure", "-text", text, "-font", font(), "-background", bg,
+          "-foreground", fg});
+    call(
+        {"place", path, "-x", x, "-y", y, "-width", width, "-height", left[3]});
+  }
+  for (std::size_t i = k; i < pieces_shown_ && i < piece_labels_.size(); ++i) {
+    call({"place", piece_labels_[i], "-x", -10000, "-y", 0});
+  }
+  pieces_shown_ = k;
 }
 
 void Field::claim_primary() {
@@ -571,8 +738,19 @@ Caret Field::caret_at_point(int x, int y) const {
   if (multi_) {
     idx = w_.call({"index", "@" + std::to_string(x) + "," + std::to_string(y)});
     auto [line, u] = parse_index(idx);
-    if (!place_of_tk_line(line, pl)) {
-      return Caret{static_cast<int>(model_.text().size()), true};
+    const Caret end{static_cast<int>(model_.text().size()), true};
+    if (!place_of_tk_line(line, pl)) return end;
+    // Below the last line the text's end, above the first its start:
+    // Tk gives the nearest line's character under x there.
+    const bool last =
+        pl.par + 1 == static_cast<int>(pars_.size()) &&
+        pl.line + 1 == static_cast<int>(pars_.back().layout.lines.size());
+    if (last || line == 1) {
+      std::vector<std::string> d = split_list(w_.call({"dlineinfo", idx}));
+      if (d.size() == 5) {
+        if (last && y >= int_of(d[1]) + int_of(d[3])) return end;
+        if (line == 1 && y < int_of(d[1])) return Caret{0, false};
+      }
     }
     units = u;
   } else {
@@ -619,17 +797,66 @@ int Field::char_at_point(int x, int y) const {
 
 void Field::press(int x, int y, bool extend) {
   goal_x_ = -1;
+  dragging_ = true;
   model_.move_to(caret_at_point(x, y), extend);
   render(false);
 }
 
 void Field::drag(int x, int y) {
+  if (!dragging_) return;  // pressed elsewhere (a combobox's arrow)
+  drag_x_ = x;
+  drag_y_ = y;
   model_.move_to(caret_at_point(x, y), /*extend=*/true);
   render(false);
+  if (scan_timer_ == 0 && outside(x, y)) {
+    std::weak_ptr<Field> weak = weak_from_this();
+    scan_timer_ = after(50, [weak] {
+      std::shared_ptr<Field> f = weak.lock();
+      if (f && f->w_.exists()) f->autoscan();
+    });
+  }
+}
+
+void Field::release() {
+  dragging_ = false;
+  if (scan_timer_ != 0) after_cancel(scan_timer_);
+  scan_timer_ = 0;
+}
+
+bool Field::outside(int x, int y) const {
+  if (x < 0 || x >= w_.winfo_int("width")) return true;
+  return multi_ && (y < 0 || y >= w_.winfo_int("height"));
+}
+
+void Field::autoscan() {
+  // Scrolls one step towards the pointer and selects up to the point
+  // under it, again and again while the button is held outside.
+  scan_timer_ = 0;
+  if (!dragging_ || !outside(drag_x_, drag_y_)) return;
+  if (multi_ && (drag_y_ < 0 || drag_y_ >= w_.winfo_int("height"))) {
+    w_.call({"yview", "scroll", drag_y_ < 0 ? -1 : 1, "units"});
+  }
+  if (drag_x_ < 0 || drag_x_ >= w_.winfo_int("width")) {
+    w_.call({"xview", "scroll", drag_x_ < 0 ? -1 : 1, "units"});
+  }
+  drag(drag_x_, drag_y_);
 }
 
 void Field::double_click(int x, int y) {
   auto [from, to] = model_.word_at(char_at_point(x, y));
+  model_.select(from, to);
+  render(false);
+}
+
+void Field::triple_click(int x, int y) {
+  const std::u32string& t = model_.text();
+  const int at = caret_at_point(x, y).pos;
+  int from = at, to = at;
+  while (from > 0 && t[static_cast<std::size_t>(from - 1)] != U'\n') --from;
+  while (to < static_cast<int>(t.size()) &&
+         t[static_cast<std::size_t>(to)] != U'\n') {
+    ++to;
+  }
   model_.select(from, to);
   render(false);
 }

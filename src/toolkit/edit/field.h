@@ -64,8 +64,12 @@ class Field : public std::enable_shared_from_this<Field> {
   bool key(const Event& e);  // false: not handled
   bool control_key(const Event& e);
   void press(int x, int y, bool extend);
+  // A drag past an edge of the field scrolls it and goes on extending
+  // the selection, on a timer, until release().
   void drag(int x, int y);
+  void release();
   void double_click(int x, int y);
+  void triple_click(int x, int y);  // the paragraph
   void copy();
   void cut();
   void paste(const std::string& text);
@@ -107,6 +111,11 @@ class Field : public std::enable_shared_from_this<Field> {
   void show_selection();
   void claim_primary();
   Caret caret_at_point(int x, int y) const;
+  bool outside(int x, int y) const;
+  void autoscan();
+  void show_entry_pieces(const std::vector<std::pair<int, int>>& ranges);
+  void keep_margins_blank(
+      const std::vector<std::pair<int, const bidi::VisualLine*>>& lines);
   int char_at_point(int x, int y) const;  // logical, whole text
   void move_horizontally(bool rightwards, bool extend);
   void move_vertically(int lines, bool extend);
@@ -134,6 +143,15 @@ class Field : public std::enable_shared_from_this<Field> {
   bool render_pending_ = false;
   bool selection_shown_ = false;  // Tk shows a selection of ours
   std::string selection_handler_;
+  // The pointer's drag: where it is, and the autoscroll timer.
+  bool dragging_ = false;
+  int drag_x_ = 0, drag_y_ = 0;
+  TimerId scan_timer_ = 0;
+  // Tags that keep the blank left of a selected line's left end unpainted.
+  std::vector<std::string> margin_tags_;
+  // Entries: the selection's pieces drawn over the field.
+  std::vector<std::string> piece_labels_;
+  std::size_t pieces_shown_ = 0;
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable
