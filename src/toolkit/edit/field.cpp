@@ -403,6 +403,7 @@ bool Field::place_of_tk_line(int tk_line, Place& out) const {
 
 void Field::render(bool changed) {
   sync_lines();
+  show_tabs();
   show_caret();
   show_selection();
   if (changed) {
@@ -718,6 +719,7 @@ void Field::relayout() {
   width_ = width;
   relayout_all_ = true;
   sync_lines();
+  show_tabs();
   show_caret();
   show_selection();
 }
@@ -781,6 +783,76 @@ void Field::move_vertically(int lines, bool extend) {
   model_.move_to(caret_at_point(goal, int_of(box[1]) + int_of(box[3]) / 2),
                  extend);
   goal_x_ = goal;
+}
+
+void Field::show_tabs() {
+  if (!multi_) return;
+  // Tk draws a tab as a tab only in a left-justified line (elsewhere as
+  // a missing glyph): a line holding one is laid out left-justified from
+  // the margin that puts its end where right justification would, with
+  // its tab stops given one by one, measured from the paragraph's start
+  // side every eight digits' width as Tk's default stops are.
+  std::vector<TabLine> now;
+  if (model_.text().find(U'\t') != std::u32string::npos) {
+    const int stop = 8 * widths_.shown(U"0");
+    const int area = std::max(wrap_width() + 2, 0);
+    int tk_line = 1;
+    for (const Para& p : pars_) {
+      for (const bidi::VisualLine& l : p.layout.lines) {
+        if (l.shown.find(U'\t') != std::u32string::npos) {
+          now.push_back(tab_line(l.shown, p.layout.rtl, stop, area));
+          now.back().tk_line = tk_line;
+          now.back().shown = l.shown;
+        }
+        ++tk_line;
+      }
+    }
+  }
+  if (now == tab_lines_) return;
+  for (std::size_t i = 0; i < tab_lines_.size(); ++i) {
+    w_.call({"tag", "remove", "qvtab" + std::to_string(i), "1.0", "end"});
+  }
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const std::string tag = "qvtab" + std::to_string(i);
+    w_.call({"tag", "configure", tag, "-justify", "left", "-lmargin1",
+             now[i].margin, "-tabs", Value(now[i].stops), "-tabstyle",
+             "tabular"});
+    w_.call({"tag", "add", tag, tk_index(now[i].tk_line, 0),
+             std::to_string(now[i].tk_line) + ".end"});
+  }
+  tab_lines_ = std::move(now);
+}
+
+Field::TabLine Field::tab_line(const std::u32string& shown, bool rtl, int stop,
+                               int area) const {
+  std::vector<int> widths;  // of the pieces between tabs, left to right
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t tab = shown.find(U'\t', from);
+    const std::u32string piece = shown.substr(
+        from, tab == std::u32string::npos ? std::u32string::npos : tab - from);
+    widths.push_back(piece.empty() ? 0 : widths_.shown(piece));
+    if (tab == std::u32string::npos) break;
+    from = tab + 1;
+  }
+  const std::size_t tabs = widths.size() - 1;
+  std::vector<int> gaps(tabs);
+  auto next_stop = [stop](int x) { return (x / std::max(stop, 1) + 1) * stop; };
+  int used = rtl ? widths.back() : widths.front();
+  for (std::size_t k = 0; k < tabs; ++k) {
+    const std::size_t i = rtl ? tabs - 1 - k : k;
+    gaps[i] = next_stop(used) - used;
+    used += gaps[i] + widths[rtl ? i : i + 1];
+  }
+  TabLine t;
+  t.margin = std::max(area - used, 0);
+  int x = t.margin + widths.front();
+  for (std::size_t i = 0; i < tabs; ++i) {
+    x += gaps[i];
+    t.stops.push_back(std::to_string(x));
+    x += widths[i + 1];
+  }
+  return t;
 }
 
 void Field::move_word(bool rightwards, bool extend) {

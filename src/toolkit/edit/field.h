@@ -121,6 +121,18 @@ class Field : public std::enable_shared_from_this<Field> {
   void move_paragraph(bool down, bool extend);
   int visible_lines() const;
   void page(bool down, bool extend);
+  // A shown line holding tabs: Tk lays it out from `margin` with these
+  // stops.
+  struct TabLine {
+    int tk_line = 0;
+    int margin = 0;
+    std::vector<std::string> stops;
+    std::u32string shown;  // what Tk holds on the line, tagged whole
+    bool operator==(const TabLine&) const = default;
+  };
+  void show_tabs();
+  TabLine tab_line(const std::u32string& shown, bool rtl, int stop,
+                   int area) const;
   void follow_caret();  // entries: the view scrolls to show the caret
   bool plain_key(const Event& e);
   bool shortcut_key(const Event& e);
@@ -147,6 +159,7 @@ class Field : public std::enable_shared_from_this<Field> {
   bool render_pending_ = false;
   bool selection_shown_ = false;  // Tk shows a selection of ours
   std::string selection_handler_;
+  std::vector<TabLine> tab_lines_;  // as last shown
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable
