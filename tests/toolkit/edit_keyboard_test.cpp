@@ -358,6 +358,15 @@ TEST_F(EditKeyboardTest, ATabShowsAsAGapOfTheTabWidth) {
   EXPECT_EQ(f->text(), "مع\nمعAli\n\tمع");
   EXPECT_EQ(right_end(2), right_end(1));
   EXPECT_EQ(t.call({"get", "1.0", "end-1c"}), shown_text(*f));
+  // Lines break so that they fit wherever their stops fall.
+  f->set_text("مع\tمع\tمع\tمع\tمع\tمع\tمع");
+  settle();
+  const int lines = static_cast<int>(f->shown_lines().size());
+  ASSERT_GT(lines, 1);
+  for (int line = 1; line <= lines; ++line) {
+    EXPECT_GE(box(std::to_string(line) + ".0")[0], 0) << line;
+    EXPECT_LE(right_end(line), t.winfo_int("width")) << line;
+  }
 }
 
 TEST_F(EditKeyboardTest, TabIntoAFieldSelectsItSoTypingReplaces) {

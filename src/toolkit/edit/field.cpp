@@ -354,8 +354,17 @@ std::string Field::font() const {
 }
 
 int Field::measure(const std::u32string& shown) const {
-  return int_of(call({"font", "measure", font(), "-displayof", w_,
-                      platform::utf8_encode(shown)}));
+  auto width = [this](const std::u32string& s) {
+    return int_of(call({"font", "measure", font(), "-displayof", w_,
+                        platform::utf8_encode(s)}));
+  };
+  const auto tabs = std::count(shown.begin(), shown.end(), U'\t');
+  if (tabs == 0) return width(shown);
+  // A tab reaches at most a whole stop further (show_tabs): lines are
+  // broken so that they fit however the stops fall.
+  std::u32string rest = shown;
+  std::erase(rest, U'\t');
+  return width(rest) + static_cast<int>(tabs) * 8 * width(U"0");
 }
 
 int Field::wrap_width() const {
