@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "platform/titlebar.h"
 #include "platform/utf8.h"
@@ -728,7 +729,7 @@ void Field::relayout() {
   width_ = width;
   relayout_all_ = true;
   sync_lines();
-  show_tabs();
+  show_tabs(/*anew=*/true);
   show_caret();
   show_selection();
 }
@@ -794,7 +795,7 @@ void Field::move_vertically(int lines, bool extend) {
   goal_x_ = goal;
 }
 
-void Field::show_tabs() {
+void Field::show_tabs(bool anew) {
   if (!multi_) return;
   // Tk draws a tab as a tab only in a left-justified line (elsewhere as
   // a missing glyph): a line holding one is laid out left-justified from
@@ -805,11 +806,19 @@ void Field::show_tabs() {
   if (model_.text().find(U'\t') != std::u32string::npos) {
     const int stop = 8 * widths_.shown(U"0");
     const int area = std::max(wrap_width() + 2, 0);
+    // Lines shown before are not measured again.
+    std::unordered_map<std::u32string, const TabLine*> known;
+    if (!anew) {
+      for (const TabLine& t : tab_lines_) known.emplace(t.shown, &t);
+    }
     int tk_line = 1;
     for (const Para& p : pars_) {
       for (const bidi::VisualLine& l : p.layout.lines) {
         if (l.shown.find(U'\t') != std::u32string::npos) {
-          now.push_back(tab_line(l.shown, p.layout.rtl, stop, area));
+          auto it = known.find(l.shown);
+          now.push_back(it != known.end()
+                            ? *it->second
+                            : tab_line(l.shown, p.layout.rtl, stop, area));
           now.back().tk_line = tk_line;
           now.back().shown = l.shown;
         }
@@ -817,12 +826,13 @@ void Field::show_tabs() {
       }
     }
   }
-  if (now == tab_lines_) return;
-  for (std::size_t i = 0; i < tab_lines_.size(); ++i) {
-    w_.call({"tag", "remove", "qvtab" + std::to_string(i), "1.0", "end"});
-  }
-  for (std::size_t i = 0; i < now.size(); ++i) {
+  // Only the lines that changed are tagged anew.
+  for (std::size_t i = 0; i < std::max(now.size(), tab_lines_.size()); ++i) {
+    const bool had = i < tab_lines_.size(), has = i < now.size();
+    if (!anew && had && has && tab_lines_[i] == now[i]) continue;
     const std::string tag = "qvtab" + std::to_string(i);
+    if (had) w_.call({"tag", "remove", tag, "1.0", "end"});
+    if (!has) continue;
     w_.call({"tag", "configure", tag, "-justify", "left", "-lmargin1",
              now[i].margin, "-tabs", Value(now[i].stops), "-tabstyle",
              "tabular"});

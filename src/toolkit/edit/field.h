@@ -130,7 +130,8 @@ class Field : public std::enable_shared_from_this<Field> {
     std::u32string shown;  // what Tk holds on the line, tagged whole
     bool operator==(const TabLine&) const = default;
   };
-  void show_tabs();
+  // `anew`: every line was put in Tk again, untagged.
+  void show_tabs(bool anew = false);
   TabLine tab_line(const std::u32string& shown, bool rtl, int stop,
                    int area) const;
   void follow_caret();  // entries: the view scrolls to show the caret
