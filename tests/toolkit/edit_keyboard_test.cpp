@@ -389,6 +389,29 @@ TEST_F(EditKeyboardTest, TabIntoAFieldSelectsItSoTypingReplaces) {
   EXPECT_EQ(second.call({"selection", "present"}), "0");
 }
 
+TEST_F(EditKeyboardTest, TheWindowsOwnKeysStillReachIt) {
+  tk::Text t = note();
+  tk::Widget e = tk::make(root_, "ttk::entry");
+  e.pack();
+  settle();
+  auto f = tk::edit::field_of(t);
+  f->set_text("مع Ali");
+  int alt_s = 0, returns = 0;
+  root_.bind("<Alt-Key-s>", [&](tk::Event&) { ++alt_s; });
+  root_.bind("<Return>", [&](tk::Event&) { ++returns; });
+  focus(t);
+  t.event_generate("<KeyPress>", {{"keysym", "s"}, {"state", alt_bit()}});
+  EXPECT_EQ(alt_s, 1);
+  EXPECT_EQ(f->text(), "مع Ali");
+  // Control+Tab leaves a note (Tab itself is typed).
+  press(t, "ctrl+Tab");
+  settle();
+  EXPECT_EQ(tk::call({"focus"}), e.path());
+  press(e, "Return");
+  EXPECT_EQ(returns, 1);
+  EXPECT_EQ(f->text(), "مع Ali");
+}
+
 // Every key sequence Tk's own Text and entry classes bind, directly or
 // through a virtual event, as a bare key and with Alt, Control and Shift.
 struct Key {
