@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <span>
+#include <unordered_map>
 
 #include "platform/titlebar.h"
 #include "platform/utf8.h"
@@ -112,6 +113,29 @@ bool on_combobox_arrow(const Event& e) {
   }
 }
 
+// The widget's class bindings without those that edit, move the caret
+// or select: every key and virtual event but focus traversal (and a
+// combobox's Down, which opens its list). In the class's place, so a key
+// the layer leaves alone goes on to the window's and the application's
+// bindings without changing Tk's text, insert mark or `sel` behind the
+// layer. Pointer bindings stay as the class has them.
+std::string class_copy_tag(const std::string& cls) {
+  static std::map<std::string, std::uint64_t> made;
+  const std::string tag = std::string(kTag) + "_" + cls;
+  auto& generation = made[cls];
+  if (generation == detail::generation()) return tag;
+  generation = detail::generation();
+  for (const std::string& seq : split_list(call({"bind", cls}))) {
+    const bool keyboard = seq.find("Key") != std::string::npos;
+    const bool keep =
+        (!keyboard && !seq.starts_with("<<")) || seq == "<Control-Key-Tab>" ||
+        seq == "<Control-Shift-Key-Tab>" || seq == "<Shift-Key-Tab>" ||
+        (cls == "TCombobox" && seq == "<Key-Down>");
+    if (keep) call({"bind", tag, seq, call({"bind", cls, seq})});
+  }
+  return tag;
+}
+
 std::uint64_t g_bound_generation = 0;
 
 void bind_tag() {
@@ -219,6 +243,10 @@ void bind_tag() {
      piece([](Field& f, int x, int y) { f.triple_click(x, y); }));
   pb("<<PasteSelection>>",
      piece([](Field& f, int x, int y) { f.paste_primary(x, y); }));
+  // ttk's traversal selects a one-line field's text: the layer's own
+  // selection then, so typing replaces it.
+  b("<<TraverseIn>>",
+    on_field([](Field& f, Event&) { return f.traverse_in(); }));
   b("<Configure>", on_field([](Field& f, Event&) {
       f.relayout();
       return false;
@@ -282,8 +310,10 @@ Field::Field(const Widget& w, bool multi_line)
   // sees every key first (and may stop it), before the class's.
   std::vector<std::string> tags = split_list(call({"bindtags", w_}));
   if (std::find(tags.begin(), tags.end(), kTag) == tags.end()) {
+    const std::string cls = w_.winfo("class");
     auto own = std::find(tags.begin(), tags.end(), w_.path());
     tags.insert(own == tags.end() ? tags.begin() : own + 1, kTag);
+    std::replace(tags.begin(), tags.end(), cls, class_copy_tag(cls));
     call({"bindtags", w_, Value(tags)});
   }
   selection_handler_ = register_result_command(
@@ -372,8 +402,17 @@ std::string Field::font() const {
 }
 
 int Field::measure(const std::u32string& shown) const {
-  return int_of(call({"font", "measure", font(), "-displayof", w_,
-                      platform::utf8_encode(shown)}));
+  auto width = [this](const std::u32string& s) {
+    return int_of(call({"font", "measure", font(), "-displayof", w_,
+                        platform::utf8_encode(s)}));
+  };
+  const auto tabs = std::count(shown.begin(), shown.end(), U'\t');
+  if (tabs == 0) return width(shown);
+  // A tab reaches at most a whole stop further (show_tabs): lines are
+  // broken so that they fit however the stops fall.
+  std::u32string rest = shown;
+  std::erase(rest, U'\t');
+  return width(rest) + static_cast<int>(tabs) * 8 * width(U"0");
 }
 
 int Field::wrap_width() const {
@@ -421,6 +460,7 @@ bool Field::place_of_tk_line(int tk_line, Place& out) const {
 
 void Field::render(bool changed) {
   sync_lines();
+  show_tabs();
   show_caret();
   show_selection();
   if (changed) {
@@ -915,6 +955,7 @@ void Field::relayout() {
   width_ = width;
   relayout_all_ = true;
   sync_lines();
+  show_tabs(/*anew=*/true);
   show_caret();
   show_selection();
 }
@@ -980,11 +1021,208 @@ void Field::move_vertically(int lines, bool extend) {
   goal_x_ = goal;
 }
 
+void Field::show_tabs(bool anew) {
+  if (!multi_) return;
+  // Tk draws a tab as a tab only in a left-justified line (elsewhere as
+  // a missing glyph): a line holding one is laid out left-justified from
+  // the margin that puts its end where right justification would, with
+  // its tab stops given one by one, measured from the paragraph's start
+  // side every eight digits' width as Tk's default stops are.
+  std::vector<TabLine> now;
+  if (model_.text().find(U'\t') != std::u32string::npos) {
+    const int stop = 8 * widths_.shown(U"0");
+    const int area = std::max(wrap_width() + 2, 0);
+    // Lines shown before are not measured again.
+    std::unordered_map<std::u32string, const TabLine*> known;
+    if (!anew) {
+      for (const TabLine& t : tab_lines_) known.emplace(t.shown, &t);
+    }
+    int tk_line = 1;
+    for (const Para& p : pars_) {
+      for (const bidi::VisualLine& l : p.layout.lines) {
+        if (l.shown.find(U'\t') != std::u32string::npos) {
+          auto it = known.find(l.shown);
+          now.push_back(it != known.end()
+                            ? *it->second
+                            : tab_line(l.shown, p.layout.rtl, stop, area));
+          now.back().tk_line = tk_line;
+          now.back().shown = l.shown;
+        }
+        ++tk_line;
+      }
+    }
+  }
+  // Only the lines that changed are tagged anew.
+  for (std::size_t i = 0; i < std::max(now.size(), tab_lines_.size()); ++i) {
+    const bool had = i < tab_lines_.size(), has = i < now.size();
+    if (!anew && had && has && tab_lines_[i] == now[i]) continue;
+    const std::string tag = "qvtab" + std::to_string(i);
+    if (had) w_.call({"tag", "remove", tag, "1.0", "end"});
+    if (!has) continue;
+    w_.call({"tag", "configure", tag, "-justify", "left", "-lmargin1",
+             now[i].margin, "-tabs", Value(now[i].stops), "-tabstyle",
+             "tabular"});
+    w_.call({"tag", "add", tag, tk_index(now[i].tk_line, 0),
+             std::to_string(now[i].tk_line) + ".end"});
+  }
+  tab_lines_ = std::move(now);
+}
+
+Field::TabLine Field::tab_line(const std::u32string& shown, bool rtl, int stop,
+                               int area) const {
+  std::vector<int> widths;  // of the pieces between tabs, left to right
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t tab = shown.find(U'\t', from);
+    const std::u32string piece = shown.substr(
+        from, tab == std::u32string::npos ? std::u32string::npos : tab - from);
+    widths.push_back(piece.empty() ? 0 : widths_.shown(piece));
+    if (tab == std::u32string::npos) break;
+    from = tab + 1;
+  }
+  const std::size_t tabs = widths.size() - 1;
+  std::vector<int> gaps(tabs);
+  auto next_stop = [stop](int x) { return (x / std::max(stop, 1) + 1) * stop; };
+  int used = rtl ? widths.back() : widths.front();
+  for (std::size_t k = 0; k < tabs; ++k) {
+    const std::size_t i = rtl ? tabs - 1 - k : k;
+    gaps[i] = next_stop(used) - used;
+    used += gaps[i] + widths[rtl ? i : i + 1];
+  }
+  TabLine t;
+  t.margin = std::max(area - used, 0);
+  int x = t.margin + widths.front();
+  for (std::size_t i = 0; i < tabs; ++i) {
+    x += gaps[i];
+    t.stops.push_back(std::to_string(x));
+    x += widths[i + 1];
+  }
+  return t;
+}
+
+void Field::move_word(bool rightwards, bool extend) {
+  const Spot spot = caret_spot();
+  const bidi::VisualLine& line = *spot.line;
+  const int n = static_cast<int>(line.shown.size());
+  if (rightwards ? spot.slot >= n : spot.slot <= 0) {
+    move_horizontally(rightwards, extend);  // on to the next line
+    return;
+  }
+  const std::u32string& text = model_.text();
+  auto kind = [&](int k) {
+    const int i = line.logical_of[static_cast<std::size_t>(k)];
+    return char_kind(text[static_cast<std::size_t>(spot.place.offset + i)]);
+  };
+  auto rtl = [&](int k) {
+    return line.rtl_at(line.logical_of[static_cast<std::size_t>(k)]);
+  };
+  auto one_word = [&](int a, int b) {
+    return kind(a) != 0 && kind(a) == kind(b) && rtl(a) == rtl(b);
+  };
+  // A word starts on its reading side: the right edge of a right-to-left
+  // word, the left edge of a left-to-right one. Moving either way on
+  // screen stops at the next such edge, as Windows' edit control does.
+  auto rtl_start = [&](int k) {
+    return k > 0 && k < n && kind(k - 1) != 0 && rtl(k - 1) &&
+           !one_word(k - 1, k);
+  };
+  auto ltr_start = [&](int k) {
+    return k > 0 && k < n && kind(k) != 0 && !rtl(k) && !one_word(k - 1, k);
+  };
+  int k = spot.slot;
+  do {
+    k += rightwards ? 1 : -1;
+  } while (k > 0 && k < n && !rtl_start(k) && !ltr_start(k));
+  // The caret belongs to the word it stands at.
+  Caret to = caret_at(line, k, k >= n || rtl_start(k));
+  to.pos += spot.place.offset;
+  model_.move_to(to, extend);
+}
+
+void Field::move_paragraph(bool down, bool extend) {
+  const std::u32string& t = model_.text();
+  const int n = static_cast<int>(t.size());
+  int p = model_.caret().pos;
+  auto at = [&](int k) { return t[static_cast<std::size_t>(k)]; };
+  if (down) {
+    while (p < n && at(p) != U'\n') ++p;
+    if (p < n) ++p;
+  } else {
+    // From a paragraph's start, the start of the one before.
+    if (p > 0 && at(p - 1) == U'\n') --p;
+    while (p > 0 && at(p - 1) != U'\n') --p;
+  }
+  model_.move_to(Caret{p, p == n && p > 0}, extend);
+}
+
+int Field::visible_lines() const {
+  std::vector<std::string> info = split_list(w_.call({"dlineinfo", "@0,0"}));
+  if (info.size() != 5) return 1;
+  int edges = 0;
+  for (const char* option : {"-pady", "-borderwidth", "-highlightthickness"}) {
+    edges += int_of(call({"winfo", "pixels", w_, w_.call({"cget", option})}));
+  }
+  const int inner = w_.winfo_int("height") - 2 * edges;
+  return std::max(1, inner / std::max(1, int_of(info[3])));
+}
+
+void Field::page(bool down, bool extend) {
+  // The view and the caret move alike by what shows less one line, kept
+  // for context: paging through shows every line.
+  const int step = std::max(1, visible_lines() - 1) * (down ? 1 : -1);
+  if (goal_x_ < 0) {
+    std::vector<std::string> box = split_list(w_.call({"bbox", "insert"}));
+    goal_x_ = box.size() == 4 ? int_of(box[0]) : 0;
+  }
+  w_.call({"yview", "scroll", step, "units"});
+  move_vertically(step, extend);
+}
+
+void Field::follow_caret() {
+  if (multi_) return;
+  try {
+    if (w_.winfo("class") == "Entry") {
+      call({"tk::EntrySeeInsert", w_});
+    } else {
+      call({"ttk::entry::See", w_, "insert"});
+    }
+  } catch (const TclError&) {
+    // Not mapped yet: nothing to scroll.
+  }
+}
+
+bool Field::traverse_in() {
+  if (multi_) return false;
+  select_all();
+  follow_caret();
+  return true;
+}
+
+std::pair<int, int> Field::layer_caret() const {
+  const Spot spot = caret_spot();
+  return {multi_ ? spot.place.tk_line + spot.place.line : 1,
+          tk_units(spot.line->shown, spot.slot)};
+}
+
 bool Field::key(const Event& e) {
+  const bool handled = plain_key(e);
+  if (handled) follow_caret();
+  return handled;
+}
+
+bool Field::control_key(const Event& e) {
+  const bool handled = shortcut_key(e);
+  if (handled) follow_caret();
+  return handled;
+}
+
+bool Field::plain_key(const Event& e) {
   const bool shift = (e.state & kShift) != 0;
   const std::string& k = e.keysym;
-  const bool vertical = k == "Up" || k == "Down" || k == "KP_Up" ||
-                        k == "KP_Down" || k == "Prior" || k == "Next";
+  const bool paging =
+      k == "Prior" || k == "Next" || k == "KP_Prior" || k == "KP_Next";
+  const bool vertical =
+      k == "Up" || k == "Down" || k == "KP_Up" || k == "KP_Down" || paging;
   if (!vertical) goal_x_ = -1;
   if (k == "Left" || k == "Right" || k == "KP_Left" || k == "KP_Right") {
     if (model_.has_selection() && !shift) {
@@ -1002,12 +1240,11 @@ bool Field::key(const Event& e) {
   }
   if (vertical) {
     if (!multi_) return false;  // a combobox opens its list
-    int step = (k == "Up" || k == "KP_Up") ? -1 : 1;
-    if (k == "Prior" || k == "Next") {
-      step = (k == "Prior" ? -1 : 1) *
-             std::max(1, int_of(w_.call({"cget", "-height"})) - 1);
+    if (paging) {
+      page(k == "Next" || k == "KP_Next", shift);
+    } else {
+      move_vertically((k == "Up" || k == "KP_Up") ? -1 : 1, shift);
     }
-    move_vertically(step, shift);
     render(false);
     return true;
   }
@@ -1020,10 +1257,10 @@ bool Field::key(const Event& e) {
     if (edits && model_.delete_forward()) render(true);
     return true;
   }
-  if (k == "Return" || k == "KP_Enter" || k == "Tab") {
+  if (k == "Return" || k == "KP_Enter" || k == "Tab" || k == "ISO_Left_Tab") {
     if (!multi_) return false;  // the window's own keys
     if (edits) {
-      model_.type(k == "Tab" ? U"\t" : U"\n");
+      model_.type(k == "Tab" || k == "ISO_Left_Tab" ? U"\t" : U"\n");
       render(true);
     }
     return true;
@@ -1038,7 +1275,7 @@ bool Field::key(const Event& e) {
   return true;
 }
 
-bool Field::control_key(const Event& e) {
+bool Field::shortcut_key(const Event& e) {
   // The shortcuts go by the physical key, whatever the layout.
   const platform::ClipKeyCodes codes = platform::clip_key_codes();
   const bool shift = (e.state & kShift) != 0;
@@ -1074,8 +1311,20 @@ bool Field::control_key(const Event& e) {
                    shift);
     render(false);
   } else if (e.keysym == "Left" || e.keysym == "Right" ||
-             e.keysym == "BackSpace" || e.keysym == "Delete") {
-    return key(e);
+             e.keysym == "KP_Left" || e.keysym == "KP_Right") {
+    goal_x_ = -1;
+    move_word(e.keysym == "Right" || e.keysym == "KP_Right", shift);
+    render(false);
+  } else if (e.keysym == "BackSpace") {
+    if (editable() && model_.delete_word_back()) render(true);
+  } else if (e.keysym == "Delete" || e.keysym == "KP_Delete") {
+    if (editable() && model_.delete_word_forward()) render(true);
+  } else if (e.keysym == "Up" || e.keysym == "Down" || e.keysym == "KP_Up" ||
+             e.keysym == "KP_Down") {
+    if (!multi_) return false;
+    goal_x_ = -1;
+    move_paragraph(e.keysym == "Down" || e.keysym == "KP_Down", shift);
+    render(false);
   } else if (e.keysym.size() != 1) {
     return false;  // Control+Tab and friends move the focus
   }

@@ -7,8 +7,10 @@
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
 // binding tag "QvEdit", placed right after the widget's own tag: what it
-// handles ends there; any other key goes on to the class's and window's
-// bindings.
+// handles ends there; any other key goes on to the window's bindings. The
+// class's tag gives way to a copy of it without the keys and virtual
+// events that edit, move the caret or select, so nothing changes Tk's
+// text, insert mark or selection behind the layer.
 // Reading back (Text::get, Combobox::get, the entry's textvariable) gives
 // the logical text.
 //
@@ -59,6 +61,9 @@ class Field : public std::enable_shared_from_this<Field> {
   std::vector<std::u32string> shown_lines() const;
   // The caret as Tk shows it: Tk line (1-based) and character index.
   std::pair<int, int> caret_index() const;
+  // Where the layer puts Tk's insert mark, from its own caret: the same
+  // as caret_index() while nothing moved the mark behind the layer.
+  std::pair<int, int> layer_caret() const;
 
   // Event entry points (the binding tag calls them; tests may too).
   bool key(const Event& e);  // false: not handled
@@ -70,6 +75,7 @@ class Field : public std::enable_shared_from_this<Field> {
   void release();
   void double_click(int x, int y);
   void triple_click(int x, int y);  // the paragraph
+  bool traverse_in();               // focus came by the keyboard
   void copy();
   void cut();
   void paste(const std::string& text);
@@ -120,6 +126,26 @@ class Field : public std::enable_shared_from_this<Field> {
   void move_horizontally(bool rightwards, bool extend);
   void move_vertically(int lines, bool extend);
   void move_home_end(bool end, bool extend);
+  void move_word(bool rightwards, bool extend);
+  void move_paragraph(bool down, bool extend);
+  int visible_lines() const;
+  void page(bool down, bool extend);
+  // A shown line holding tabs: Tk lays it out from `margin` with these
+  // stops.
+  struct TabLine {
+    int tk_line = 0;
+    int margin = 0;
+    std::vector<std::string> stops;
+    std::u32string shown;  // what Tk holds on the line, tagged whole
+    bool operator==(const TabLine&) const = default;
+  };
+  // `anew`: every line was put in Tk again, untagged.
+  void show_tabs(bool anew = false);
+  TabLine tab_line(const std::u32string& shown, bool rtl, int stop,
+                   int area) const;
+  void follow_caret();  // entries: the view scrolls to show the caret
+  bool plain_key(const Event& e);
+  bool shortcut_key(const Event& e);
   bool editable() const;
   void render_later();
   void write_variable();
@@ -152,6 +178,7 @@ class Field : public std::enable_shared_from_this<Field> {
   // Entries: the selection's pieces drawn over the field.
   std::vector<std::string> piece_labels_;
   std::size_t pieces_shown_ = 0;
+  std::vector<TabLine> tab_lines_;  // as last shown
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable

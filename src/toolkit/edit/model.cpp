@@ -18,13 +18,63 @@ bool is_word_char(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') ||
            (c >= U'A' && c <= U'Z') || c == U'_';
   }
-  return !is_space(c) && c != 0x060C && c != 0x061B && c != 0x061F &&
-         c != 0x00A0;
+  // Latin-1 signs (but its letters and superscript digits), general
+  // punctuation (but the joiners, which sit inside words), and Arabic
+  // punctuation: the comma, semicolon, question mark, percent and
+  // separators, and the full stop.
+  if (c >= 0x00A0 && c <= 0x00BF) {
+    return c == 0x00AA || c == 0x00B2 || c == 0x00B3 || c == 0x00B5 ||
+           c == 0x00B9 || c == 0x00BA;
+  }
+  if (c == 0x00D7 || c == 0x00F7) return false;
+  if (c >= 0x2000 && c <= 0x206F) return c == 0x200C || c == 0x200D;
+  if (c == 0x060C || c == 0x061B || c == 0x061F || c == 0x06D4) return false;
+  return !(c >= 0x066A && c <= 0x066D);
 }
 
-int kind_of(char32_t c) { return is_space(c) ? 0 : is_word_char(c) ? 1 : 2; }
-
 }  // namespace
+
+int char_kind(char32_t c) {
+  if (is_space(c)) return 0;
+  if (bidi::is_mark(c)) return 1;
+  return is_word_char(c) ? 1 : 2;
+}
+
+int Model::word_start_before(int pos) const {
+  int i = std::clamp(pos, 0, static_cast<int>(text_.size()));
+  auto at = [&](int k) { return text_[static_cast<std::size_t>(k)]; };
+  if (i > 0 && at(i - 1) == U'\n') return i - 1;
+  while (i > 0 && at(i - 1) != U'\n' && char_kind(at(i - 1)) == 0) --i;
+  if (i == 0 || at(i - 1) == U'\n') return i;
+  const int kind = char_kind(at(i - 1));
+  while (i > 0 && char_kind(at(i - 1)) == kind) --i;
+  return i;
+}
+
+int Model::word_end_after(int pos) const {
+  const int n = static_cast<int>(text_.size());
+  int i = std::clamp(pos, 0, n);
+  auto at = [&](int k) { return text_[static_cast<std::size_t>(k)]; };
+  if (i < n && at(i) == U'\n') return i + 1;
+  if (i < n && char_kind(at(i)) != 0) {
+    const int kind = char_kind(at(i));
+    while (i < n && char_kind(at(i)) == kind) ++i;
+  }
+  while (i < n && at(i) != U'\n' && char_kind(at(i)) == 0) ++i;
+  return i;
+}
+
+bool Model::delete_word_back() {
+  if (has_selection()) return erase_selection();
+  const int from = word_start_before(caret_.pos);
+  return replace(from, caret_.pos, U"", Kind::other, Caret{from, from > 0});
+}
+
+bool Model::delete_word_forward() {
+  if (has_selection()) return erase_selection();
+  return replace(caret_.pos, word_end_after(caret_.pos), U"", Kind::other,
+                 caret_);
+}
 
 std::pair<int, int> Model::selection() const {
   return {std::min(anchor_, caret_.pos), std::max(anchor_, caret_.pos)};
@@ -62,14 +112,14 @@ std::pair<int, int> Model::word_at(int pos) const {
   int i = std::clamp(pos, 0, n - 1);
   // A click past a line's end lands on the newline: take the word before.
   if (text_[static_cast<std::size_t>(i)] == U'\n' && i > 0) --i;
-  const int kind = kind_of(text_[static_cast<std::size_t>(i)]);
+  const int kind = char_kind(text_[static_cast<std::size_t>(i)]);
   int from = i, to = i + 1;
   while (from > 0 && text_[static_cast<std::size_t>(from - 1)] != U'\n' &&
-         kind_of(text_[static_cast<std::size_t>(from - 1)]) == kind) {
+         char_kind(text_[static_cast<std::size_t>(from - 1)]) == kind) {
     --from;
   }
   while (to < n && text_[static_cast<std::size_t>(to)] != U'\n' &&
-         kind_of(text_[static_cast<std::size_t>(to)]) == kind) {
+         char_kind(text_[static_cast<std::size_t>(to)]) == kind) {
     ++to;
   }
   return {from, to};

@@ -15,6 +15,11 @@
 
 namespace tk::edit {
 
+// What words are made of: 0 a space, 1 a letter, digit or mark (Arabic
+// letters with their harakat), 2 punctuation and other signs. A run of
+// one kind is a word.
+int char_kind(char32_t c);
+
 class Model {
  public:
   const std::u32string& text() const { return text_; }
@@ -35,6 +40,12 @@ class Model {
   // The word (a run of letters and digits, or of anything else that is
   // not a space) around pos: [from, to).
   std::pair<int, int> word_at(int pos) const;
+  // Where the word keys stop, in logical order, never across a line
+  // break but onto it: the start of the word before pos (over the spaces
+  // just before it), and the start of the word after the one at pos (over
+  // the rest of that word and the spaces after it).
+  int word_start_before(int pos) const;
+  int word_end_after(int pos) const;
 
   // Each edit replaces the selection, if any; returns false when nothing
   // changed. type() merges with the typing before it; insert() (paste,
@@ -44,6 +55,10 @@ class Model {
   bool backspace();       // the code point before the caret (a mark alone)
   bool delete_forward();  // the letter after the caret with its marks
   bool erase_selection();
+  // The selection, or else up to word_start_before / word_end_after: one
+  // step each.
+  bool delete_word_back();
+  bool delete_word_forward();
 
   bool undo();
   bool redo();
