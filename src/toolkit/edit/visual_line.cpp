@@ -49,12 +49,14 @@ void keep_clusters(std::u32string_view logical,
     if (joins) continue;
     if (i - from > 1 && (levels[from] & 1)) {
       bool one_level = true;
+      FriBidiStrIndex lo = pos[from], hi = pos[from];
       for (std::size_t k = from + 1; k < i; ++k) {
         one_level = one_level && levels[k] == levels[from];
+        lo = std::min(lo, pos[k]);
+        hi = std::max(hi, pos[k]);
       }
-      FriBidiStrIndex lo = pos[from];
-      for (std::size_t k = from + 1; k < i; ++k) lo = std::min(lo, pos[k]);
-      if (one_level) {
+      // One level and one stretch: nothing else is drawn inside it.
+      if (one_level && static_cast<std::size_t>(hi - lo) + 1 == i - from) {
         std::u32string glyphs;
         for (std::size_t k = from; k < i; ++k) {
           glyphs.push_back(line[static_cast<std::size_t>(pos[k])]);
