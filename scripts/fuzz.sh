@@ -2,7 +2,10 @@
 # Builds the fuzz targets (fuzz/: the bidi core, the paragraph layout, the
 # editing model) with clang, libFuzzer, AddressSanitizer and UBSan in
 # build-fuzz/, replays every regression input under fuzz/regressions/,
-# then fuzzes each target in turn for its share of the time.
+# then fuzzes each target in turn for its share of the time. FriBidi is
+# built the same way from Debian's source package (the version the
+# programs use, Debian's patches applied), so a fault inside it is
+# reported where it happens, not only when it crashes.
 #   bash scripts/fuzz.sh                  # about two minutes in all
 #   QV_FUZZ_SECONDS=600 bash scripts/fuzz.sh
 # A failing input is left in build-fuzz/artifacts/; once fixed, it belongs
@@ -18,8 +21,28 @@ per_target=$(( total / ${#targets[@]} ))
 (( per_target >= 1 )) || per_target=1
 
 build=build-fuzz
+mkdir -p "$build"
+fribidi=$PWD/$build/fribidi
+if [[ ! -f "$fribidi/.qv-built" ]]; then
+  source scripts/windows/lib.sh
+  work=$(mktemp -d "${TMPDIR:-/tmp}/qv-fribidi.XXXXXX")
+  # shellcheck disable=SC2064
+  trap "rm -rf '$work'" EXIT
+  echo "Building FriBidi with the sanitizers"
+  qv_win_fetch_sources "$work/src" fribidi
+  dpkg-source -x "$(ls "$work"/src/fribidi_*.dsc | head -n 1)" \
+    "$work/source" >/dev/null
+  rm -rf "$fribidi"
+  (cd "$work/source" &&
+    ./configure --prefix="$fribidi" --enable-static --disable-shared \
+      --disable-docs CC=clang \
+      CFLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link" &&
+    make -C lib -j8 && make -C lib install) >"$work/build.log" 2>&1 ||
+    { tail -n 40 "$work/build.log"; exit 1; }
+  touch "$fribidi/.qv-built"
+fi
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON
-            -DCMAKE_CXX_COMPILER=clang++)
+            -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ_FRIBIDI="$fribidi")
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
   cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -70,6 +70,9 @@ TEST(BidiHostileText, EveryHostileParagraphLaysOutAsAPermutation) {
       {"FSI PDI x30000", times(U"\u2068\u2069 ", 30000)},
       {"bracket pairs x100000", times(U"(ب) ", 100000)},
       {"nested brackets x5000", times(U"(", 5000) + U"a" + times(U")", 5000)},
+      {"controls x109 after paragraph separators",
+       U"ب\u2029" + times(kControls, 109) + U"\u001C\r" + times(kControls, 50) +
+           U"\u0085"},
       {"NUL and tabs", U"\u0000ب\t\u0000a\t\u2067\u0000\u2069"},
       {"surrogates and beyond U+10FFFF",
        U"a" + std::u32string{0xD800, 0xDFFF, 0x110000, 0xFFFFFFFF, 0x0628}},

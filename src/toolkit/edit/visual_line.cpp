@@ -85,7 +85,9 @@ bool is_mark(char32_t c) {
   return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
 }
 
-Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
+namespace {
+
+Paragraph analyse_one(std::u32string_view text, bool fallback_rtl) {
   Paragraph p;
   p.text.assign(text);
   p.rtl = fallback_rtl;
@@ -110,6 +112,39 @@ Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
                 joining.data(),
                 reinterpret_cast<FriBidiChar*>(p.shaped.data()));
   return p;
+}
+
+}  // namespace
+
+Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
+  // A paragraph separator inside the text ends a paragraph (rule P1):
+  // FriBidi stops its explicit pass there and leaves the rest unresolved,
+  // so each paragraph goes to it alone, the separator with the one it
+  // ends. The direction is the first one's.
+  Paragraph whole;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = start;
+    while (end + 1 < text.size() &&
+           fribidi_get_bidi_type(static_cast<FriBidiChar>(text[end])) !=
+               FRIBIDI_TYPE_BS) {
+      ++end;
+    }
+    if (start == 0 && end + 1 >= text.size()) {
+      return analyse_one(text, fallback_rtl);
+    }
+    Paragraph p =
+        analyse_one(text.substr(start, end + 1 - start), fallback_rtl);
+    if (start == 0) {
+      whole = std::move(p);
+    } else {
+      whole.text += p.text;
+      whole.levels.insert(whole.levels.end(), p.levels.begin(), p.levels.end());
+      whole.shaped += p.shaped;
+    }
+    start = end + 1;
+    if (start >= text.size()) return whole;
+  }
 }
 
 bool paragraph_rtl(std::u32string_view paragraph, bool fallback) {
