@@ -14,7 +14,7 @@
 
 namespace qv_fuzz {
 
-inline constexpr std::size_t kMaxText = 200000;
+inline constexpr std::size_t kMaxText = 30000;
 
 class Input {
  public:

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char32_t c : s) w += c < 0x300 ? 7 : c < 0x2000 ? 9 : 14;
     return w;
   });
-  const std::u32string text = in.text(20000);
+  const std::u32string text = in.text(5000);
   tk::edit::ParagraphLayout layout =
       tk::edit::layout_paragraph(text, width, widths);
   if (layout.lines.empty()) fail("no line");

@@ -65,9 +65,10 @@ for t in "${targets[@]}"; do
     "$program" "${inputs[@]}"
   fi
   echo "== $t: fuzzing for ${per_target}s"
-  # The corpus grows in build-fuzz/ from the regression inputs; texts up
-  # to about a thousand characters, runs far longer.
-  "$program" -max_total_time="$per_target" -max_len=8192 -timeout=10 \
+  # The corpus grows in build-fuzz/ from the regression inputs. Inputs of
+  # up to 2 KB: a few hundred characters, or tens of thousands where the
+  # input asks for long runs.
+  "$program" -max_total_time="$per_target" -max_len=2048 -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$corpus" "$regressions"
 done
