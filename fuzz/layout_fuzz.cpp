@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char32_t c : s) w += c < 0x300 ? 7 : c < 0x2000 ? 9 : 14;
     return w;
   });
-  const std::u32string text = in.text(5000);
+  const std::u32string text = in.text(2000);
   tk::edit::ParagraphLayout layout =
       tk::edit::layout_paragraph(text, width, widths);
   if (layout.lines.empty()) fail("no line");
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (next < -1 || next > slots + 1 || next == s) fail("step", s, next);
       }
     }
-    for (int i = line.start; i < line.end; ++i) {
+    const int stride = 1 + (line.end - line.start) / 64;  // each is O(line)
+    for (int i = line.start; i < line.end; i += stride) {
       auto ranges = tk::edit::shown_ranges(line, i, i + 1);
       if (ranges.size() != 1) fail("one character, one shown range", i);
     }
