@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/edit/clusters.h"
+
 namespace tk::edit {
 namespace {
 
@@ -11,13 +13,15 @@ bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
 int size(const std::u32string& s) { return static_cast<int>(s.size()); }
 
-// The shown extent [a, b) of the cluster (letter and marks) at slot k.
+// The shown extent [a, b) of the cluster (clusters.h) at slot k.
 std::pair<int, int> cluster(const VisualLine& line, int k) {
   const int n = size(line.shown);
   int a = k;
-  while (a > 0 && bidi::is_mark(line.shown[static_cast<std::size_t>(a)])) --a;
+  while (a > 0 && bidi::joins_previous(line.shown, static_cast<std::size_t>(a)))
+    --a;
   int b = a + 1;
-  while (b < n && bidi::is_mark(line.shown[static_cast<std::size_t>(b)])) ++b;
+  while (b < n && bidi::joins_previous(line.shown, static_cast<std::size_t>(b)))
+    ++b;
   return {a, b};
 }
 
@@ -306,7 +310,7 @@ Caret caret_at(const VisualLine& line, int slot, bool from_left) {
   if (n == 0) return Caret{line.start, false};
   int k = std::clamp(slot, 0, n);
   if (k > 0 && k < n &&
-      bidi::is_mark(line.shown[static_cast<std::size_t>(k)])) {
+      bidi::joins_previous(line.shown, static_cast<std::size_t>(k))) {
     k = from_left ? cluster(line, k).second : cluster(line, k).first;
   }
   if ((from_left && k > 0) || k == n) {
@@ -321,7 +325,7 @@ int step_slot(const VisualLine& line, int slot, bool rightwards) {
   const int n = size(line.shown);
   int k = slot + (rightwards ? 1 : -1);
   while (k > 0 && k < n &&
-         bidi::is_mark(line.shown[static_cast<std::size_t>(k)])) {
+         bidi::joins_previous(line.shown, static_cast<std::size_t>(k))) {
     k += rightwards ? 1 : -1;
   }
   return k;

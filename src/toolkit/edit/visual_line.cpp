@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "toolkit/edit/bidi_classes.h"
+#include "toolkit/edit/clusters.h"
+
 namespace tk::bidi {
 namespace {
 
@@ -12,20 +15,61 @@ const FriBidiChar* fb(const char32_t* s) {
   return reinterpret_cast<const FriBidiChar*>(s);
 }
 
-// Bracket pairs and mirroring need the classes of the whole paragraph.
-struct Classes {
-  std::vector<FriBidiCharType> types;
-  std::vector<FriBidiBracketType> brackets;
-};
+// The classes of a line's own characters, for rule L1 of the reordering.
+std::vector<FriBidiCharType> types(std::u32string_view text) {
+  std::vector<FriBidiCharType> t(text.size());
+  fribidi_get_bidi_types(fb(text.data()),
+                         static_cast<FriBidiStrIndex>(t.size()), t.data());
+  return t;
+}
 
-Classes classes(std::u32string_view text) {
-  const auto n = static_cast<FriBidiStrIndex>(text.size());
-  Classes c{std::vector<FriBidiCharType>(text.size()),
-            std::vector<FriBidiBracketType>(text.size())};
-  fribidi_get_bidi_types(fb(text.data()), n, c.types.data());
-  fribidi_get_bracket_types(fb(text.data()), n, c.types.data(),
-                            c.brackets.data());
-  return c;
+// The reordering reverses a right-to-left run code point by code point;
+// a cluster (clusters.h) must reach the screen whole and in its own order.
+// Each cluster whose code points share one level sits in one stretch of
+// `map` (visual to logical): put them back in logical order there.
+void keep_clusters(std::u32string_view logical,
+                   const std::vector<FriBidiLevel>& levels,
+                   std::vector<FriBidiStrIndex>& map, std::u32string& line) {
+  const std::size_t n = logical.size();
+  std::vector<FriBidiStrIndex> pos(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    pos[static_cast<std::size_t>(map[k])] = static_cast<FriBidiStrIndex>(k);
+  }
+  std::size_t ri_run = 0;  // regional indicators just before i
+  std::size_t from = 0;
+  for (std::size_t i = 1; i <= n; ++i) {
+    bool joins = false;
+    if (i < n) {
+      const bool ri = logical[i] >= 0x1F1E6 && logical[i] <= 0x1F1FF;
+      const bool prev_ri =
+          logical[i - 1] >= 0x1F1E6 && logical[i - 1] <= 0x1F1FF;
+      ri_run = prev_ri ? ri_run + 1 : 0;
+      joins = ri ? prev_ri && ri_run % 2 == 1 : joins_previous(logical, i);
+    }
+    if (joins) continue;
+    if (i - from > 1 && (levels[from] & 1)) {
+      bool one_level = true;
+      FriBidiStrIndex lo = pos[from], hi = pos[from];
+      for (std::size_t k = from + 1; k < i; ++k) {
+        one_level = one_level && levels[k] == levels[from];
+        lo = std::min(lo, pos[k]);
+        hi = std::max(hi, pos[k]);
+      }
+      // One level and one stretch: nothing else is drawn inside it.
+      if (one_level && static_cast<std::size_t>(hi - lo) + 1 == i - from) {
+        std::u32string glyphs;
+        for (std::size_t k = from; k < i; ++k) {
+          glyphs.push_back(line[static_cast<std::size_t>(pos[k])]);
+        }
+        for (std::size_t k = from; k < i; ++k) {
+          const auto at = static_cast<std::size_t>(lo) + (k - from);
+          map[at] = static_cast<FriBidiStrIndex>(k);
+          line[at] = glyphs[k - from];
+        }
+      }
+    }
+    from = i;
+  }
 }
 
 constexpr FriBidiChar kFiller = 0xFEFF;  // where a ligature's 2nd letter was
@@ -41,7 +85,9 @@ bool is_mark(char32_t c) {
   return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
 }
 
-Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
+namespace {
+
+Paragraph analyse_one(std::u32string_view text, bool fallback_rtl) {
   Paragraph p;
   p.text.assign(text);
   p.rtl = fallback_rtl;
@@ -49,22 +95,56 @@ Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
   p.levels.assign(text.size(), fallback_rtl ? 1 : 0);
   p.shaped = p.text;
   if (text.empty()) return p;
-  Classes c = classes(text);
+  SafeClasses c = safe_classes(text, fallback_rtl);
   std::vector<FriBidiLevel> levels(text.size());
-  FriBidiParType base = fallback_rtl ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_WLTR;
+  FriBidiParType base = c.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (fribidi_get_par_embedding_levels_ex(c.types.data(), c.brackets.data(), n,
                                           &base, levels.data()) == 0) {
     return p;
   }
-  p.rtl = FRIBIDI_IS_RTL(base);
+  reset_resting_levels(c.original, c.rtl, levels);
+  p.rtl = c.rtl;
   p.levels.assign(levels.begin(), levels.end());
   std::vector<FriBidiArabicProp> joining(text.size());
   fribidi_get_joining_types(fb(text.data()), n, joining.data());
-  fribidi_join_arabic(c.types.data(), n, levels.data(), joining.data());
+  fribidi_join_arabic(c.original.data(), n, levels.data(), joining.data());
   fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, levels.data(), n,
                 joining.data(),
                 reinterpret_cast<FriBidiChar*>(p.shaped.data()));
   return p;
+}
+
+}  // namespace
+
+Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
+  // A paragraph separator inside the text ends a paragraph (rule P1):
+  // FriBidi stops its explicit pass there and leaves the rest unresolved,
+  // so each paragraph goes to it alone, the separator with the one it
+  // ends. The direction is the first one's.
+  Paragraph whole;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = start;
+    while (end + 1 < text.size() &&
+           fribidi_get_bidi_type(static_cast<FriBidiChar>(text[end])) !=
+               FRIBIDI_TYPE_BS) {
+      ++end;
+    }
+    if (start == 0 && end + 1 >= text.size()) {
+      return analyse_one(text, fallback_rtl);
+    }
+    Paragraph p =
+        analyse_one(text.substr(start, end + 1 - start), fallback_rtl);
+    if (start == 0) {
+      whole = std::move(p);
+    } else {
+      whole.text += p.text;
+      whole.levels.insert(whole.levels.end(), p.levels.begin(), p.levels.end());
+      whole.shaped += p.shaped;
+    }
+    start = end + 1;
+    if (start >= text.size()) return whole;
+  }
 }
 
 bool paragraph_rtl(std::u32string_view paragraph, bool fallback) {
@@ -83,15 +163,17 @@ VisualLine visual_line(const Paragraph& p, int start, int end) {
                                    p.levels.begin() + end);
   std::vector<FriBidiStrIndex> map(static_cast<std::size_t>(len));
   std::iota(map.begin(), map.end(), 0);
-  Classes c = classes(logical);
+  std::vector<FriBidiCharType> t = types(logical);
   // L1 needs the original classes of the line's own characters; the
   // levels already carry what the whole paragraph resolved.
   if (fribidi_reorder_line(
-          FRIBIDI_FLAGS_DEFAULT, c.types.data(), len, 0,
+          FRIBIDI_FLAGS_DEFAULT, t.data(), len, 0,
           p.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR, levels.data(),
           reinterpret_cast<FriBidiChar*>(line.data()), map.data()) == 0) {
     std::iota(map.begin(), map.end(), 0);
     line = logical;
+  } else {
+    keep_clusters(logical, levels, map, line);
   }
   v.levels.assign(levels.begin(), levels.end());
   v.order.reserve(map.size());
