@@ -75,7 +75,7 @@ std::u32string clean(std::u32string s, bool multi) {
   return out;
 }
 
-std::vector<std::u32string> split_paragraphs(const std::u32string& text) {
+std::vector<std::u32string> split_paragraphs(std::u32string_view text) {
   std::vector<std::u32string> out(1);
   for (char32_t c : text) {
     if (c == U'\n') {
@@ -340,35 +340,35 @@ int Field::wrap_width() const {
   return width <= 1 ? 0 : std::max(inner - 2, 1);
 }
 
+std::size_t Field::par_at(int pos) const {
+  auto it = std::upper_bound(par_start_.begin(), par_start_.end(), pos);
+  return it == par_start_.begin()
+             ? 0
+             : static_cast<std::size_t>(it - par_start_.begin() - 1);
+}
+
 Field::Place Field::place_of_caret(Caret c) const {
   Place pl;
-  for (std::size_t i = 0; i < pars_.size(); ++i) {
-    const int len = static_cast<int>(pars_[i].text.size());
-    if (c.pos <= pl.offset + len || i + 1 == pars_.size()) {
-      pl.par = static_cast<int>(i);
-      pl.line = line_of(pars_[i].layout, Caret{c.pos - pl.offset, c.after});
-      return pl;
-    }
-    pl.offset += len + 1;
-    pl.tk_line += static_cast<int>(pars_[i].layout.lines.size());
-  }
+  if (pars_.empty()) return pl;
+  const std::size_t i = par_at(c.pos);
+  pl.par = static_cast<int>(i);
+  pl.offset = par_start_[i];
+  pl.tk_line = par_line_[i];
+  pl.line = line_of(pars_[i].layout, Caret{c.pos - pl.offset, c.after});
   return pl;
 }
 
 bool Field::place_of_tk_line(int tk_line, Place& out) const {
-  Place pl;
-  for (std::size_t i = 0; i < pars_.size(); ++i) {
-    const int lines = static_cast<int>(pars_[i].layout.lines.size());
-    if (tk_line < pl.tk_line + lines) {
-      pl.par = static_cast<int>(i);
-      pl.line = tk_line - pl.tk_line;
-      out = pl;
-      return true;
-    }
-    pl.offset += static_cast<int>(pars_[i].text.size()) + 1;
-    pl.tk_line += lines;
-  }
-  return false;
+  auto it = std::upper_bound(par_line_.begin(), par_line_.end(), tk_line);
+  if (it == par_line_.begin()) return false;
+  const auto i = static_cast<std::size_t>(it - par_line_.begin() - 1);
+  const int lines = static_cast<int>(pars_[i].layout.lines.size());
+  if (tk_line >= par_line_[i] + lines) return false;
+  out.par = static_cast<int>(i);
+  out.line = tk_line - par_line_[i];
+  out.offset = par_start_[i];
+  out.tk_line = par_line_[i];
+  return true;
 }
 
 void Field::render(bool changed) {
@@ -384,28 +384,57 @@ void Field::render(bool changed) {
 }
 
 void Field::sync_lines() {
-  std::vector<std::u32string> texts =
-      multi_ ? split_paragraphs(model_.text())
-             : std::vector<std::u32string>{model_.text()};
-  const bool all = pars_.empty() || relayout_all_;
+  const Model::Change change = model_.take_change();
+  const std::u32string& text = model_.text();
+  const int size = static_cast<int>(text.size());
+  bool all = pars_.empty() || relayout_all_;
   relayout_all_ = false;
-  // Paragraphs the same at both ends keep their layout and their lines.
-  std::size_t head = 0, tail = 0;
+  // The paragraphs [a, b) the edit touched, and where the text that
+  // holds them now starts and ends: nothing else is looked at.
+  std::size_t a = 0, b = pars_.size();
+  int new_from = 0, new_to = size;
   if (!all) {
-    while (head < pars_.size() && head < texts.size() &&
-           pars_[head].text == texts[head]) {
+    if (!change.changed) return;
+    a = par_at(change.from);
+    b = par_at(change.from + change.removed) + 1;
+    new_from = par_start_[a];
+    new_to = par_start_[b - 1] + static_cast<int>(pars_[b - 1].text.size()) +
+             change.inserted - change.removed;
+    // Paragraphs out of step with the text (never expected): all anew.
+    if (new_to > size || new_to < new_from) {
+      all = true;
+      a = 0;
+      b = pars_.size();
+      new_from = 0;
+      new_to = size;
+    }
+  }
+  const std::u32string_view stretch = std::u32string_view(text).substr(
+      static_cast<std::size_t>(new_from),
+      static_cast<std::size_t>(new_to - new_from));
+  std::vector<std::u32string> texts =
+      multi_ ? split_paragraphs(stretch)
+             : std::vector<std::u32string>{std::u32string(stretch)};
+  // Paragraphs the same at both ends keep their layout and their lines.
+  std::size_t head = a, tail = 0;
+  if (!all) {
+    const std::size_t old_n = b - a;
+    while (head - a < old_n && head - a < texts.size() &&
+           pars_[head].text == texts[head - a]) {
       ++head;
     }
-    while (tail < pars_.size() - head && tail < texts.size() - head &&
-           pars_[pars_.size() - 1 - tail].text ==
-               texts[texts.size() - 1 - tail]) {
+    while (tail < old_n - (head - a) && tail < texts.size() - (head - a) &&
+           pars_[b - 1 - tail].text == texts[texts.size() - 1 - tail]) {
       ++tail;
     }
-    if (head == pars_.size() && head == texts.size()) return;
+    if (head == b && head - a == texts.size()) return;
   }
   int first_line = 1;
-  for (std::size_t i = 0; i < head; ++i) {
-    first_line += static_cast<int>(pars_[i].layout.lines.size());
+  if (head < pars_.size()) {
+    first_line = par_line_[head];
+  } else if (head > 0) {
+    first_line = par_line_[head - 1] +
+                 static_cast<int>(pars_[head - 1].layout.lines.size());
   }
   // The shown lines of the paragraphs that change, before and after.
   auto joined = [](auto from, auto to) {
@@ -421,19 +450,18 @@ void Field::sync_lines() {
     return out;
   };
   const auto old_from = pars_.begin() + static_cast<std::ptrdiff_t>(head);
-  const auto old_to = pars_.end() - static_cast<std::ptrdiff_t>(tail);
+  const auto old_to = pars_.begin() + static_cast<std::ptrdiff_t>(b - tail);
   const bool old_empty = old_from == old_to;
   const std::u32string before = all ? U"" : joined(old_from, old_to);
   std::vector<Para> middle;
-  for (std::size_t i = head; i < texts.size() - tail; ++i) {
-    middle.push_back(
-        Para{texts[i], layout_paragraph(texts[i], width_, widths_)});
+  for (std::size_t i = head - a; i < texts.size() - tail; ++i) {
+    middle.push_back(Para{std::move(texts[i]), {}});
+    middle.back().layout =
+        layout_paragraph(middle.back().text, width_, widths_);
   }
   const std::u32string after = joined(middle.begin(), middle.end());
-  pars_.erase(old_from, old_to);
-  pars_.insert(pars_.begin() + static_cast<std::ptrdiff_t>(head),
-               std::make_move_iterator(middle.begin()),
-               std::make_move_iterator(middle.end()));
+  const bool new_empty = middle.empty();
+  replace_pars(head, b - tail - head, std::move(middle));
   if (!multi_) {
     writing_ = true;
     try {
@@ -451,7 +479,7 @@ void Field::sync_lines() {
     w_.call({"insert", "1.0", platform::utf8_encode(after), tags});
     return;
   }
-  if (old_empty || middle.empty()) {
+  if (old_empty || new_empty) {
     // Whole paragraphs come or go: their lines with the break between.
     const std::string text = platform::utf8_encode(after);
     if (old_empty) {
@@ -486,6 +514,52 @@ void Field::sync_lines() {
     w_.call({"insert", from,
              platform::utf8_encode(after.substr(p, after.size() - q - p)),
              tags});
+  }
+}
+
+void Field::replace_pars(std::size_t at, std::size_t count,
+                         std::vector<Para> fresh) {
+  const std::size_t n = fresh.size();
+  const auto pos = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+  // Assigned in place where the count stays: typing in a paragraph
+  // moves none of the others.
+  const std::size_t same = std::min(count, n);
+  std::move(fresh.begin(), fresh.begin() + pos(same), pars_.begin() + pos(at));
+  if (n > count) {
+    pars_.insert(pars_.begin() + pos(at + count),
+                 std::make_move_iterator(fresh.begin() + pos(same)),
+                 std::make_move_iterator(fresh.end()));
+    par_start_.insert(par_start_.begin() + pos(at + count), n - count, 0);
+    par_line_.insert(par_line_.begin() + pos(at + count), n - count, 0);
+  } else if (n < count) {
+    pars_.erase(pars_.begin() + pos(at + n), pars_.begin() + pos(at + count));
+    par_start_.erase(par_start_.begin() + pos(at + n),
+                     par_start_.begin() + pos(at + count));
+    par_line_.erase(par_line_.begin() + pos(at + n),
+                    par_line_.begin() + pos(at + count));
+  }
+  // The new paragraphs follow the ones before them; those after them
+  // all move by the same amount.
+  int start = 0, line = 1;
+  if (at > 0) {
+    start =
+        par_start_[at - 1] + static_cast<int>(pars_[at - 1].text.size()) + 1;
+    line =
+        par_line_[at - 1] + static_cast<int>(pars_[at - 1].layout.lines.size());
+  }
+  for (std::size_t i = at; i < at + n; ++i) {
+    par_start_[i] = start;
+    par_line_[i] = line;
+    start += static_cast<int>(pars_[i].text.size()) + 1;
+    line += static_cast<int>(pars_[i].layout.lines.size());
+  }
+  if (at + n < pars_.size()) {
+    const int by_chars = start - par_start_[at + n];
+    const int by_lines = line - par_line_[at + n];
+    for (std::size_t i = at + n; i < pars_.size(); ++i) {
+      par_start_[i] += by_chars;
+      par_line_[i] += by_lines;
+    }
   }
 }
 

@@ -103,6 +103,11 @@ class Field : public std::enable_shared_from_this<Field> {
   std::string font() const;
   void render(bool changed);
   void sync_lines();
+  // The paragraph that holds logical position `pos` (its start <= pos).
+  std::size_t par_at(int pos) const;
+  // Puts `fresh` in place of `count` paragraphs from `at`, with their
+  // starts and lines.
+  void replace_pars(std::size_t at, std::size_t count, std::vector<Para> fresh);
   void show_caret();
   void show_selection();
   void claim_primary();
@@ -120,6 +125,10 @@ class Field : public std::enable_shared_from_this<Field> {
   bool multi_;
   Model model_;
   std::vector<Para> pars_;
+  // Of each paragraph: its logical start in the text, and the Tk line
+  // of its first display line (1-based). An edit lays out only the
+  // paragraphs it touched, found through these.
+  std::vector<int> par_start_, par_line_;
   mutable WidthCache widths_;
   int width_ = 0;              // lines are broken at this many pixels
   bool relayout_all_ = false;  // the width changed: every line anew
