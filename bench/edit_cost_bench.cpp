@@ -7,8 +7,10 @@
 //   paragraph split, then joined);
 // - 1 MB of short lines pasted (<<Paste>> from this program's clipboard)
 //   into an empty note, or into the middle of the note of 10,000 lines.
-// Counter cpu_us: this process's processor time per operation, what the
-// load of a shared machine disturbs least. The work of one operation is
+// Counter cpu_us (cpu_ms): this process's processor time per operation,
+// what the load of a shared machine disturbs least; background_cpu_ms:
+// the layer's processor time after a paste, laying out the paragraphs
+// out of view from the event loop (untimed). The work of one operation is
 // in timed_key() and timed_paste(), for callgrind's --toggle-collect.
 #include <benchmark/benchmark.h>
 
@@ -142,7 +144,7 @@ void BM_Paste1MB(benchmark::State& state) {
   const int at = static_cast<int>(held) / 2;
   tk::clipboard_clear();
   tk::clipboard_append(pasted);
-  double cpu = 0;
+  double cpu = 0, background = 0;
   for (auto _ : state) {
     note.caret_at(at);
     if (!layer) {
@@ -153,6 +155,11 @@ void BM_Paste1MB(benchmark::State& state) {
     timed_paste(note.text);
     cpu += cpu_seconds() - c0;
     state.PauseTiming();
+    // What the layer leaves for the background: the paragraphs out of
+    // view, laid out from the event loop's timers.
+    const double c1 = cpu_seconds();
+    while (layer && note.field->layout_pending()) tk::update();
+    background += cpu_seconds() - c1;
     if (layer) {
       // As many as the text grew by: the clipboard may hand characters
       // beyond the BMP back as two.

@@ -63,9 +63,30 @@ std::string many_paragraphs() {
 TEST_F(EditIncrementalTest, EveryEditShowsWhatAFullLayoutShows) {
   tk::Text edited = area();
   tk::Text fresh = area();
+  tk::Text eager = area();
   settle();
   auto f = tk::edit::attach(edited);
   auto g = tk::edit::attach(fresh);
+  auto h = tk::edit::attach(eager);
+  // The text laid out paragraph by paragraph as it comes, a few hundred
+  // at a time: nothing is left for the background.
+  auto eager_lines = [&](const std::string& text) {
+    h->set_text("");
+    std::string piece;
+    int lines = 0;
+    for (char c : text + "\n") {
+      if (c == '\n' && ++lines % 300 == 0) {
+        h->paste(piece);
+        piece.clear();
+      }
+      piece.push_back(c);
+    }
+    piece.pop_back();
+    h->paste(piece);
+    EXPECT_FALSE(h->layout_pending());
+    EXPECT_EQ(h->text(), text);
+    return h->shown_lines();
+  };
   f->set_text(many_paragraphs());
   settle();
   // Some paragraphs take several lines.
@@ -85,6 +106,13 @@ TEST_F(EditIncrementalTest, EveryEditShowsWhatAFullLayoutShows) {
     f->key(e);
   };
   const int end = static_cast<int>(utf8_decode(many_paragraphs()).size());
+  // More paragraphs than a change lays out at once: the rest are laid out
+  // in the background, from the event loop.
+  std::string long_list;
+  for (int i = 0; i < 2000; ++i) {
+    long_list += "بند " + std::to_string(i) +
+                 " item with some more words, wrapping onto a second line\n";
+  }
 
   struct Row {
     const char* what;
@@ -146,6 +174,14 @@ TEST_F(EditIncrementalTest, EveryEditShowsWhatAFullLayoutShows) {
          f->move_caret(pos_of("\n30 ") + 1);
          f->paste("سطر جديد\n\nnew line two\n");
        }},
+      {"two thousand paragraphs pasted, then typed into at once",
+       [&] {
+         f->move_caret(pos_of("\n25 ") + 1);
+         f->paste(long_list);
+         ASSERT_TRUE(f->layout_pending());
+         f->move_caret(pos_of("بند 700 ") + 4);
+         key("w");
+       }},
       {"a selection across paragraphs replaced",
        [&] {
          f->select(pos_of("\n12 ") + 1, pos_of("\n17 ") + 3);
@@ -173,12 +209,17 @@ TEST_F(EditIncrementalTest, EveryEditShowsWhatAFullLayoutShows) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     r.edit();
-    settle();
     g->set_text(f->text());
     const tk::edit::Caret c = f->model().caret();
     if (c.after == (c.pos > 0)) g->move_caret(c.pos);
+    for (int i = 0; i < 100000 && (f->layout_pending() || g->layout_pending());
+         ++i) {
+      tk::update();
+    }
+    ASSERT_FALSE(f->layout_pending() || g->layout_pending());
     settle();
     EXPECT_EQ(f->shown_lines(), g->shown_lines());
+    EXPECT_EQ(f->shown_lines(), eager_lines(f->text()));
     EXPECT_EQ(tk_lines(edited), tk_lines(fresh));
     EXPECT_EQ(tk_lines(edited), f->shown_lines());
     if (c.after == (c.pos > 0)) {

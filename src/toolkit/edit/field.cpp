@@ -1,6 +1,7 @@
 #include "toolkit/edit/field.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/titlebar.h"
 #include "platform/utf8.h"
@@ -73,6 +74,28 @@ std::u32string clean(std::u32string s, bool multi) {
     out.push_back(c);
   }
   return out;
+}
+
+// A change of more paragraphs than this lays out those near the caret
+// at once and the others in chunks of kLayoutChunk.
+constexpr std::size_t kEagerParagraphs = 400;
+constexpr std::size_t kNearCaret = 100;
+constexpr std::size_t kLayoutChunk = 400;
+
+// A paragraph not laid out yet: its logical text as one line, each
+// character where it stands (no `order`: nothing places carets by it).
+ParagraphLayout placeholder(const std::u32string& text) {
+  bidi::VisualLine line;
+  line.end = static_cast<int>(text.size());
+  line.shown = text;
+  line.slot_of.resize(text.size());
+  std::iota(line.slot_of.begin(), line.slot_of.end(), 0);
+  line.logical_of = line.slot_of;
+  line.levels.assign(text.size(), 0);
+  ParagraphLayout l;
+  l.rtl = false;
+  l.lines.push_back(std::move(line));
+  return l;
 }
 
 std::vector<std::u32string> split_paragraphs(std::u32string_view text) {
@@ -373,6 +396,7 @@ bool Field::place_of_tk_line(int tk_line, Place& out) const {
 
 void Field::render(bool changed) {
   sync_lines();
+  layout_later();
   show_caret();
   show_selection();
   if (changed) {
@@ -453,11 +477,38 @@ void Field::sync_lines() {
   const auto old_to = pars_.begin() + static_cast<std::ptrdiff_t>(b - tail);
   const bool old_empty = old_from == old_to;
   const std::u32string before = all ? U"" : joined(old_from, old_to);
+  for (auto it = old_from; it != old_to; ++it) pending_ -= it->pending;
+  // A large change lays out now only the paragraphs around the caret,
+  // which the view is about to show; the rest follow in the background.
+  const std::size_t first_new = head - a, end_new = texts.size() - tail;
+  std::size_t near_from = first_new, near_to = end_new;
+  if (end_new - first_new > kEagerParagraphs) {
+    int start = new_from;
+    for (std::size_t i = 0; i < first_new; ++i) {
+      start += static_cast<int>(texts[i].size()) + 1;
+    }
+    const int caret = model_.caret().pos;
+    std::size_t at = first_new;
+    while (at + 1 < end_new &&
+           start + static_cast<int>(texts[at].size()) < caret) {
+      start += static_cast<int>(texts[at].size()) + 1;
+      ++at;
+    }
+    near_from = at - std::min(at - first_new, kNearCaret);
+    near_to = std::min(end_new, at + kNearCaret + 1);
+  }
   std::vector<Para> middle;
-  for (std::size_t i = head - a; i < texts.size() - tail; ++i) {
-    middle.push_back(Para{std::move(texts[i]), {}});
-    middle.back().layout =
-        layout_paragraph(middle.back().text, width_, widths_);
+  middle.reserve(end_new - first_new);
+  for (std::size_t i = first_new; i < end_new; ++i) {
+    middle.push_back(Para{std::move(texts[i]), {}, false});
+    Para& par = middle.back();
+    if ((i < near_from || i >= near_to) && !par.text.empty()) {
+      par.layout = placeholder(par.text);
+      par.pending = true;
+      ++pending_;
+    } else {
+      par.layout = layout_paragraph(par.text, width_, widths_);
+    }
   }
   const std::u32string after = joined(middle.begin(), middle.end());
   const bool new_empty = middle.empty();
@@ -497,6 +548,12 @@ void Field::sync_lines() {
     }
     return;
   }
+  send_lines(first_line, before, after);
+}
+
+void Field::send_lines(int first_line, const std::u32string& before,
+                       const std::u32string& after) {
+  const Value tags = Value(std::vector<std::string>{"qvpar"});
   // Only the stretch that differs goes to Tk, so it lays out and draws
   // as little as it would for its own typing.
   std::size_t p = 0;
@@ -509,12 +566,84 @@ void Field::sync_lines() {
   const std::string from = tk_end_of(first_line, before.substr(0, p));
   const std::string to =
       tk_end_of(first_line, before.substr(0, before.size() - q));
-  if (from != to) w_.call({"delete", from, to});
-  if (p + q < after.size()) {
-    w_.call({"insert", from,
-             platform::utf8_encode(after.substr(p, after.size() - q - p)),
-             tags});
+  // One command when shown characters change in place (a letter typed
+  // into joined Arabic reshapes its neighbours).
+  const bool inserts = p + q < after.size();
+  const std::string piece =
+      inserts ? platform::utf8_encode(after.substr(p, after.size() - q - p))
+              : std::string();
+  if (from != to && inserts) {
+    w_.call({"replace", from, to, piece, tags});
+  } else if (from != to) {
+    w_.call({"delete", from, to});
+  } else if (inserts) {
+    w_.call({"insert", from, piece, tags});
   }
+}
+
+void Field::layout_later() {
+  if (pending_ == 0 || layout_scheduled_) return;
+  layout_scheduled_ = true;
+  std::weak_ptr<Field> weak = weak_from_this();
+  // A timer, not an idle callback: keys and redraws come in between.
+  after(1, [weak] {
+    std::shared_ptr<Field> f = weak.lock();
+    if (!f) return;
+    f->layout_scheduled_ = false;
+    if (f->w_.exists()) guarded("layout", [&] { f->layout_some(); });
+  });
+}
+
+void Field::layout_some() {
+  if (pending_ == 0) return;
+  // The paragraphs in view first, then from the start.
+  std::size_t from = 0;
+  Place top;
+  if (multi_ &&
+      place_of_tk_line(parse_index(w_.call({"index", "@0,0"})).first, top)) {
+    from = static_cast<std::size_t>(top.par);
+  }
+  const std::size_t caret_par = par_at(model_.caret().pos);
+  bool caret_laid_out = false;
+  std::size_t budget = kLayoutChunk;
+  for (int pass = 0; pass < 2 && budget > 0 && pending_ > 0; ++pass) {
+    std::size_t i = pass == 0 ? from : 0;
+    while (i < pars_.size() && budget > 0 && pending_ > 0) {
+      if (!pars_[i].pending) {
+        ++i;
+        continue;
+      }
+      // A run of waiting paragraphs, replaced in Tk at once.
+      std::size_t j = i;
+      std::u32string before, after;
+      std::vector<Para> fresh;
+      while (j < pars_.size() && pars_[j].pending && budget > 0) {
+        if (j > i) {
+          before.push_back(U'\n');
+          after.push_back(U'\n');
+        }
+        before += pars_[j].layout.lines.front().shown;
+        Para laid{pars_[j].text,
+                  layout_paragraph(pars_[j].text, width_, widths_), false};
+        for (const bidi::VisualLine& l : laid.layout.lines) {
+          if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
+          after += l.shown;
+        }
+        fresh.push_back(std::move(laid));
+        caret_laid_out = caret_laid_out || j == caret_par;
+        ++j;
+        --budget;
+      }
+      const int first_line = par_line_[i];
+      pending_ -= j - i;
+      replace_pars(i, j - i, std::move(fresh));
+      if (multi_) send_lines(first_line, before, after);
+      i = j;
+    }
+  }
+  if (caret_laid_out) show_caret();
+  if (selection_shown_) show_selection();
+  layout_later();
 }
 
 void Field::replace_pars(std::size_t at, std::size_t count,
@@ -762,6 +891,7 @@ void Field::relayout() {
   width_ = width;
   relayout_all_ = true;
   sync_lines();
+  layout_later();
   show_caret();
   show_selection();
 }

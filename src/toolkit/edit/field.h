@@ -74,11 +74,17 @@ class Field : public std::enable_shared_from_this<Field> {
   void undo();
   void redo();
   void relayout();  // the width changed
+  // Paragraphs of a large change still waiting to be laid out: they are,
+  // a chunk at a time, from the event loop's timers, those in view first.
+  bool layout_pending() const { return pending_ > 0; }
 
  private:
   struct Para {
     std::u32string text;
     ParagraphLayout layout;
+    // Shown as its logical text on one line until laid out in the
+    // background (layout_some).
+    bool pending = false;
   };
   // Where a caret or a Tk line sits among the paragraphs.
   struct Place {
@@ -108,6 +114,12 @@ class Field : public std::enable_shared_from_this<Field> {
   // Puts `fresh` in place of `count` paragraphs from `at`, with their
   // starts and lines.
   void replace_pars(std::size_t at, std::size_t count, std::vector<Para> fresh);
+  // Shows `before` (the shown lines from Tk line `first_line` on) as
+  // `after`, sending Tk only what differs.
+  void send_lines(int first_line, const std::u32string& before,
+                  const std::u32string& after);
+  void layout_later();
+  void layout_some();
   void show_caret();
   void show_selection();
   void claim_primary();
@@ -129,6 +141,8 @@ class Field : public std::enable_shared_from_this<Field> {
   // of its first display line (1-based). An edit lays out only the
   // paragraphs it touched, found through these.
   std::vector<int> par_start_, par_line_;
+  std::size_t pending_ = 0;  // paragraphs with `pending`
+  bool layout_scheduled_ = false;
   mutable WidthCache widths_;
   int width_ = 0;              // lines are broken at this many pixels
   bool relayout_all_ = false;  // the width changed: every line anew
