@@ -60,8 +60,8 @@ void Model::changed(int from, int removed, int inserted) {
     change_ = Change{true, from, removed, inserted};
     return;
   }
-  // The stretch so far ends at `end` now; the new one is in today's
-  // positions too. Their hull, taken back to the text as it was.
+  // Both stretches in today's positions: their hull, whose end is taken
+  // back to the text as it was by what the first one grew.
   Change& c = change_;
   const int grown = c.inserted - c.removed;
   const int start = std::min(c.from, from);
