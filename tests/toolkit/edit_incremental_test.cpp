@@ -229,4 +229,36 @@ TEST_F(EditIncrementalTest, EveryEditShowsWhatAFullLayoutShows) {
   EXPECT_EQ(f->text(), "");  // redone up to the erasure
 }
 
+// A note opened with more paragraphs than are laid out at once: the
+// rest follow from the event loop, and the note ends up as a field that
+// took its text in small pieces shows it.
+TEST_F(EditIncrementalTest, ALongNoteOpenedIsLaidOutInTheBackground) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) {
+    text += "سطر " + std::to_string(i) + " of a note opened with many lines\n";
+  }
+  tk::Text opened = area();
+  opened.insert("1.0", text);
+  tk::Text pieces = area();
+  settle();
+  auto f = tk::edit::attach(opened);
+  ASSERT_TRUE(f->layout_pending());
+  auto g = tk::edit::attach(pieces);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t next = at;
+    for (int lines = 0; lines < 300 && next < text.size(); ++lines) {
+      next = text.find('\n', next) + 1;
+    }
+    g->paste(text.substr(at, next - at));
+    at = next;
+  }
+  ASSERT_FALSE(g->layout_pending());
+  for (int i = 0; i < 100000 && f->layout_pending(); ++i) tk::update();
+  ASSERT_FALSE(f->layout_pending());
+  settle();
+  EXPECT_EQ(f->text(), g->text());
+  EXPECT_EQ(f->shown_lines(), g->shown_lines());
+  EXPECT_EQ(tk_lines(opened), f->shown_lines());
+}
+
 }  // namespace

@@ -583,8 +583,10 @@ void Field::send_lines(int first_line, const std::u32string& before,
 
 void Field::layout_later() {
   if (pending_ == 0 || layout_scheduled_) return;
-  layout_scheduled_ = true;
   std::weak_ptr<Field> weak = weak_from_this();
+  // Not owned yet (being made): attach() asks again once it is.
+  if (weak.expired()) return;
+  layout_scheduled_ = true;
   // A timer, not an idle callback: keys and redraws come in between.
   after(1, [weak] {
     std::shared_ptr<Field> f = weak.lock();
@@ -1070,6 +1072,7 @@ std::shared_ptr<Field> attach(const Widget& w) {
   }
   auto f = std::make_shared<Field>(w, multi);
   w.record()->editor = f;
+  f->layout_later();
   return f;
 }
 

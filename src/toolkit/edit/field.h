@@ -120,6 +120,7 @@ class Field : public std::enable_shared_from_this<Field> {
                   const std::u32string& after);
   void layout_later();
   void layout_some();
+  friend std::shared_ptr<Field> attach(const Widget& w);
   void show_caret();
   void show_selection();
   void claim_primary();
