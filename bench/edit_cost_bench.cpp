@@ -69,6 +69,8 @@ struct Note {
     for (int i = 0; i < 5; ++i) tk::update();
     if (layer) {
       field = tk::edit::attach(text);
+      // All laid out, as once the note has been open a moment.
+      while (field->layout_pending()) tk::update();
       for (int i = 0; i < 5; ++i) tk::update();
     }
     tk::call({"focus", "-force", text});
@@ -172,8 +174,9 @@ void BM_Paste1MB(benchmark::State& state) {
     tk::call({"update", "idletasks"});
     state.ResumeTiming();
   }
-  state.counters["cpu_ms"] =
-      cpu / static_cast<double>(state.iterations()) * 1e3;
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpu / n * 1e3;
+  state.counters["background_cpu_ms"] = background / n * 1e3;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(pasted.size()));
   if (note.field && note.field->text() != content) {
