@@ -253,12 +253,26 @@ TEST_F(EditIncrementalTest, ALongNoteOpenedIsLaidOutInTheBackground) {
     at = next;
   }
   ASSERT_FALSE(g->layout_pending());
+  // The caret put on a paragraph still waiting: that one is laid out at
+  // once, and the caret stands where it will stay.
+  const int middle = static_cast<int>(utf8_decode(text).size()) / 2 + 3;
+  f->move_caret(middle);
+  g->move_caret(middle);
+  ASSERT_TRUE(f->layout_pending());
+  auto caret_line = [](const tk::Text& t,
+                       const std::shared_ptr<tk::edit::Field>& field) {
+    auto [line, column] = field->caret_index();
+    return std::make_pair(tk_lines(t)[static_cast<std::size_t>(line - 1)],
+                          column);
+  };
+  EXPECT_EQ(caret_line(opened, f), caret_line(pieces, g));
   for (int i = 0; i < 100000 && f->layout_pending(); ++i) tk::update();
   ASSERT_FALSE(f->layout_pending());
   settle();
   EXPECT_EQ(f->text(), g->text());
   EXPECT_EQ(f->shown_lines(), g->shown_lines());
   EXPECT_EQ(tk_lines(opened), f->shown_lines());
+  EXPECT_EQ(f->caret_index(), g->caret_index());
 }
 
 }  // namespace

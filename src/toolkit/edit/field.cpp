@@ -396,6 +396,11 @@ bool Field::place_of_tk_line(int tk_line, Place& out) const {
 
 void Field::render(bool changed) {
   sync_lines();
+  // The caret's paragraph is laid out before the caret is placed on it.
+  if (pending_ > 0) {
+    const std::size_t caret_par = par_at(model_.caret().pos);
+    if (pars_[caret_par].pending) lay_out_run(caret_par, 1);
+  }
   layout_later();
   show_caret();
   show_selection();
@@ -596,6 +601,33 @@ void Field::layout_later() {
   });
 }
 
+std::size_t Field::lay_out_run(std::size_t i, std::size_t budget) {
+  std::size_t j = i;
+  std::u32string before, after;
+  std::vector<Para> fresh;
+  while (j < pars_.size() && pars_[j].pending && j - i < budget) {
+    if (j > i) {
+      before.push_back(U'\n');
+      after.push_back(U'\n');
+    }
+    before += pars_[j].layout.lines.front().shown;
+    Para laid{pars_[j].text, layout_paragraph(pars_[j].text, width_, widths_),
+              false};
+    for (const bidi::VisualLine& l : laid.layout.lines) {
+      if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
+      after += l.shown;
+    }
+    fresh.push_back(std::move(laid));
+    ++j;
+  }
+  // The run replaced in Tk at once.
+  const int first_line = par_line_[i];
+  pending_ -= j - i;
+  replace_pars(i, j - i, std::move(fresh));
+  if (multi_) send_lines(first_line, before, after);
+  return j;
+}
+
 void Field::layout_some() {
   if (pending_ == 0) return;
   // The paragraphs in view first, then from the start.
@@ -605,8 +637,6 @@ void Field::layout_some() {
       place_of_tk_line(parse_index(w_.call({"index", "@0,0"})).first, top)) {
     from = static_cast<std::size_t>(top.par);
   }
-  const std::size_t caret_par = par_at(model_.caret().pos);
-  bool caret_laid_out = false;
   std::size_t budget = kLayoutChunk;
   for (int pass = 0; pass < 2 && budget > 0 && pending_ > 0; ++pass) {
     std::size_t i = pass == 0 ? from : 0;
@@ -615,35 +645,13 @@ void Field::layout_some() {
         ++i;
         continue;
       }
-      // A run of waiting paragraphs, replaced in Tk at once.
-      std::size_t j = i;
-      std::u32string before, after;
-      std::vector<Para> fresh;
-      while (j < pars_.size() && pars_[j].pending && budget > 0) {
-        if (j > i) {
-          before.push_back(U'\n');
-          after.push_back(U'\n');
-        }
-        before += pars_[j].layout.lines.front().shown;
-        Para laid{pars_[j].text,
-                  layout_paragraph(pars_[j].text, width_, widths_), false};
-        for (const bidi::VisualLine& l : laid.layout.lines) {
-          if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
-          after += l.shown;
-        }
-        fresh.push_back(std::move(laid));
-        caret_laid_out = caret_laid_out || j == caret_par;
-        ++j;
-        --budget;
-      }
-      const int first_line = par_line_[i];
-      pending_ -= j - i;
-      replace_pars(i, j - i, std::move(fresh));
-      if (multi_) send_lines(first_line, before, after);
+      const std::size_t j = lay_out_run(i, budget);
+      budget -= j - i;
       i = j;
     }
   }
-  if (caret_laid_out) show_caret();
+  // The caret's paragraph never waits (render), and Tk's insert mark
+  // moves with the lines before it; the selection's pieces are new.
   if (selection_shown_) show_selection();
   layout_later();
 }

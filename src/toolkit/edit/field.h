@@ -120,6 +120,9 @@ class Field : public std::enable_shared_from_this<Field> {
                   const std::u32string& after);
   void layout_later();
   void layout_some();
+  // Lays out up to `budget` waiting paragraphs from `i` on (as long as
+  // they wait) and gives Tk their lines; returns the first one after.
+  std::size_t lay_out_run(std::size_t i, std::size_t budget);
   friend std::shared_ptr<Field> attach(const Widget& w);
   void show_caret();
   void show_selection();
