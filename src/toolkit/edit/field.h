@@ -4,6 +4,11 @@
 // logical text (model.h); Tk only ever holds its display form (shaped,
 // in visual order, layout.h), so Arabic reads joined and right to left on
 // every system, and the caret stands where the next letter will appear.
+// An edit lays out only the paragraphs it touched. A change of hundreds
+// of paragraphs at once (a large paste, a long note opened) lays out the
+// ones around the caret, which the view shows, and the others from the
+// event loop a chunk at a time, those in view first; until then those
+// show their logical text on one line.
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
 // binding tag "QvEdit", placed right after the widget's own tag: what it
