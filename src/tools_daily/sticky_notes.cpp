@@ -390,22 +390,32 @@ void StickyNotes::open(const std::string& id) {
   wins[id] = std::move(w);
 }
 
+namespace {
+
+// A note's text as it is stored: every trailing line break removed.
+std::string stored_text(const tk::Text& text) {
+  std::string t = text.get("1.0", "end-1c");
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  return t;
+}
+
+}  // namespace
+
 void StickyNotes::store_if_changed(const std::string& id) {
   auto it = wins.find(id);
   Json* note = find(id);
   if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
   // Every change was stored when it happened; a key that changed nothing
-  // (an arrow, a modifier) writes nothing.
-  if ((*note)["text"] != it->second.text.get("1.0", "end-1c")) store(id);
+  // (an arrow, a modifier) writes nothing. Compared as stored, or a note
+  // ending in a line break would be written again at every key release.
+  if ((*note)["text"] != stored_text(it->second.text)) store(id);
 }
 
 void StickyNotes::store(const std::string& id) {
   auto it = wins.find(id);
   Json* note = find(id);
   if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
-  std::string text = it->second.text.get("1.0", "end");
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  (*note)["text"] = text;
+  (*note)["text"] = stored_text(it->second.text);
   (*note)["geo"] = it->second.top.wm({"geometry"});
   save();
 }

@@ -4,6 +4,11 @@
 // logical text (model.h); Tk only ever holds its display form (shaped,
 // in visual order, layout.h), so Arabic reads joined and right to left on
 // every system, and the caret stands where the next letter will appear.
+// An edit lays out only the paragraphs it touched. A change of hundreds
+// of paragraphs at once (a large paste, a long note opened) lays out the
+// ones around the caret, which the view shows, and the others from the
+// event loop a chunk at a time, those in view first; until then those
+// show their logical text on one line.
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
 // binding tag "QvEdit", placed right after the widget's own tag: what it
@@ -84,11 +89,17 @@ class Field : public std::enable_shared_from_this<Field> {
   void undo();
   void redo();
   void relayout();  // the width changed
+  // Paragraphs of a large change still waiting to be laid out: they are,
+  // a chunk at a time, from the event loop's timers, those in view first.
+  bool layout_pending() const { return pending_ > 0; }
 
  private:
   struct Para {
     std::u32string text;
     ParagraphLayout layout;
+    // Shown as its logical text on one line until laid out in the
+    // background (layout_some).
+    bool pending = false;
   };
   // Where a caret or a Tk line sits among the paragraphs.
   struct Place {
@@ -113,6 +124,21 @@ class Field : public std::enable_shared_from_this<Field> {
   std::string font() const;
   void render(bool changed);
   void sync_lines();
+  // The paragraph that holds logical position `pos` (its start <= pos).
+  std::size_t par_at(int pos) const;
+  // Puts `fresh` in place of `count` paragraphs from `at`, with their
+  // starts and lines.
+  void replace_pars(std::size_t at, std::size_t count, std::vector<Para> fresh);
+  // Shows `before` (the shown lines from Tk line `first_line` on) as
+  // `after`, sending Tk only what differs.
+  void send_lines(int first_line, const std::u32string& before,
+                  const std::u32string& after);
+  void layout_later();
+  void layout_some();
+  // Lays out up to `budget` waiting paragraphs from `i` on (as long as
+  // they wait) and gives Tk their lines; returns the first one after.
+  std::size_t lay_out_run(std::size_t i, std::size_t budget);
+  friend std::shared_ptr<Field> attach(const Widget& w);
   void show_caret();
   void show_selection();
   void claim_primary();
@@ -155,6 +181,12 @@ class Field : public std::enable_shared_from_this<Field> {
   bool multi_;
   Model model_;
   std::vector<Para> pars_;
+  // Of each paragraph: its logical start in the text, and the Tk line
+  // of its first display line (1-based). An edit lays out only the
+  // paragraphs it touched, found through these.
+  std::vector<int> par_start_, par_line_;
+  std::size_t pending_ = 0;  // paragraphs with `pending`
+  bool layout_scheduled_ = false;
   mutable WidthCache widths_;
   int width_ = 0;              // lines are broken at this many pixels
   bool relayout_all_ = false;  // the width changed: every line anew

@@ -87,11 +87,44 @@ std::u32string Model::selected_text() const {
 }
 
 void Model::set_text(std::u32string text) {
+  changed(0, static_cast<int>(text_.size()), static_cast<int>(text.size()));
   text_ = std::move(text);
   caret_ = Caret{static_cast<int>(text_.size()), true};
   anchor_ = caret_.pos;
+  forget_history();
+}
+
+void Model::forget_history() {
   undo_.clear();
   redo_.clear();
+  history_bytes_ = 0;
+}
+
+std::size_t Model::bytes_of(const Step& s) {
+  return sizeof(Step) +
+         (s.removed.size() + s.inserted.size()) * sizeof(char32_t);
+}
+
+void Model::changed(int from, int removed, int inserted) {
+  if (!change_.changed) {
+    change_ = Change{true, from, removed, inserted};
+    return;
+  }
+  // Both stretches in today's positions: their hull, whose end is taken
+  // back to the text as it was by what the first one grew.
+  Change& c = change_;
+  const int grown = c.inserted - c.removed;
+  const int start = std::min(c.from, from);
+  const int end = std::max(c.from + c.inserted, from + removed);
+  c.from = start;
+  c.removed = end - grown - start;
+  c.inserted = end + (inserted - removed) - start;
+}
+
+Model::Change Model::take_change() {
+  Change c = change_;
+  change_ = Change{};
+  return c;
 }
 
 void Model::move_to(Caret c, bool extend) {
@@ -138,8 +171,10 @@ bool Model::replace(int from, int to, const std::u32string& s, Kind kind,
             kind};
   text_.replace(static_cast<std::size_t>(from),
                 static_cast<std::size_t>(to - from), s);
+  changed(from, to - from, static_cast<int>(s.size()));
   caret_ = after;
   anchor_ = after.pos;
+  for (const Step& r : redo_) history_bytes_ -= bytes_of(r);
   redo_.clear();
   if (!undo_.empty()) {
     Step& last = undo_.back();
@@ -154,6 +189,7 @@ bool Model::replace(int from, int to, const std::u32string& s, Kind kind,
         word_goes_on) {
       last.inserted += s;
       last.caret_after = after;
+      history_bytes_ += s.size() * sizeof(char32_t);
       return true;
     }
     if (kind == Kind::erasing_back && last.kind == Kind::erasing_back &&
@@ -161,11 +197,18 @@ bool Model::replace(int from, int to, const std::u32string& s, Kind kind,
       last.removed = step.removed + last.removed;
       last.pos = from;
       last.caret_after = after;
+      history_bytes_ += step.removed.size() * sizeof(char32_t);
       return true;
     }
   }
+  history_bytes_ += bytes_of(step);
   undo_.push_back(std::move(step));
-  if (undo_.size() > kMaxSteps) undo_.pop_front();
+  // Past either bound the oldest steps go; the newest always stays.
+  while (undo_.size() > 1 &&
+         (undo_.size() > kMaxSteps || history_bytes_ > kHistoryBytes)) {
+    history_bytes_ -= bytes_of(undo_.front());
+    undo_.pop_front();
+  }
   return true;
 }
 
@@ -208,6 +251,7 @@ void Model::apply(const Step& s, bool forward) {
   const std::u32string& from = forward ? s.removed : s.inserted;
   const std::u32string& to = forward ? s.inserted : s.removed;
   text_.replace(static_cast<std::size_t>(s.pos), from.size(), to);
+  changed(s.pos, static_cast<int>(from.size()), static_cast<int>(to.size()));
   if (forward) {
     caret_ = s.caret_after;
     anchor_ = s.caret_after.pos;

@@ -2,6 +2,7 @@
 // (toolkit/edit/layout.h's Caret, over the whole text), a selection from
 // an anchor to the caret, and undo/redo of edits. Consecutive typed
 // letters of one word undo as one step, as do consecutive Backspaces.
+// The history keeps at most 1,000 steps and kHistoryBytes of their text.
 //
 // Pure, no Tk; one owner, any thread.
 #ifndef QV_TOOLKIT_EDIT_MODEL_H_
@@ -63,6 +64,23 @@ class Model {
   bool undo();
   bool redo();
 
+  // The text the undo history (undo and redo steps) holds at most, in
+  // bytes. The oldest steps go first; the latest step stays even when it
+  // is larger alone, so the last change can always be taken back.
+  static constexpr std::size_t kHistoryBytes = std::size_t{8} << 20;
+  std::size_t history_bytes() const { return history_bytes_; }
+  std::size_t undo_steps() const { return undo_.size(); }
+
+  // What changed in the text since the last take_change(): the stretch
+  // [from, from + removed) of the text as it was then is now
+  // [from, from + inserted). Several edits in between give one stretch
+  // that covers them all. `changed` is false when nothing did.
+  struct Change {
+    bool changed = false;
+    int from = 0, removed = 0, inserted = 0;
+  };
+  Change take_change();
+
  private:
   enum class Kind { typing, erasing_back, other };
   struct Step {
@@ -78,6 +96,9 @@ class Model {
   void apply(const Step& s, bool forward);
   // Takes the last step of `from`, applies it and keeps it on `to`.
   bool replay(std::deque<Step>& from, std::deque<Step>& to, bool forward);
+  void changed(int from, int removed, int inserted);
+  static std::size_t bytes_of(const Step& s);
+  void forget_history();
 
   std::u32string text_;
   Caret caret_;
@@ -87,6 +108,8 @@ class Model {
   // its own buffer when the one moved from is short: a large removed text
   // (a note emptied) would stay at the front, held for good.
   std::deque<Step> undo_, redo_;
+  std::size_t history_bytes_ = 0;  // bytes_of every step in both
+  Change change_;
 };
 
 }  // namespace tk::edit
