@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
              x11-xkb-utils x11-xserver-utils xdotool imagemagick libcpp-httplib-dev ccache
-             tk8.6 dpkg-dev file desktop-file-utils unicode-data python3)
+             tk8.6 dpkg-dev file desktop-file-utils unicode-data python3
+             python3-gi gir1.2-gtk-3.0)
 fi
 
 missing=()

@@ -133,7 +133,6 @@ class Field : public std::enable_shared_from_this<Field> {
   bool writing_ = false;
   bool render_pending_ = false;
   bool selection_shown_ = false;  // Tk shows a selection of ours
-  std::string selection_handler_;
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable

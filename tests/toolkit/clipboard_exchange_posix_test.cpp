@@ -1,0 +1,312 @@
+// Text crossing between the program and a second real program (GTK 3,
+// tests/toolkit/clipboard_peer.py, which asks for UTF8_STRING only)
+// through CLIPBOARD and PRIMARY, and within the program, on an X server of
+// the test's own: Arabic mixed with Latin and digits both ways, 20,000
+// Arabic characters and 3,000 emoji (many of Tk's 4,000-byte pieces, each
+// cut inside a character), and a list box's rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/utf8.h"
+#include "support/tk_fixture.h"
+#include "support/unique_name.h"
+#include "toolkit/edit/field.h"
+#include "toolkit/selection.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kMixed = "اجتماع مع Ahmed الساعة 3:30";
+
+std::string repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// 20,000 characters: Arabic words with spaces.
+std::string long_arabic() { return repeat("اجتماع ", 20000 / 7); }
+// 3,000 emoji, a skin tone among them; a line break every 50.
+std::string many_emoji() {
+  std::string out;
+  for (int i = 0; i < 3000; ++i) {
+    out += i % 3 == 0 ? "😀" : i % 3 == 1 ? "👍" : "🏽";
+    if (i % 50 == 49) out += "\n";
+  }
+  return out;
+}
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void write_bytes(const fs::path& p, const std::string& data) {
+  std::ofstream(p, std::ios::binary) << data;
+}
+
+// Equal texts; otherwise where they part, with a few bytes of each.
+testing::AssertionResult same(const std::optional<std::string>& got,
+                              const std::string& want) {
+  if (!got) return testing::AssertionFailure() << "nothing arrived";
+  if (*got == want) return testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < got->size() && i < want.size() && (*got)[i] == want[i]) ++i;
+  auto hex = [](const std::string& s, std::size_t from) {
+    std::string out;
+    static const char* digits = "0123456789ABCDEF";
+    for (std::size_t k = from; k < s.size() && k < from + 12; ++k) {
+      const auto b = static_cast<unsigned char>(s[k]);
+      out += digits[b >> 4];
+      out += digits[b & 15];
+      out += ' ';
+    }
+    return out;
+  };
+  const std::size_t from = i < 6 ? 0 : i - 6;
+  return testing::AssertionFailure()
+         << got->size() << " bytes arrived, " << want.size()
+         << " were sent; they part at byte " << i << ": got " << hex(*got, from)
+         << "| sent " << hex(want, from);
+}
+
+// The GTK program, driven through a pipe; its answers are read while Tk
+// serves its requests.
+class Peer {
+ public:
+  static std::optional<Peer> start() {
+    if (!fs::exists("/usr/bin/python3")) return std::nullopt;
+    Peer p;
+    p.chan_ = tk::call(
+        {"open",
+         std::string("|/usr/bin/python3 ") + QV_CLIPBOARD_PEER + " 2>@stderr",
+         "r+"});
+    tk::call({"fconfigure", p.chan_, "-blocking", 0, "-buffering", "line"});
+    if (p.answer() != "ready") return std::nullopt;
+    return p;
+  }
+  Peer() = default;
+  Peer(Peer&& o) noexcept : chan_(std::exchange(o.chan_, "")) {}
+  ~Peer() {
+    if (chan_.empty()) return;
+    try {
+      tk::call({"puts", chan_, "quit"});
+      tk::call({"fconfigure", chan_, "-blocking", 1});
+      tk::call({"close", chan_});
+    } catch (const tk::TclError&) {
+    }
+  }
+
+  std::string ask(const std::string& line) {
+    tk::call({"puts", chan_, line});
+    return answer();
+  }
+
+ private:
+  std::string answer() {
+    std::string got;
+    qvtest::pump_until([&] {
+      got = tk::call({"gets", chan_});
+      return !got.empty() || tk::call({"eof", chan_}) == "1";
+    });
+    return got;
+  }
+  std::string chan_;
+};
+
+class ClipboardExchangeTest : public qvtest::TkTest {
+ protected:
+  void SetUp() override {
+    qvtest::TkTest::SetUp();
+    if (!move_to_private_display()) GTEST_SKIP() << "no X server of our own";
+    dir_ = fs::temp_directory_path() / qvtest::unique_name("qv-clip-");
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    // Tk keeps the clipboard's owner per display, beyond the root that
+    // took it: the next test's root would answer from this one's copy.
+    for (const char* sel : {"CLIPBOARD", "PRIMARY"}) {
+      if (tk::has_interp()) {
+        tk::call({"selection", "clear", "-selection", sel});
+      }
+    }
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    qvtest::TkTest::TearDown();
+  }
+
+  tk::Text note() {
+    auto t = tk::make<tk::Text>(
+        root_, "text",
+        {{"width", 40},
+         {"height", 6},
+         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
+    t.pack({{"fill", "both"}, {"expand", true}});
+    settle();
+    tk::edit::attach(t);
+    return t;
+  }
+
+  // What the peer gets asking `selection` for UTF8_STRING; nullopt for
+  // nothing.
+  std::optional<std::string> peer_reads(Peer& peer, const char* selection) {
+    const fs::path file = dir_ / "got";
+    std::string a =
+        peer.ask(std::string("get ") + selection + " " + file.string());
+    if (!a.starts_with("got ")) return std::nullopt;
+    return read_bytes(file);
+  }
+  void peer_owns(Peer& peer, const char* selection, const std::string& text) {
+    const fs::path file = dir_ / "own";
+    write_bytes(file, text);
+    ASSERT_EQ(peer.ask(std::string("own ") + selection + " " + file.string()),
+              "owned");
+    // Tk answers from its own copy until it hears it has lost the
+    // selection.
+    ASSERT_TRUE(qvtest::pump_until([&] {
+      return tk::call({"selection", "own", "-selection", selection}).empty();
+    }));
+  }
+
+  fs::path dir_;
+};
+
+struct Case {
+  const char* selection;  // "CLIPBOARD" or "PRIMARY"
+  std::string text;
+};
+
+std::vector<Case> cases() {
+  return {{"CLIPBOARD", kMixed},        {"PRIMARY", kMixed},
+          {"CLIPBOARD", long_arabic()}, {"PRIMARY", many_emoji()},
+          {"CLIPBOARD", many_emoji()},  {"PRIMARY", long_arabic()}};
+}
+
+// The note's selection copied (CLIPBOARD) or just selected (PRIMARY).
+void give(const tk::Text& t, const Case& c) {
+  auto f = tk::edit::field_of(t);
+  f->set_text(c.text);
+  f->select_all();
+  if (std::string(c.selection) == "CLIPBOARD") t.event_generate("<<Copy>>");
+}
+
+// What the note takes: Ctrl+V's event, or the middle button's.
+void take(const tk::Text& t, const Case& c) {
+  auto f = tk::edit::field_of(t);
+  f->set_text("");
+  if (std::string(c.selection) == "CLIPBOARD") {
+    t.event_generate("<<Paste>>");
+  } else {
+    t.event_generate("<<PasteSelection>>", {{"x", 5}, {"y", 5}});
+  }
+}
+
+TEST_F(ClipboardExchangeTest, NotesHandTextWholeToAnotherProgram) {
+  auto peer = Peer::start();
+  if (!peer) GTEST_SKIP() << "no GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)";
+  tk::Text t = note();
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
+    give(t, c);
+    EXPECT_TRUE(same(peer_reads(*peer, c.selection), c.text));
+  }
+}
+
+TEST_F(ClipboardExchangeTest, NotesTakeTextWholeFromAnotherProgram) {
+  auto peer = Peer::start();
+  if (!peer) GTEST_SKIP() << "no GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)";
+  tk::Text t = note();
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
+    peer_owns(*peer, c.selection, c.text);
+    take(t, c);
+    EXPECT_TRUE(same(tk::edit::field_of(t)->text(), c.text));
+  }
+}
+
+TEST_F(ClipboardExchangeTest, NotesHandTextWholeToEachOther) {
+  tk::Text from = note();
+  tk::Text to = note();
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
+    give(from, c);
+    take(to, c);
+    EXPECT_TRUE(same(tk::edit::field_of(to)->text(), c.text));
+  }
+}
+
+TEST_F(ClipboardExchangeTest, AListBoxPutsItsLogicalRowsOnPrimary) {
+  auto lb =
+      tk::make<tk::Listbox>(root_, "listbox", {{"selectmode", "extended"}});
+  lb.pack();
+  lb.insert("end", {kMixed, "Ali", "بكرة 10:00"});
+  settle();
+  lb.selection_set(0);
+  lb.selection_set(2);
+  tk::call({"selection", "own", "-selection", "PRIMARY", lb});
+  const std::string rows = std::string(kMixed) + "\nبكرة 10:00";
+  EXPECT_EQ(tk::selection_get(), rows);
+  if (auto peer = Peer::start()) {
+    EXPECT_EQ(peer_reads(*peer, "PRIMARY"), rows);
+  }
+}
+
+// Tk's requests, one transfer a row: offsets in its characters (a pair
+// counts two), room in bytes; at least that much is given while text is
+// left, since a shorter answer ends the transfer.
+TEST(SelectionPieces, AnswerInTkUnitsWithWholeCharacters) {
+  struct Ask {
+    int offset, max_bytes;
+    std::string piece;
+  };
+  struct Row {
+    std::u32string text;
+    std::vector<Ask> asks;
+  };
+  const Row rows[] = {
+      {U"abc", {{0, 4000, "abc"}}},
+      {U"abc", {{0, 1, "a"}, {1, 1, "b"}, {2, 1, "c"}, {3, 1, ""}}},
+      {U"مع", {{0, 1, "م"}}},  // two bytes: Tk cuts and keeps the rest
+      {U"a😀b", {{0, 5, "a😀"}, {3, 10, "b"}}},
+      // Tk cut after the lead byte and counted the first half: the other
+      // three bytes, which it counts as three; later offsets run two ahead.
+      {U"a😀b😀c",
+       {{0, 2, "a😀"},
+        {2, 4,
+         "\x9F\x98\x80"
+         "b"},
+        {6, 4, "😀"},
+        {8, 4, "c"}}},
+      // A new transfer starts from offset 0.
+      {U"😀b",
+       {{0, 1, "😀"},
+        {1, 4,
+         "\x9F\x98\x80"
+         "b"},
+        {0, 9, "😀b"}}},
+      {U"abc", {{5, 10, ""}, {0, 0, ""}}},  // past the end; no room
+      {std::u32string(U"a\0b", 3),
+       {{0, 10,
+         "a\xC0\x80"
+         "b"}}},
+  };
+  for (const Row& r : rows) {
+    tk::SelectionPieces pieces;
+    for (const Ask& a : r.asks) {
+      EXPECT_EQ(pieces.answer(r.text, a.offset, a.max_bytes), a.piece)
+          << platform::utf8_encode(r.text) << " " << a.offset << " "
+          << a.max_bytes;
+    }
+  }
+}
+
+}  // namespace
