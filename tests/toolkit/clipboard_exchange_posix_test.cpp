@@ -1,5 +1,5 @@
 // Text crossing between the program and a second real program (GTK 3,
-// tests/toolkit/clipboard_peer.py, which asks for UTF8_STRING only)
+// tests/support/clipboard_peer.py, which asks for UTF8_STRING only)
 // through CLIPBOARD and PRIMARY, and within the program, on an X server of
 // the test's own: Arabic mixed with Latin and digits both ways, 20,000
 // Arabic characters and 3,000 emoji (many of Tk's 4,000-byte pieces, each
@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/utf8.h"
+#include "support/clipboard_peer.h"
 #include "support/tk_fixture.h"
 #include "support/unique_name.h"
 #include "toolkit/edit/field.h"
@@ -23,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qvtest::same_text;
 
 const char* const kMixed = "اجتماع مع Ahmed الساعة 3:30";
 
@@ -44,85 +44,6 @@ std::string many_emoji() {
   return out;
 }
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void write_bytes(const fs::path& p, const std::string& data) {
-  std::ofstream(p, std::ios::binary) << data;
-}
-
-// Equal texts; otherwise where they part, with a few bytes of each.
-testing::AssertionResult same(const std::optional<std::string>& got,
-                              const std::string& want) {
-  if (!got) return testing::AssertionFailure() << "nothing arrived";
-  if (*got == want) return testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < got->size() && i < want.size() && (*got)[i] == want[i]) ++i;
-  auto hex = [](const std::string& s, std::size_t from) {
-    std::string out;
-    static const char* digits = "0123456789ABCDEF";
-    for (std::size_t k = from; k < s.size() && k < from + 12; ++k) {
-      const auto b = static_cast<unsigned char>(s[k]);
-      out += digits[b >> 4];
-      out += digits[b & 15];
-      out += ' ';
-    }
-    return out;
-  };
-  const std::size_t from = i < 6 ? 0 : i - 6;
-  return testing::AssertionFailure()
-         << got->size() << " bytes arrived, " << want.size()
-         << " were sent; they part at byte " << i << ": got " << hex(*got, from)
-         << "| sent " << hex(want, from);
-}
-
-// The GTK program, driven through a pipe; its answers are read while Tk
-// serves its requests.
-class Peer {
- public:
-  static std::optional<Peer> start() {
-    if (!fs::exists("/usr/bin/python3")) return std::nullopt;
-    Peer p;
-    p.chan_ = tk::call(
-        {"open",
-         std::string("|/usr/bin/python3 ") + QV_CLIPBOARD_PEER + " 2>@stderr",
-         "r+"});
-    tk::call({"fconfigure", p.chan_, "-blocking", 0, "-buffering", "line"});
-    if (p.answer() != "ready") return std::nullopt;
-    return p;
-  }
-  Peer() = default;
-  Peer(Peer&& o) noexcept : chan_(std::exchange(o.chan_, "")) {}
-  ~Peer() {
-    if (chan_.empty()) return;
-    try {
-      tk::call({"puts", chan_, "quit"});
-      tk::call({"fconfigure", chan_, "-blocking", 1});
-      tk::call({"close", chan_});
-    } catch (const tk::TclError&) {
-    }
-  }
-
-  std::string ask(const std::string& line) {
-    tk::call({"puts", chan_, line});
-    return answer();
-  }
-
- private:
-  std::string answer() {
-    std::string got;
-    qvtest::pump_until([&] {
-      got = tk::call({"gets", chan_});
-      return !got.empty() || tk::call({"eof", chan_}) == "1";
-    });
-    return got;
-  }
-  std::string chan_;
-};
-
 class ClipboardExchangeTest : public qvtest::TkTest {
  protected:
   void SetUp() override {
@@ -132,13 +53,7 @@ class ClipboardExchangeTest : public qvtest::TkTest {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    // Tk keeps the clipboard's owner per display, beyond the root that
-    // took it: the next test's root would answer from this one's copy.
-    for (const char* sel : {"CLIPBOARD", "PRIMARY"}) {
-      if (tk::has_interp()) {
-        tk::call({"selection", "clear", "-selection", sel});
-      }
-    }
+    qvtest::clear_selections();
     std::error_code ec;
     fs::remove_all(dir_, ec);
     qvtest::TkTest::TearDown();
@@ -154,27 +69,6 @@ class ClipboardExchangeTest : public qvtest::TkTest {
     settle();
     tk::edit::attach(t);
     return t;
-  }
-
-  // What the peer gets asking `selection` for UTF8_STRING; nullopt for
-  // nothing.
-  std::optional<std::string> peer_reads(Peer& peer, const char* selection) {
-    const fs::path file = dir_ / "got";
-    std::string a =
-        peer.ask(std::string("get ") + selection + " " + file.string());
-    if (!a.starts_with("got ")) return std::nullopt;
-    return read_bytes(file);
-  }
-  void peer_owns(Peer& peer, const char* selection, const std::string& text) {
-    const fs::path file = dir_ / "own";
-    write_bytes(file, text);
-    ASSERT_EQ(peer.ask(std::string("own ") + selection + " " + file.string()),
-              "owned");
-    // Tk answers from its own copy until it hears it has lost the
-    // selection.
-    ASSERT_TRUE(qvtest::pump_until([&] {
-      return tk::call({"selection", "own", "-selection", selection}).empty();
-    }));
   }
 
   fs::path dir_;
@@ -211,25 +105,25 @@ void take(const tk::Text& t, const Case& c) {
 }
 
 TEST_F(ClipboardExchangeTest, NotesHandTextWholeToAnotherProgram) {
-  auto peer = Peer::start();
+  auto peer = qvtest::ClipboardPeer::start(dir_);
   if (!peer) GTEST_SKIP() << "no GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)";
   tk::Text t = note();
   for (const Case& c : cases()) {
     SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
     give(t, c);
-    EXPECT_TRUE(same(peer_reads(*peer, c.selection), c.text));
+    EXPECT_TRUE(same_text(peer->reads(c.selection), c.text));
   }
 }
 
 TEST_F(ClipboardExchangeTest, NotesTakeTextWholeFromAnotherProgram) {
-  auto peer = Peer::start();
+  auto peer = qvtest::ClipboardPeer::start(dir_);
   if (!peer) GTEST_SKIP() << "no GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)";
   tk::Text t = note();
   for (const Case& c : cases()) {
     SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
-    peer_owns(*peer, c.selection, c.text);
+    ASSERT_TRUE(peer->owns(c.selection, c.text));
     take(t, c);
-    EXPECT_TRUE(same(tk::edit::field_of(t)->text(), c.text));
+    EXPECT_TRUE(same_text(tk::edit::field_of(t)->text(), c.text));
   }
 }
 
@@ -240,7 +134,7 @@ TEST_F(ClipboardExchangeTest, NotesHandTextWholeToEachOther) {
     SCOPED_TRACE(std::string(c.selection) + " " + c.text.substr(0, 24));
     give(from, c);
     take(to, c);
-    EXPECT_TRUE(same(tk::edit::field_of(to)->text(), c.text));
+    EXPECT_TRUE(same_text(tk::edit::field_of(to)->text(), c.text));
   }
 }
 
@@ -255,8 +149,8 @@ TEST_F(ClipboardExchangeTest, AListBoxPutsItsLogicalRowsOnPrimary) {
   tk::call({"selection", "own", "-selection", "PRIMARY", lb});
   const std::string rows = std::string(kMixed) + "\nبكرة 10:00";
   EXPECT_EQ(tk::selection_get(), rows);
-  if (auto peer = Peer::start()) {
-    EXPECT_EQ(peer_reads(*peer, "PRIMARY"), rows);
+  if (auto peer = qvtest::ClipboardPeer::start(dir_)) {
+    EXPECT_TRUE(same_text(peer->reads("PRIMARY"), rows));
   }
 }
 
