@@ -43,59 +43,75 @@ int utf8_bytes(char32_t c) {
 
 }  // namespace
 
-std::string SelectionPieces::answer(const std::u32string& text, int offset,
-                                    int max_bytes) {
-  if (offset <= 0) ahead_ = 0;
+std::string SelectionPieces::answer(const std::function<std::u32string()>& text,
+                                    int offset, int max_bytes) {
+  if (offset <= 0 || !taken_) {
+    // A new transfer: the text as it is now, kept for all its pieces.
+    text_ = text();
+    taken_ = true;
+    ahead_ = 0;
+    index_ = 0;
+    units_ = 0;
+  }
   const int start = std::max(offset - ahead_, 0);
   std::string out;
   if (max_bytes <= 0) return out;
-  std::size_t i = 0;
-  int units = 0;
-  while (i < text.size() && units < start) {
-    units += text[i] > 0xFFFF ? 2 : 1;
-    ++i;
+  if (start < units_) {
+    index_ = 0;
+    units_ = 0;
   }
+  // Each piece goes on from where the last one ended.
+  while (index_ < text_.size() && units_ < start) {
+    units_ += text_[index_] > 0xFFFF ? 2 : 1;
+    ++index_;
+  }
+  std::size_t i = index_;
   int bytes = 0;
-  if (units > start) {
-    // Tk took the first byte of text[i - 1] for its first half.
+  if (units_ > start) {
+    // Tk took the first byte of text_[i - 1] for its first half.
     std::string whole;
-    platform::append_utf8(whole, text[i - 1]);
+    platform::append_utf8(whole, text_[i - 1]);
     out.append(whole, 1, std::string::npos);
     bytes = 3;
     ahead_ += 2;
   }
-  for (; i < text.size() && bytes < max_bytes; ++i) {
-    if (text[i] == 0) {
+  for (; i < text_.size() && bytes < max_bytes; ++i) {
+    if (text_[i] == 0) {
       out += "\xC0\x80";
     } else {
-      platform::append_utf8(out, text[i]);
+      platform::append_utf8(out, text_[i]);
     }
-    bytes += utf8_bytes(text[i]);
+    bytes += utf8_bytes(text_[i]);
   }
   return out;
 }
 
 void serve_selection(const Widget& w, const std::string& selection,
                      std::function<std::u32string()> text) {
-  auto pieces = std::make_shared<SelectionPieces>();
-  const std::string command = register_result_command(
-      [text = std::move(text), pieces](const std::vector<std::string>& args) {
-        const int offset = args.empty() ? 0 : int_of(args[0]);
-        const int max = args.size() < 2 ? INT_MAX : int_of(args[1]);
-        return pieces->answer(text(), offset, max);
-      },
-      /*utf8_result=*/true);
-  w.record()->commands.push_back(command);
-  // A STRING handler brings a UTF8_STRING one with it in Tk; naming
-  // UTF8_STRING after it keeps this one whatever Tk does. The format is
-  // the type of the answer: STRING would turn it into Latin-1. TEXT lets
-  // the owner choose the encoding: UTF-8.
-  call({"selection", "handle", "-selection", selection, "-type", "STRING", w,
-        Ref{command}});
-  call({"selection", "handle", "-selection", selection, "-type", "UTF8_STRING",
-        "-format", "UTF8_STRING", w, Ref{command}});
-  call({"selection", "handle", "-selection", selection, "-type", "TEXT",
-        "-format", "UTF8_STRING", w, Ref{command}});
+  auto shared =
+      std::make_shared<std::function<std::u32string()>>(std::move(text));
+  // The answer's type (-format): STRING would turn the text into Latin-1;
+  // TEXT lets the owner choose the encoding: UTF-8. A STRING handler
+  // brings a UTF8_STRING one with it in Tk; naming UTF8_STRING after it
+  // keeps ours. Each type has its pieces of its own: one requester may
+  // ask for two at once.
+  const std::pair<const char*, const char*> types[] = {
+      {"STRING", "STRING"},
+      {"UTF8_STRING", "UTF8_STRING"},
+      {"TEXT", "UTF8_STRING"}};
+  for (auto [type, format] : types) {
+    auto pieces = std::make_shared<SelectionPieces>();
+    const std::string command = register_result_command(
+        [shared, pieces](const std::vector<std::string>& args) {
+          const int offset = args.empty() ? 0 : int_of(args[0]);
+          const int max = args.size() < 2 ? INT_MAX : int_of(args[1]);
+          return pieces->answer(*shared, offset, max);
+        },
+        /*utf8_result=*/true);
+    w.record()->commands.push_back(command);
+    call({"selection", "handle", "-selection", selection, "-type", type,
+          "-format", format, w, Ref{command}});
+  }
 }
 
 void serve_listbox_rows(const Widget& w) {

@@ -35,12 +35,19 @@ void serve_selection(const Widget& w, const std::string& selection,
 // the next answer starts with the three bytes it lacks, which Tk then
 // counts as three characters: its later offsets run two ahead, and the
 // pieces keep count of that until a request from offset 0 starts anew.
+// `text` is asked at the start of each transfer; its pieces all come
+// from that text, each found from where the last one ended.
 class SelectionPieces {
  public:
-  std::string answer(const std::u32string& text, int offset, int max_bytes);
+  std::string answer(const std::function<std::u32string()>& text, int offset,
+                     int max_bytes);
 
  private:
+  std::u32string text_;
+  bool taken_ = false;
   int ahead_ = 0;
+  std::size_t index_ = 0;  // text_[index_] starts at Tk unit units_
+  int units_ = 0;
 };
 
 }  // namespace tk

@@ -188,6 +188,7 @@ TEST(SelectionPieces, AnswerInTkUnitsWithWholeCharacters) {
          "b"},
         {0, 9, "😀b"}}},
       {U"abc", {{5, 10, ""}, {0, 0, ""}}},  // past the end; no room
+      {U"abcd", {{0, 2, "ab"}, {1, 2, "bc"}, {3, 9, "d"}}},  // asked again
       {std::u32string(U"a\0b", 3),
        {{0, 10,
          "a\xC0\x80"
@@ -196,11 +197,24 @@ TEST(SelectionPieces, AnswerInTkUnitsWithWholeCharacters) {
   for (const Row& r : rows) {
     tk::SelectionPieces pieces;
     for (const Ask& a : r.asks) {
-      EXPECT_EQ(pieces.answer(r.text, a.offset, a.max_bytes), a.piece)
+      EXPECT_EQ(pieces.answer([&] { return r.text; }, a.offset, a.max_bytes),
+                a.piece)
           << platform::utf8_encode(r.text) << " " << a.offset << " "
           << a.max_bytes;
     }
   }
+}
+
+// A transfer takes its pieces from one text, even when the selection
+// changes meanwhile; the next transfer takes the new one.
+TEST(SelectionPieces, OneTransferOneText) {
+  std::u32string live = U"abcd";
+  tk::SelectionPieces pieces;
+  auto text = [&] { return live; };
+  EXPECT_EQ(pieces.answer(text, 0, 2), "ab");
+  live = U"wxyz";
+  EXPECT_EQ(pieces.answer(text, 2, 9), "cd");
+  EXPECT_EQ(pieces.answer(text, 0, 9), "wxyz");
 }
 
 }  // namespace
