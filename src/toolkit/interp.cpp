@@ -134,6 +134,7 @@ struct CommandBox {
   std::shared_ptr<ArgsCommand> args_fn;
   EventHandler event_fn;
   ResultCommand result_fn;
+  bool utf8_result = false;
 };
 using BoxPtr = std::shared_ptr<CommandBox>;
 
@@ -231,7 +232,11 @@ int command_proc(ClientData cd, Tcl_Interp* ip, int objc,
   if (!Tcl_InterpDeleted(ip)) {
     Tcl_ResetResult(ip);
     if (result) {
-      Tcl_SetObjResult(ip, new_text_obj(*result));
+      Tcl_SetObjResult(ip,
+                       box->utf8_result
+                           ? Tcl_NewStringObj(result->data(),
+                                              static_cast<int>(result->size()))
+                           : new_text_obj(*result));
     }
   }
   return code;
@@ -373,6 +378,27 @@ std::string call(std::initializer_list<Value> words) {
   return call(std::span<const Value>(words.begin(), words.size()));
 }
 
+std::string call_with_utf8(std::initializer_list<Value> words,
+                           std::string_view utf8) {
+  Tcl_Interp* ip = interp();
+  std::vector<ObjRef> refs;
+  refs.reserve(words.size() + 1);
+  for (const Value& w : words) refs.push_back(to_obj(w));
+  refs.emplace_back(
+      Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size())));
+  std::vector<Tcl_Obj*> objv;
+  objv.reserve(refs.size());
+  for (const ObjRef& r : refs) objv.push_back(r.get());
+  int code = Tcl_EvalObjv(ip, static_cast<int>(objv.size()), objv.data(),
+                          TCL_EVAL_GLOBAL);
+  refs.clear();
+  if (Tcl_InterpDeleted(ip)) return {};
+  std::string result = text_of(Tcl_GetObjResult(ip));
+  Tcl_ResetResult(ip);
+  if (code == TCL_ERROR) throw TclError(result);
+  return result;
+}
+
 std::vector<std::string> split_list(const std::string& text) {
   Tcl_Interp* ip = interp();
   ObjRef obj(new_text_obj(text));
@@ -425,9 +451,10 @@ std::string register_command(std::shared_ptr<ArgsCommand> fn) {
   return register_box(std::move(box));
 }
 
-std::string register_result_command(ResultCommand fn) {
+std::string register_result_command(ResultCommand fn, bool utf8_result) {
   auto box = std::make_shared<CommandBox>();
   box->result_fn = std::move(fn);
+  box->utf8_result = utf8_result;
   return register_box(std::move(box));
 }
 

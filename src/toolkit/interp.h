@@ -41,6 +41,15 @@ bool has_interp();
 std::string call(std::span<const Value> words);
 std::string call(std::initializer_list<Value> words);
 
+// Like call, with `utf8` as one more word given to Tcl byte for byte: a
+// character beyond the BMP as its four bytes, where every other word
+// takes Tcl 8.6's internal form (a pair of three-byte surrogates). For
+// text Tk hands to other programs as it stands (the clipboard and the
+// selection): Tk converts it piece by piece and breaks a pair that two
+// pieces share, while four bytes cut between pieces it keeps whole.
+std::string call_with_utf8(std::initializer_list<Value> words,
+                           std::string_view utf8);
+
 // Like call, but splits the result as a Tcl list.
 std::vector<std::string> call_list(std::span<const Value> words);
 std::vector<std::string> call_list(std::initializer_list<Value> words);
@@ -63,10 +72,11 @@ std::string register_command(std::shared_ptr<ArgsCommand> fn);
 // fields in the order bind_script uses; setting Event::stop returns break.
 std::string register_event_command(EventHandler fn);
 // As above with a command whose text result Tcl receives (a selection
-// handler, say).
+// handler, say); with `utf8_result` Tcl gets it as call_with_utf8 gives
+// its text.
 using ResultCommand =
     std::function<std::string(const std::vector<std::string>&)>;
-std::string register_result_command(ResultCommand fn);
+std::string register_result_command(ResultCommand fn, bool utf8_result = false);
 void delete_command(const std::string& name);
 
 // The script Tk runs for a binding of the registered event command `name`

@@ -8,6 +8,7 @@
 #include "toolkit/edit/field.h"
 #include "toolkit/hooks.h"
 #include "toolkit/screen_scale.h"
+#include "toolkit/widgets.h"
 
 namespace tk {
 namespace {
@@ -345,6 +346,8 @@ Widget default_create(const Widget& master, const std::string& command,
        w.call({"cget", "-state"}) != "readonly")) {
     edit::attach(w);
   }
+  // Rows are shown in their display form; other programs get the text.
+  if (command == "listbox") serve_listbox_rows(w);
   return w;
 }
 

@@ -336,34 +336,4 @@ std::string Treeview::tag_query(const std::string& tag,
   return tree_tag_configure(*this, tag, option, {});
 }
 
-void clipboard_clear() {
-  Widget r = root();
-  tk::call(std::span<const Value>(
-      with_opts(r, {"clipboard", "clear"}, {{"displayof", r}})));
-}
-void clipboard_append(const std::string& text) {
-  Widget r = root();
-  std::vector<Value> words =
-      with_opts(r, {"clipboard", "append"}, {{"displayof", r}});
-  words.emplace_back("--");
-  words.emplace_back(text);
-  tk::call(std::span<const Value>(words));
-}
-std::string clipboard_get() {
-  Widget r = root();
-  return tk::call(std::span<const Value>(
-      with_opts(r, {"clipboard", "get"}, {{"displayof", r}})));
-}
-
-std::string selection_get() {
-  Widget r = root();
-  return tk::call(std::span<const Value>(
-      with_opts(r, {"selection", "get"}, {{"displayof", r}})));
-}
-void selection_clear() {
-  Widget r = root();
-  tk::call(std::span<const Value>(
-      with_opts(r, {"selection", "clear"}, {{"displayof", r}})));
-}
-
 }  // namespace tk

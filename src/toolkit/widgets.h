@@ -137,13 +137,17 @@ class Treeview : public Widget {
                         const std::string& option) const;
 };
 
-// Clipboard of the display (through the root window).
+// Clipboard of the display (through the root window), in UTF-8 with
+// every program (selection.h).
 void clipboard_clear();
 void clipboard_append(const std::string& text);
 std::string clipboard_get();  // throws TclError when empty
 // The PRIMARY selection's text; throws TclError when there is none.
 std::string selection_get();
 void selection_clear();
+// Makes the list box `w` put the logical text of its selected rows on
+// PRIMARY, one a line, instead of what Tk shows (selection.cpp).
+void serve_listbox_rows(const Widget& w);
 
 }  // namespace tk
 

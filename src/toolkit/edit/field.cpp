@@ -9,6 +9,7 @@
 #include "platform/titlebar.h"
 #include "platform/utf8.h"
 #include "toolkit/interp.h"
+#include "toolkit/selection.h"
 #include "toolkit/widgets.h"
 
 namespace tk::edit {
@@ -339,24 +340,8 @@ Field::Field(const Widget& w, bool multi_line)
     std::replace(tags.begin(), tags.end(), cls, class_copy_tag(cls));
     call({"bindtags", w_, Value(tags)});
   }
-  selection_handler_ = register_result_command(
-      [this](const std::vector<std::string>& args) -> std::string {
-        // Tk asks in Tcl characters (UTF-16 units) from an offset.
-        std::u32string sel = model_.selected_text();
-        int skip = args.empty() ? 0 : int_of(args[0]);
-        int max = args.size() < 2 ? 1 << 30 : int_of(args[1]);
-        std::u32string out;
-        int u = 0;
-        for (char32_t c : sel) {
-          int n = c > 0xFFFF ? 2 : 1;
-          if (u >= skip && u + n - skip <= max) out.push_back(c);
-          u += n;
-        }
-        return platform::utf8_encode(out);
-      });
-  w_.record()->commands.push_back(selection_handler_);
-  call({"selection", "handle", "-selection", "PRIMARY", w_,
-        Ref{selection_handler_}});
+  // PRIMARY gives the logical selection, whole characters in every piece.
+  serve_selection(w_, "PRIMARY", [this] { return model_.selected_text(); });
   bind_tag();
   width_ = wrap_width();
   model_.set_text(clean(platform::utf8_decode(logical), multi_));

@@ -200,7 +200,6 @@ class Field : public std::enable_shared_from_this<Field> {
   bool writing_ = false;
   bool render_pending_ = false;
   bool selection_shown_ = false;  // Tk shows a selection of ours
-  std::string selection_handler_;
   // The pointer's drag: where it is, and the autoscroll timer.
   bool dragging_ = false;
   int drag_x_ = 0, drag_y_ = 0;
