@@ -155,7 +155,8 @@ void StickyNotes::build(const tk::Widget& parent) {
 }
 
 void StickyNotes::load() {
-  Json loaded = data_file.load();
+  // Record by record: one damaged note costs that note, never the others.
+  Json loaded = data_file.load_records();
   notes = Json::array();
   if (!loaded.is_array()) {
     // Whatever the file holds is the user's all the same: it is kept
@@ -163,13 +164,30 @@ void StickyNotes::load() {
     data_file.mark_unusable();
     return;
   }
-  bool repaired = false;
-  for (const Json& record : loaded) {
-    if (auto r = repair(record, notes.size(), repaired)) {
+  // Records left out by the reader, then those it mended or that need
+  // repair, each once.
+  std::size_t damaged = data_file.damaged();
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    bool repaired = false;
+    if (auto r = repair(loaded[i], notes.size(), repaired)) {
       notes.push_back(std::move(*r));
     }
+    if (repaired && !data_file.mended(i)) ++damaged;
   }
-  if (repaired) data_file.mark_unusable();
+  if (damaged > 0) data_file.tell_damaged(damaged_text(damaged));
+}
+
+std::string StickyNotes::damaged_text(std::size_t count) {
+  if (count == 1) {
+    return "⚠ ملاحظة في الملف كانت بايظة ومتقريتش زي ما هي، والباقي اتفتح "
+           "عادي.";
+  }
+  std::string how_many =
+      count == 2
+          ? "ملاحظتين"
+          : std::to_string(count) + (count <= 10 ? " ملاحظات" : " ملاحظة");
+  return "⚠ " + how_many +
+         " في الملف كانوا بايظين ومتقروش زي ما هما، والباقي اتفتح عادي.";
 }
 
 helpers::Json* StickyNotes::find(const std::string& id) {

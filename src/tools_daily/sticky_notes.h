@@ -82,6 +82,9 @@ class StickyNotes {
   static std::optional<helpers::Json> repair(const helpers::Json& record,
                                              std::size_t position,
                                              bool& repaired);
+  // The page's line for `count` notes of the file that could not be taken
+  // as they were (left out or repaired).
+  static std::string damaged_text(std::size_t count);
   // `geo` with its position dropped when the window would lie wholly
   // outside every screen in `screens`. As in Tk, "+x" puts the left edge x
   // pixels right of the screen's left edge and "-x" the right edge x pixels
