@@ -138,6 +138,19 @@ void StickyNotes::build(const tk::Widget& parent) {
            {{"text", "امسح المحددة"},
             {"command", tk::Command([this] { delete_(); })}})
       .pack({{"side", "left"}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "🗑 اللي اتمسح"},
+            {"command", tk::Command([this] { show_deleted(); })}})
+      .pack({{"side", "left"}, {"padx", tk::px(6)}});
+
+  // Shown above the list for a few seconds after a deletion.
+  undo_bar = tk::make(parent, "ttk::frame");
+  tk::make(undo_bar, "ttk::label", {{"text", "اتمسحت الملاحظة."}})
+      .pack({{"side", "right"}});
+  tk::make(undo_bar, "ttk::button",
+           {{"text", "↩ رجّعها"},
+            {"command", tk::Command([this] { undo_delete(); })}})
+      .pack({{"side", "right"}, {"padx", tk::px(6)}});
 
   lb = tk::make<tk::Listbox>(parent, "listbox",
                              {{"font", helpers::tk_font(11)},
@@ -150,6 +163,10 @@ void StickyNotes::build(const tk::Widget& parent) {
 
   data_file = helpers::DataFile(FILE, parent);
   load();
+  trash = NotesTrash(parent);
+  trash.load(now());
+  deleted = std::make_unique<DeletedNotes>(
+      trash, [this](std::size_t i) { restore_deleted(i); });
   wins.clear();
   refresh();
 }
@@ -463,6 +480,10 @@ void StickyNotes::delete_() {
   if (!tk::dialogs().ask_yes_no(main, "تأكيد", "نمسح الملاحظة؟")) return;
   auto pos = static_cast<std::size_t>(sel[0]);
   std::string id = notes[pos]["id"];
+  // Kept before it goes: when the trash cannot be written, the note stays
+  // where it is and the page says why.
+  trash.add(notes[pos], now());
+  if (deleted) deleted->fill();
   notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(pos));
   auto it = wins.find(id);
   if (it != wins.end()) {
@@ -470,7 +491,56 @@ void StickyNotes::delete_() {
     it->second.top.destroy();
     wins.erase(it);
   }
+  undo_ = Undo{id, pos};
+  if (undo_timer_) tk::after_cancel(*undo_timer_);
+  std::weak_ptr<int> alive = alive_;
+  undo_timer_ = tk::after(UNDO_MS, [this, alive] {
+    if (alive.expired()) return;
+    undo_timer_.reset();
+    hide_undo();
+  });
+  if (undo_bar.exists() && lb.exists()) {
+    undo_bar.pack({{"fill", "x"}, {"before", lb}});
+  }
   save();
+}
+
+void StickyNotes::hide_undo() {
+  undo_.reset();
+  if (undo_timer_) {
+    tk::after_cancel(*undo_timer_);
+    undo_timer_.reset();
+  }
+  if (undo_bar.exists()) undo_bar.pack_forget();
+}
+
+void StickyNotes::undo_delete() {
+  if (!undo_) return;
+  Undo undo = *undo_;
+  hide_undo();
+  std::optional<std::size_t> entry = trash.newest_with_id(undo.id);
+  if (!entry) return;  // removed for good meanwhile
+  Json note = trash.take(*entry);
+  std::size_t at = std::min(undo.position, notes.size());
+  notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(at),
+               std::move(note));
+  if (deleted) deleted->fill();
+  // The notes first: should a write fail, the note is in both files at
+  // worst, never in neither.
+  save();
+  trash.save();
+}
+
+void StickyNotes::show_deleted() {
+  if (deleted) deleted->open(lb);
+}
+
+void StickyNotes::restore_deleted(std::size_t i) {
+  if (i >= trash.size()) return;
+  Json note = trash.take(i);
+  notes.push_back(std::move(note));
+  save();
+  trash.save();
 }
 
 }  // namespace tools_daily

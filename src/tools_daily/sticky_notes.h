@@ -11,7 +11,10 @@
 #define QV_TOOLS_DAILY_STICKY_NOTES_H_
 
 #include <array>
+#include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +24,11 @@
 #include "helpers/store/json_store.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
+#include "toolkit/interp.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/deleted_notes.h"
+#include "tools_daily/notes_trash.h"
 #include "tools_daily/tools_daily.h"
 
 namespace tools_daily {
@@ -51,7 +57,18 @@ class StickyNotes {
   void open_sel();
   void open_all();
   void open(const std::string& id);
+  // Deletes the note of the selected row after a question, keeping it in
+  // the trash first (when that cannot be written, the note stays), and
+  // offers to bring it back for UNDO_MS.
   void delete_();
+  // Brings the last deleted note back to where it was; nothing once the
+  // offer has gone.
+  void undo_delete();
+  void hide_undo();
+  // Opens the window of deleted notes.
+  void show_deleted();
+  // Brings entry `i` of the trash back at the end of the list.
+  void restore_deleted(std::size_t i);
   // Note-window operations.
   void store(const std::string& id);
   void store_if_changed(const std::string& id);
@@ -73,6 +90,14 @@ class StickyNotes {
   tk::Listbox lb;
   // notes.json, and the page's line when saving it failed.
   helpers::DataFile data_file;
+  // Deleted notes, and the window that lists them.
+  NotesTrash trash;
+  std::unique_ptr<DeletedNotes> deleted;
+  // The offer to undo the last deletion: shown for UNDO_MS after it.
+  static constexpr int UNDO_MS = 8000;
+  tk::Widget undo_bar;
+  // The clock of deletions (seconds since the epoch).
+  std::function<std::time_t()> now = [] { return std::time(nullptr); };
 
   // The text a list row shows for a note's text.
   static std::string row_text(std::string_view text);
@@ -116,6 +141,17 @@ class StickyNotes {
   // The bar's failed-save line, empty while saves work; a window opened
   // meanwhile shows it too.
   std::string bar_note_;
+
+  // The deletion the undo offer is for: the note's id and its place.
+  struct Undo {
+    std::string id;
+    std::size_t position;
+  };
+  std::optional<Undo> undo_;
+  std::optional<tk::TimerId> undo_timer_;
+  // Timers hold it weakly: one that fires after the tool is gone does
+  // nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tools_daily
