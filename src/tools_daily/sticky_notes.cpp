@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "helpers/text/arabic_search.h"
 #include "helpers/text/text.h"
 #include "helpers/widgets/page_blocks.h"
 #include "platform/platform.h"
@@ -152,6 +153,17 @@ void StickyNotes::build(const tk::Widget& parent) {
             {"command", tk::Command([this] { undo_delete(); })}})
       .pack({{"side", "right"}, {"padx", tk::px(6)}});
 
+  // Above the list: what is typed here filters its rows.
+  tk::Widget find_row = helpers::row(parent);
+  tk::make(find_row, "ttk::label", {{"text", "🔍 دوّر:"}})
+      .pack({{"side", "right"}});
+  tk::make(find_row, "ttk::entry",
+           {{"textvariable", search}, {"justify", "right"}})
+      .pack({{"side", "right"},
+             {"fill", "x"},
+             {"expand", true},
+             {"padx", tk::px({6, 0})}});
+
   lb = tk::make<tk::Listbox>(parent, "listbox",
                              {{"font", helpers::tk_font(11)},
                               {"justify", "right"},
@@ -161,6 +173,9 @@ void StickyNotes::build(const tk::Widget& parent) {
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
+  search.trace_write([this] {
+    if (lb.exists()) refresh();
+  });
   data_file = helpers::DataFile(FILE, parent);
   load();
   trash = NotesTrash(parent);
@@ -224,9 +239,15 @@ void StickyNotes::refresh() {
   };
   std::vector<RowView> rows;
   rows.reserve(notes.size());
-  for (const Json& n : notes) {
+  shown_notes_.clear();
+  const std::string query = helpers::query_key(search.get());
+  if (query.empty()) keys_.clear();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (!query.empty() && !listed(i, query)) continue;
+    const Json& n = notes[i];
     rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
                     n["color"].get_ref<const std::string&>()});
+    shown_notes_.push_back(i);
   }
   auto row = [&](std::size_t i) {
     return Row{std::string(rows[i].text), std::string(rows[i].color)};
@@ -291,6 +312,26 @@ void StickyNotes::refresh() {
   lb.call({"activate", "end"});
 }
 
+bool StickyNotes::listed(std::size_t i, const std::string& query) {
+  const std::string& text = notes[i]["text"].get_ref<const std::string&>();
+  Key& k = keys_[notes[i]["id"].get<std::string>()];
+  // A note's key is made again only when its text has changed.
+  if (k.text != text) {
+    k.text = text;
+    k.key = helpers::search_key(text);
+  }
+  return helpers::key_contains(k.key, query);
+}
+
+std::optional<std::size_t> StickyNotes::row_note(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= shown_notes_.size()) {
+    return std::nullopt;
+  }
+  std::size_t i = shown_notes_[static_cast<std::size_t>(row)];
+  if (i >= notes.size()) return std::nullopt;
+  return i;
+}
+
 void StickyNotes::save() {
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
@@ -339,8 +380,8 @@ void StickyNotes::new_() {
 
 void StickyNotes::open_sel() {
   std::vector<int> sel = lb.curselection();
-  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
-  open(notes[static_cast<std::size_t>(sel[0])]["id"]);
+  if (sel.empty()) return;
+  if (std::optional<std::size_t> i = row_note(sel[0])) open(notes[*i]["id"]);
 }
 
 void StickyNotes::open_all() {
@@ -475,10 +516,12 @@ void StickyNotes::recolor(const std::string& id) {
 
 void StickyNotes::delete_() {
   std::vector<int> sel = lb.curselection();
-  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
+  if (sel.empty()) return;
+  std::optional<std::size_t> row = row_note(sel[0]);
+  if (!row) return;
   tk::Widget main = tk::root();
   if (!tk::dialogs().ask_yes_no(main, "تأكيد", "نمسح الملاحظة؟")) return;
-  auto pos = static_cast<std::size_t>(sel[0]);
+  std::size_t pos = *row;
   std::string id = notes[pos]["id"];
   // Kept before it goes: when the trash cannot be written, the note stays
   // where it is and the page says why.

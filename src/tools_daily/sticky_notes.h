@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "helpers/store/data_file.h"
@@ -74,8 +75,13 @@ class StickyNotes {
   void store_if_changed(const std::string& id);
   void recolor(const std::string& id);
 
-  // The notes, in stored order; row i of the list shows notes[i].
+  // The notes, in stored order. Row i of the list shows
+  // notes[row_note(i)]: every note while the search field is empty, else
+  // those whose text holds what is typed there (arabic_search.h).
   helpers::Json notes = helpers::Json::array();
+  tk::StringVar search;
+  // The note that row `row` shows; nullopt past the last row.
+  std::optional<std::size_t> row_note(int row) const;
 
   struct NoteWindow {
     tk::Widget top;
@@ -137,6 +143,16 @@ class StickyNotes {
     bool operator==(const Row&) const = default;
   };
   std::vector<Row> shown_;
+  // The note each row shows (row_note).
+  std::vector<std::size_t> shown_notes_;
+  // Whether notes[i] is to be listed under the search field's text.
+  bool listed(std::size_t i, const std::string& query);
+  // Each note's search key, by id, with the text it was made from.
+  struct Key {
+    std::string text;
+    std::string key;
+  };
+  std::unordered_map<std::string, Key> keys_;
 
   // The bar's failed-save line, empty while saves work; a window opened
   // meanwhile shows it too.
