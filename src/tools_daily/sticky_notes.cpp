@@ -1,6 +1,8 @@
 #include "tools_daily/sticky_notes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 
 #include "helpers/text/arabic_search.h"
@@ -143,6 +145,10 @@ void StickyNotes::build(const tk::Widget& parent) {
            {{"text", "🗑 اللي اتمسح"},
             {"command", tk::Command([this] { show_deleted(); })}})
       .pack({{"side", "left"}, {"padx", tk::px(6)}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "🕘 النسخ القديمة"},
+            {"command", tk::Command([this] { show_copies(); })}})
+      .pack({{"side", "left"}});
 
   // Shown above the list for a few seconds after a deletion.
   undo_bar = tk::make(parent, "ttk::frame");
@@ -182,6 +188,12 @@ void StickyNotes::build(const tk::Widget& parent) {
   trash.load(now());
   deleted = std::make_unique<DeletedNotes>(
       trash, [this](std::size_t i) { restore_deleted(i); });
+  copies = NotesCopies(FILE, parent);
+  copies_window = std::make_unique<NotesCopiesWindow>(
+      copies, NotesCopiesWindow::Actions{
+                  [this](const Json& note) { restore_copy_note(note); },
+                  [this](const NotesCopies::Copy& c) { restore_copy(c); }});
+  keep_daily_copy();
   wins.clear();
   refresh();
 }
@@ -584,6 +596,70 @@ void StickyNotes::restore_deleted(std::size_t i) {
   notes.push_back(std::move(note));
   save();
   trash.save();
+}
+
+void StickyNotes::keep_daily_copy() {
+  copies.keep_daily(today());
+  std::weak_ptr<int> alive = alive_;
+  tk::after(COPY_CHECK_MS, [this, alive] {
+    if (!alive.expired() && lb.exists()) keep_daily_copy();
+  });
+}
+
+void StickyNotes::show_copies() {
+  if (copies_window) copies_window->open(lb);
+}
+
+void StickyNotes::restore_copy_note(const Json& note) {
+  bool repaired = false;
+  std::optional<Json> r = repair(note, notes.size(), repaired);
+  if (!r) return;
+  if (find((*r)["id"].get<std::string>()) != nullptr) {
+    (*r)["id"] = fresh_id();
+  }
+  notes.push_back(std::move(*r));
+  save();
+}
+
+void StickyNotes::restore_copy(const NotesCopies::Copy& copy) {
+  Json restored = NotesCopies::read(copy);
+  // The notes of now first, so that this restore can be undone; under a
+  // name of its own even when restores follow within a second.
+  std::vector<NotesCopies::Copy> existing = copies.list();
+  std::string stamp;
+  for (std::time_t t = now();; ++t) {
+    char out[32];
+    const std::tm* local = std::localtime(&t);
+    if (local == nullptr ||
+        std::strftime(out, sizeof out, "%Y-%m-%d_%H-%M-%S", local) == 0) {
+      std::snprintf(out, sizeof out, "%s_00-00-00", today().c_str());
+    }
+    stamp = out;
+    if (std::none_of(
+            existing.begin(), existing.end(),
+            [&](const NotesCopies::Copy& c) { return c.name == stamp; }))
+      break;
+    if (local == nullptr) break;
+  }
+  copies.keep_now(stamp);
+  std::vector<std::string> open_ids;
+  for (auto& [id, w] : wins) {
+    if (w.top.exists()) open_ids.push_back(id);
+  }
+  for (const std::string& id : open_ids) {
+    store(id);
+    wins.at(id).top.destroy();
+  }
+  wins.clear();
+  hide_undo();
+  notes = Json::array();
+  for (const Json& record : restored) {
+    bool repaired = false;
+    if (auto r = repair(record, notes.size(), repaired)) {
+      notes.push_back(std::move(*r));
+    }
+  }
+  save();
 }
 
 }  // namespace tools_daily

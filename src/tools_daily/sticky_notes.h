@@ -23,12 +23,15 @@
 
 #include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/text/dates.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
 #include "toolkit/interp.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/deleted_notes.h"
+#include "tools_daily/notes_copies.h"
+#include "tools_daily/notes_copies_window.h"
 #include "tools_daily/notes_trash.h"
 #include "tools_daily/tools_daily.h"
 
@@ -70,6 +73,18 @@ class StickyNotes {
   void show_deleted();
   // Brings entry `i` of the trash back at the end of the list.
   void restore_deleted(std::size_t i);
+  // Keeps today's copy of notes.json when there is none yet; runs at start
+  // and then every COPY_CHECK_MS, never on a keystroke.
+  void keep_daily_copy();
+  // Opens the window of dated copies.
+  void show_copies();
+  // Adds a note of a copy at the end of the list (with a fresh id when
+  // its own is taken).
+  void restore_copy_note(const helpers::Json& note);
+  // Puts the notes of `copy` in place of the notes, after copying the
+  // notes of now (throws, changing nothing, when that copy fails). Open
+  // note windows are stored and closed first.
+  void restore_copy(const NotesCopies::Copy& copy);
   // Note-window operations.
   void store(const std::string& id);
   void store_if_changed(const std::string& id);
@@ -102,6 +117,12 @@ class StickyNotes {
   // The offer to undo the last deletion: shown for UNDO_MS after it.
   static constexpr int UNDO_MS = 8000;
   tk::Widget undo_bar;
+  // Dated copies of notes.json, and their window.
+  NotesCopies copies;
+  std::unique_ptr<NotesCopiesWindow> copies_window;
+  static constexpr int COPY_CHECK_MS = 10 * 60 * 1000;
+  // The local calendar day ("YYYY-MM-DD") of the daily copies.
+  std::function<std::string()> today = [] { return helpers::local_today(); };
   // The clock of deletions (seconds since the epoch).
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 
