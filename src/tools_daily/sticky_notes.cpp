@@ -184,6 +184,8 @@ void StickyNotes::build(const tk::Widget& parent) {
   });
   data_file = helpers::DataFile(FILE, parent);
   load();
+  sizes = NoteSizes(parent);
+  sizes.load();
   trash = NotesTrash(parent);
   trash.load(now());
   deleted = std::make_unique<DeletedNotes>(
@@ -456,7 +458,7 @@ void StickyNotes::open(const std::string& id) {
   w.text = tk::make<tk::Text>(w.top, "text",
                               {{"background", color},
                                {"relief", "flat"},
-                               {"font", helpers::tk_font(12)},
+                               {"font", helpers::tk_font(sizes.of(id))},
                                {"wrap", "word"},
                                {"padx", tk::px(8)},
                                {"pady", tk::px(4)}});
@@ -467,6 +469,7 @@ void StickyNotes::open(const std::string& id) {
   // keys or mouse, a cut, undo): each change is stored at once.
   tk::edit::attach(w.text)->on_change([this, id] { store(id); });
   w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
+  bind_zoom(w.text, id);
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {
     if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
   });
@@ -596,6 +599,64 @@ void StickyNotes::restore_deleted(std::size_t i) {
   notes.push_back(std::move(note));
   save();
   trash.save();
+}
+
+void StickyNotes::bind_zoom(const tk::Text& text, const std::string& id) {
+  // Before the editing layer's own bindings, which take every Control key.
+  text.bind("<Control-KeyPress>", [this, id](tk::Event& e) {
+    const std::string& k = e.keysym;
+    int direction = 2;  // none
+    if (k == "plus" || k == "equal" || k == "KP_Add") direction = 1;
+    if (k == "minus" || k == "KP_Subtract") direction = -1;
+    if (k == "0" || k == "KP_0" || k == "KP_Insert") direction = 0;
+    if (direction == 2) return;
+    e.stop = true;
+    zoom(id, direction);
+  });
+  // The wheel: a delta on Windows and macOS, buttons 4 and 5 on X11.
+  text.bind("<Control-MouseWheel>", [this, id](tk::Event& e) {
+    e.stop = true;
+    if (e.delta != 0) zoom(id, e.delta > 0 ? 1 : -1);
+  });
+  text.bind("<Control-Button-4>", [this, id](tk::Event& e) {
+    e.stop = true;
+    zoom(id, 1);
+  });
+  text.bind("<Control-Button-5>", [this, id](tk::Event& e) {
+    e.stop = true;
+    zoom(id, -1);
+  });
+}
+
+void StickyNotes::zoom(const std::string& id, int direction) {
+  auto it = wins.find(id);
+  if (it == wins.end() || !it->second.top.exists()) return;
+  int now_size = sizes.of(id);
+  int want = direction == 0 ? NoteSizes::NORMAL
+                            : now_size + direction * NoteSizes::STEP;
+  int size = 0;
+  try {
+    size = sizes.set(id, want);
+  } catch (const std::exception&) {
+    // Said on the page; the window still takes the size asked for.
+    size = std::clamp(want, NoteSizes::SMALLEST, NoteSizes::LARGEST);
+  }
+  if (size == now_size) return;
+  // The editing layer lays lines out in the font it was made with: the
+  // window is made again at the new size, where it was.
+  bool pinned = it->second.pinned.get();
+  store(id);
+  it = wins.find(id);
+  if (it == wins.end() || !it->second.top.exists()) return;
+  it->second.top.destroy();
+  wins.erase(it);
+  open(id);
+  NoteWindow& w = wins.at(id);
+  if (!pinned) {
+    w.pinned.set(false);
+    w.top.wm({"attributes", "-topmost", false});
+  }
+  tk::call({"focus", "-force", w.text});
 }
 
 void StickyNotes::keep_daily_copy() {

@@ -30,6 +30,7 @@
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/deleted_notes.h"
+#include "tools_daily/note_sizes.h"
 #include "tools_daily/notes_copies.h"
 #include "tools_daily/notes_copies_window.h"
 #include "tools_daily/notes_trash.h"
@@ -73,6 +74,10 @@ class StickyNotes {
   void show_deleted();
   // Brings entry `i` of the trash back at the end of the list.
   void restore_deleted(std::size_t i);
+  // Makes note `id`'s text STEP points larger (+1) or smaller (-1), or
+  // NORMAL again (0), kept across restarts; the window is built again at
+  // the new size where it was (its undo history starts anew).
+  void zoom(const std::string& id, int direction);
   // Keeps today's copy of notes.json when there is none yet; runs at start
   // and then every COPY_CHECK_MS, never on a keystroke.
   void keep_daily_copy();
@@ -117,6 +122,8 @@ class StickyNotes {
   // The offer to undo the last deletion: shown for UNDO_MS after it.
   static constexpr int UNDO_MS = 8000;
   tk::Widget undo_bar;
+  // Each note window's text size.
+  NoteSizes sizes;
   // Dated copies of notes.json, and their window.
   NotesCopies copies;
   std::unique_ptr<NotesCopiesWindow> copies_window;
@@ -178,6 +185,8 @@ class StickyNotes {
   // The bar's failed-save line, empty while saves work; a window opened
   // meanwhile shows it too.
   std::string bar_note_;
+  // Ctrl with + / − / 0 and Ctrl with the wheel on a note's text.
+  void bind_zoom(const tk::Text& text, const std::string& id);
 
   // The deletion the undo offer is for: the note's id and its place.
   struct Undo {
