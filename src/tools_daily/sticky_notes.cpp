@@ -180,6 +180,7 @@ void StickyNotes::build(const tk::Widget& parent) {
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
   search.trace_write([this] {
+    query_ = helpers::query_key(search.get());
     if (lb.exists()) refresh();
   });
   data_file = helpers::DataFile(FILE, parent);
@@ -254,10 +255,9 @@ void StickyNotes::refresh() {
   std::vector<RowView> rows;
   rows.reserve(notes.size());
   shown_notes_.clear();
-  const std::string query = helpers::query_key(search.get());
-  if (query.empty()) keys_.clear();
+  if (query_.empty()) keys_.clear();
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (!query.empty() && !listed(i, query)) continue;
+    if (!query_.empty() && !listed(i, query_)) continue;
     const Json& n = notes[i];
     rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
                     n["color"].get_ref<const std::string&>()});

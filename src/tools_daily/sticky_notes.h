@@ -171,6 +171,8 @@ class StickyNotes {
     bool operator==(const Row&) const = default;
   };
   std::vector<Row> shown_;
+  // query_key of the search field's text, kept as it is typed.
+  std::string query_;
   // The note each row shows (row_note).
   std::vector<std::size_t> shown_notes_;
   // Whether notes[i] is to be listed under the search field's text.
