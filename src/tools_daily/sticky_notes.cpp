@@ -254,14 +254,17 @@ void StickyNotes::refresh() {
   };
   std::vector<RowView> rows;
   rows.reserve(notes.size());
+  // No filter: row i is note i, and nothing more is done per note.
   shown_notes_.clear();
   if (query_.empty()) keys_.clear();
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (!query_.empty() && !listed(i, query_)) continue;
+    if (!query_.empty()) {
+      if (!listed(i, query_)) continue;
+      shown_notes_.push_back(i);
+    }
     const Json& n = notes[i];
     rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
                     n["color"].get_ref<const std::string&>()});
-    shown_notes_.push_back(i);
   }
   auto row = [&](std::size_t i) {
     return Row{std::string(rows[i].text), std::string(rows[i].color)};
@@ -338,10 +341,10 @@ bool StickyNotes::listed(std::size_t i, const std::string& query) {
 }
 
 std::optional<std::size_t> StickyNotes::row_note(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= shown_notes_.size()) {
-    return std::nullopt;
-  }
-  std::size_t i = shown_notes_[static_cast<std::size_t>(row)];
+  if (row < 0) return std::nullopt;
+  auto r = static_cast<std::size_t>(row);
+  if (!query_.empty() && r >= shown_notes_.size()) return std::nullopt;
+  std::size_t i = query_.empty() ? r : shown_notes_[r];
   if (i >= notes.size()) return std::nullopt;
   return i;
 }

@@ -173,7 +173,7 @@ class StickyNotes {
   std::vector<Row> shown_;
   // query_key of the search field's text, kept as it is typed.
   std::string query_;
-  // The note each row shows (row_note).
+  // The note each row shows while a filter is on (row_note).
   std::vector<std::size_t> shown_notes_;
   // Whether notes[i] is to be listed under the search field's text.
   bool listed(std::size_t i, const std::string& query);
