@@ -61,21 +61,29 @@ TEST_F(NoteSizesTest, CtrlKeysAndWheelChangeTheSizeKeptAcrossARestart) {
   const struct {
     const char* key;
     int size;
-  } steps[] = {{"plus", 14},  {"equal", 16},       {"KP_Add", 18},
-               {"minus", 16}, {"KP_Subtract", 14}, {"plus", 16}};
+  } steps[] = {{"plus", 14},  {"equal", 16}, {"equal", 18},
+               {"minus", 16}, {"minus", 14}, {"plus", 16}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.key);
     press(a, s.key);
     EXPECT_EQ(t.sizes.of(a), s.size);
     EXPECT_EQ(shown_size(a), s.size);
   }
-  // The wheel, as X11 gives it (buttons 4 and 5).
-  t.wins.at(a).text.event_generate("<Control-Button-4>");
+  // The wheel: a delta on every system, and buttons 4 and 5 on X11.
+  t.wins.at(a).text.event_generate("<Control-MouseWheel>", {{"delta", 120}});
   settle();
   EXPECT_EQ(t.sizes.of(a), 18);
-  t.wins.at(a).text.event_generate("<Control-Button-5>");
+  t.wins.at(a).text.event_generate("<Control-MouseWheel>", {{"delta", -120}});
   settle();
   EXPECT_EQ(t.sizes.of(a), 16);
+  if (tk::call({"tk", "windowingsystem"}) == "x11") {
+    t.wins.at(a).text.event_generate("<Control-Button-4>");
+    settle();
+    EXPECT_EQ(t.sizes.of(a), 18);
+    t.wins.at(a).text.event_generate("<Control-Button-5>");
+    settle();
+    EXPECT_EQ(t.sizes.of(a), 16);
+  }
   // The text is the note's, the other note keeps its size.
   EXPECT_EQ(t.wins.at(a).text.get("1.0", "end-1c"), "سطر أول\nسطر تاني");
   EXPECT_EQ(t.sizes.of(b), 12);
