@@ -145,7 +145,13 @@ void QuickLauncher::build(const tk::Widget& parent) {
 
 void QuickLauncher::load() {
   bool repaired = false;
-  std::optional<Json> profiles = readable(data_file.load(), repaired);
+  // Profile by profile: one damaged profile costs that profile alone.
+  Json stored = data_file.load_records();
+  // A file whose every profile is lost is as good as none.
+  if (stored.is_object() && stored.empty() && data_file.damaged() > 0) {
+    stored = Json();
+  }
+  std::optional<Json> profiles = readable(stored, repaired);
   if (profiles) {
     data = std::move(*profiles);
   } else {
@@ -155,6 +161,13 @@ void QuickLauncher::load() {
   // A file that does not hold profiles as written is the user's data all
   // the same: it is kept aside before anything replaces it.
   if (repaired) data_file.mark_unusable();
+  if (std::size_t n = data_file.damaged(); n > 0) {
+    data_file.tell_damaged(
+        n == 1 ? "⚠ وضع في الملف كان بايظ ومتقريش، والباقي اتفتح عادي."
+               : "⚠ " + std::to_string(n) +
+                     " أوضاع في الملف كانوا بايظين ومتقروش، والباقي اتفتح "
+                     "عادي.");
+  }
 }
 
 void QuickLauncher::write() { data_file.save(data); }

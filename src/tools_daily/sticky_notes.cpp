@@ -1,8 +1,11 @@
 #include "tools_daily/sticky_notes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 
+#include "helpers/text/arabic_search.h"
 #include "helpers/text/text.h"
 #include "helpers/widgets/page_blocks.h"
 #include "platform/platform.h"
@@ -138,6 +141,34 @@ void StickyNotes::build(const tk::Widget& parent) {
            {{"text", "امسح المحددة"},
             {"command", tk::Command([this] { delete_(); })}})
       .pack({{"side", "left"}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "🗑 اللي اتمسح"},
+            {"command", tk::Command([this] { show_deleted(); })}})
+      .pack({{"side", "left"}, {"padx", tk::px(6)}});
+  tk::make(buttons, "ttk::button",
+           {{"text", "🕘 النسخ القديمة"},
+            {"command", tk::Command([this] { show_copies(); })}})
+      .pack({{"side", "left"}});
+
+  // Shown above the list for a few seconds after a deletion.
+  undo_bar = tk::make(parent, "ttk::frame");
+  tk::make(undo_bar, "ttk::label", {{"text", "اتمسحت الملاحظة."}})
+      .pack({{"side", "right"}});
+  tk::make(undo_bar, "ttk::button",
+           {{"text", "↩ رجّعها"},
+            {"command", tk::Command([this] { undo_delete(); })}})
+      .pack({{"side", "right"}, {"padx", tk::px(6)}});
+
+  // Above the list: what is typed here filters its rows.
+  tk::Widget find_row = helpers::row(parent);
+  tk::make(find_row, "ttk::label", {{"text", "🔍 دوّر:"}})
+      .pack({{"side", "right"}});
+  tk::make(find_row, "ttk::entry",
+           {{"textvariable", search}, {"justify", "right"}})
+      .pack({{"side", "right"},
+             {"fill", "x"},
+             {"expand", true},
+             {"padx", tk::px({6, 0})}});
 
   lb = tk::make<tk::Listbox>(parent, "listbox",
                              {{"font", helpers::tk_font(11)},
@@ -148,14 +179,31 @@ void StickyNotes::build(const tk::Widget& parent) {
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
 
+  search.trace_write([this] {
+    query_ = helpers::query_key(search.get());
+    if (lb.exists()) refresh();
+  });
   data_file = helpers::DataFile(FILE, parent);
   load();
+  sizes = NoteSizes(parent);
+  sizes.load();
+  trash = NotesTrash(parent);
+  trash.load(now());
+  deleted = std::make_unique<DeletedNotes>(
+      trash, [this](std::size_t i) { restore_deleted(i); });
+  copies = NotesCopies(FILE, parent);
+  copies_window = std::make_unique<NotesCopiesWindow>(
+      copies, NotesCopiesWindow::Actions{
+                  [this](const Json& note) { restore_copy_note(note); },
+                  [this](const NotesCopies::Copy& c) { restore_copy(c); }});
+  keep_daily_copy();
   wins.clear();
   refresh();
 }
 
 void StickyNotes::load() {
-  Json loaded = data_file.load();
+  // Record by record: one damaged note costs that note, never the others.
+  Json loaded = data_file.load_records();
   notes = Json::array();
   if (!loaded.is_array()) {
     // Whatever the file holds is the user's all the same: it is kept
@@ -163,13 +211,30 @@ void StickyNotes::load() {
     data_file.mark_unusable();
     return;
   }
-  bool repaired = false;
-  for (const Json& record : loaded) {
-    if (auto r = repair(record, notes.size(), repaired)) {
+  // Records left out by the reader, then those it mended or that need
+  // repair, each once.
+  std::size_t damaged = data_file.damaged();
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    bool repaired = false;
+    if (auto r = repair(loaded[i], notes.size(), repaired)) {
       notes.push_back(std::move(*r));
     }
+    if (repaired && !data_file.mended(i)) ++damaged;
   }
-  if (repaired) data_file.mark_unusable();
+  if (damaged > 0) data_file.tell_damaged(damaged_text(damaged));
+}
+
+std::string StickyNotes::damaged_text(std::size_t count) {
+  if (count == 1) {
+    return "⚠ ملاحظة في الملف كانت بايظة ومتقريتش زي ما هي، والباقي اتفتح "
+           "عادي.";
+  }
+  std::string how_many =
+      count == 2
+          ? "ملاحظتين"
+          : std::to_string(count) + (count <= 10 ? " ملاحظات" : " ملاحظة");
+  return "⚠ " + how_many +
+         " في الملف كانوا بايظين ومتقروش زي ما هما، والباقي اتفتح عادي.";
 }
 
 helpers::Json* StickyNotes::find(const std::string& id) {
@@ -189,7 +254,15 @@ void StickyNotes::refresh() {
   };
   std::vector<RowView> rows;
   rows.reserve(notes.size());
-  for (const Json& n : notes) {
+  // No filter: row i is note i, and nothing more is done per note.
+  shown_notes_.clear();
+  if (query_.empty()) keys_.clear();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (!query_.empty()) {
+      if (!listed(i, query_)) continue;
+      shown_notes_.push_back(i);
+    }
+    const Json& n = notes[i];
     rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
                     n["color"].get_ref<const std::string&>()});
   }
@@ -256,6 +329,26 @@ void StickyNotes::refresh() {
   lb.call({"activate", "end"});
 }
 
+bool StickyNotes::listed(std::size_t i, const std::string& query) {
+  const std::string& text = notes[i]["text"].get_ref<const std::string&>();
+  Key& k = keys_[notes[i]["id"].get<std::string>()];
+  // A note's key is made again only when its text has changed.
+  if (k.text != text) {
+    k.text = text;
+    k.key = helpers::search_key(text);
+  }
+  return helpers::key_contains(k.key, query);
+}
+
+std::optional<std::size_t> StickyNotes::row_note(int row) const {
+  if (row < 0) return std::nullopt;
+  auto r = static_cast<std::size_t>(row);
+  if (!query_.empty() && r >= shown_notes_.size()) return std::nullopt;
+  std::size_t i = query_.empty() ? r : shown_notes_[r];
+  if (i >= notes.size()) return std::nullopt;
+  return i;
+}
+
 void StickyNotes::save() {
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
@@ -304,8 +397,8 @@ void StickyNotes::new_() {
 
 void StickyNotes::open_sel() {
   std::vector<int> sel = lb.curselection();
-  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
-  open(notes[static_cast<std::size_t>(sel[0])]["id"]);
+  if (sel.empty()) return;
+  if (std::optional<std::size_t> i = row_note(sel[0])) open(notes[*i]["id"]);
 }
 
 void StickyNotes::open_all() {
@@ -368,7 +461,7 @@ void StickyNotes::open(const std::string& id) {
   w.text = tk::make<tk::Text>(w.top, "text",
                               {{"background", color},
                                {"relief", "flat"},
-                               {"font", helpers::tk_font(12)},
+                               {"font", helpers::tk_font(sizes.of(id))},
                                {"wrap", "word"},
                                {"padx", tk::px(8)},
                                {"pady", tk::px(4)}});
@@ -379,6 +472,7 @@ void StickyNotes::open(const std::string& id) {
   // keys or mouse, a cut, undo): each change is stored at once.
   tk::edit::attach(w.text)->on_change([this, id] { store(id); });
   w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
+  bind_zoom(w.text, id);
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {
     if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
   });
@@ -450,17 +544,194 @@ void StickyNotes::recolor(const std::string& id) {
 
 void StickyNotes::delete_() {
   std::vector<int> sel = lb.curselection();
-  if (sel.empty() || sel[0] >= static_cast<int>(notes.size())) return;
+  if (sel.empty()) return;
+  std::optional<std::size_t> row = row_note(sel[0]);
+  if (!row) return;
   tk::Widget main = tk::root();
   if (!tk::dialogs().ask_yes_no(main, "تأكيد", "نمسح الملاحظة؟")) return;
-  auto pos = static_cast<std::size_t>(sel[0]);
+  std::size_t pos = *row;
   std::string id = notes[pos]["id"];
+  // Kept before it goes: when the trash cannot be written, the note stays
+  // where it is and the page says why.
+  trash.add(notes[pos], now());
+  if (deleted) deleted->fill();
   notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(pos));
   auto it = wins.find(id);
   if (it != wins.end()) {
     // Destroyed without storing: the note is gone.
     it->second.top.destroy();
     wins.erase(it);
+  }
+  undo_ = Undo{id, pos};
+  if (undo_timer_) tk::after_cancel(*undo_timer_);
+  std::weak_ptr<int> alive = alive_;
+  undo_timer_ = tk::after(UNDO_MS, [this, alive] {
+    if (alive.expired()) return;
+    undo_timer_.reset();
+    hide_undo();
+  });
+  if (undo_bar.exists() && lb.exists()) {
+    undo_bar.pack({{"fill", "x"}, {"before", lb}});
+  }
+  save();
+}
+
+void StickyNotes::hide_undo() {
+  undo_.reset();
+  if (undo_timer_) {
+    tk::after_cancel(*undo_timer_);
+    undo_timer_.reset();
+  }
+  if (undo_bar.exists()) undo_bar.pack_forget();
+}
+
+void StickyNotes::undo_delete() {
+  if (!undo_) return;
+  Undo undo = *undo_;
+  hide_undo();
+  std::optional<std::size_t> entry = trash.newest_with_id(undo.id);
+  if (!entry) return;  // removed for good meanwhile
+  Json note = trash.take(*entry);
+  std::size_t at = std::min(undo.position, notes.size());
+  notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(at),
+               std::move(note));
+  if (deleted) deleted->fill();
+  // The notes first: should a write fail, the note is in both files at
+  // worst, never in neither.
+  save();
+  trash.save();
+}
+
+void StickyNotes::show_deleted() {
+  if (deleted) deleted->open(lb);
+}
+
+void StickyNotes::restore_deleted(std::size_t i) {
+  if (i >= trash.size()) return;
+  Json note = trash.take(i);
+  notes.push_back(std::move(note));
+  save();
+  trash.save();
+}
+
+void StickyNotes::bind_zoom(const tk::Text& text, const std::string& id) {
+  // Before the editing layer's own bindings, which take every Control key.
+  text.bind("<Control-KeyPress>", [this, id](tk::Event& e) {
+    const std::string& k = e.keysym;
+    int direction = 2;  // none
+    if (k == "plus" || k == "equal" || k == "KP_Add") direction = 1;
+    if (k == "minus" || k == "KP_Subtract") direction = -1;
+    if (k == "0" || k == "KP_0" || k == "KP_Insert") direction = 0;
+    if (direction == 2) return;
+    e.stop = true;
+    zoom(id, direction);
+  });
+  // The wheel: a delta on Windows and macOS, buttons 4 and 5 on X11.
+  text.bind("<Control-MouseWheel>", [this, id](tk::Event& e) {
+    e.stop = true;
+    if (e.delta != 0) zoom(id, e.delta > 0 ? 1 : -1);
+  });
+  text.bind("<Control-Button-4>", [this, id](tk::Event& e) {
+    e.stop = true;
+    zoom(id, 1);
+  });
+  text.bind("<Control-Button-5>", [this, id](tk::Event& e) {
+    e.stop = true;
+    zoom(id, -1);
+  });
+}
+
+void StickyNotes::zoom(const std::string& id, int direction) {
+  auto it = wins.find(id);
+  if (it == wins.end() || !it->second.top.exists()) return;
+  int now_size = sizes.of(id);
+  int want = direction == 0 ? NoteSizes::NORMAL
+                            : now_size + direction * NoteSizes::STEP;
+  int size = 0;
+  try {
+    size = sizes.set(id, want);
+  } catch (const std::exception&) {
+    // Said on the page; the window still takes the size asked for.
+    size = std::clamp(want, NoteSizes::SMALLEST, NoteSizes::LARGEST);
+  }
+  if (size == now_size) return;
+  // The editing layer lays lines out in the font it was made with: the
+  // window is made again at the new size, where it was.
+  bool pinned = it->second.pinned.get();
+  store(id);
+  it = wins.find(id);
+  if (it == wins.end() || !it->second.top.exists()) return;
+  it->second.top.destroy();
+  wins.erase(it);
+  open(id);
+  NoteWindow& w = wins.at(id);
+  if (!pinned) {
+    w.pinned.set(false);
+    w.top.wm({"attributes", "-topmost", false});
+  }
+  tk::call({"focus", "-force", w.text});
+}
+
+void StickyNotes::keep_daily_copy() {
+  copies.keep_daily(today());
+  std::weak_ptr<int> alive = alive_;
+  tk::after(COPY_CHECK_MS, [this, alive] {
+    if (!alive.expired() && lb.exists()) keep_daily_copy();
+  });
+}
+
+void StickyNotes::show_copies() {
+  if (copies_window) copies_window->open(lb);
+}
+
+void StickyNotes::restore_copy_note(const Json& note) {
+  bool repaired = false;
+  std::optional<Json> r = repair(note, notes.size(), repaired);
+  if (!r) return;
+  if (find((*r)["id"].get<std::string>()) != nullptr) {
+    (*r)["id"] = fresh_id();
+  }
+  notes.push_back(std::move(*r));
+  save();
+}
+
+void StickyNotes::restore_copy(const NotesCopies::Copy& copy) {
+  Json restored = NotesCopies::read(copy);
+  // The notes of now first, so that this restore can be undone; under a
+  // name of its own even when restores follow within a second.
+  std::vector<NotesCopies::Copy> existing = copies.list();
+  std::string stamp;
+  for (std::time_t t = now();; ++t) {
+    char out[32];
+    const std::tm* local = std::localtime(&t);
+    if (local == nullptr ||
+        std::strftime(out, sizeof out, "%Y-%m-%d_%H-%M-%S", local) == 0) {
+      std::snprintf(out, sizeof out, "%s_00-00-00", today().c_str());
+    }
+    stamp = out;
+    if (std::none_of(
+            existing.begin(), existing.end(),
+            [&](const NotesCopies::Copy& c) { return c.name == stamp; }))
+      break;
+    if (local == nullptr) break;
+  }
+  copies.keep_now(stamp);
+  std::vector<std::string> open_ids;
+  for (auto& [id, w] : wins) {
+    if (w.top.exists()) open_ids.push_back(id);
+  }
+  for (const std::string& id : open_ids) {
+    store(id);
+    wins.at(id).top.destroy();
+  }
+  wins.clear();
+  hide_undo();
+  notes = Json::array();
+  for (const Json& record : restored) {
+    bool repaired = false;
+    if (auto r = repair(record, notes.size(), repaired)) {
+      notes.push_back(std::move(*r));
+    }
   }
   save();
 }

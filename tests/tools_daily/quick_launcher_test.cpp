@@ -498,10 +498,11 @@ TEST_F(QuickLauncherTest, UnreadableOrMisshapenFilesGiveWhatCanBeRead) {
       {"members of the wrong shape",
        R"({"أ": ["x", 3, null, ["y"], "z"], "ب": "w", "": ["q"], "ج": {}})",
        Json::parse(R"({"أ": ["x", "z"], "ب": [], "ج": []})")},
+      // The profile nested too deep is left out; the others are read.
       {"nested far too deep",
        R"({"أ": ["x"], "ب": )" + std::string(100000, '[') +
            std::string(100000, ']') + "}",
-       Json::parse(R"({"الشغل": []})")},
+       Json::parse(R"({"أ": ["x"]})")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -165,11 +165,13 @@ std::string save_failure_text(const std::exception& error, bool brief) {
          ". اللي عملته لسه موجود، وهيتحفظ مع أول تغيير بعد ما المشكلة تتحل.";
 }
 
-void keep_aside(std::string_view name) { keep_aside_file(data_path(name)); }
+std::filesystem::path keep_aside(std::string_view name) {
+  return keep_aside_file(data_path(name));
+}
 
-void keep_aside_file(const std::filesystem::path& file) {
+std::filesystem::path keep_aside_file(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
+  if (!std::filesystem::exists(file, ec)) return {};
   std::filesystem::path aside = file;
   aside += ".bad";
   for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
@@ -177,6 +179,7 @@ void keep_aside_file(const std::filesystem::path& file) {
     aside += ".bad." + std::to_string(n);
   }
   std::filesystem::copy_file(file, aside);
+  return aside;
 }
 
 }  // namespace helpers

@@ -89,12 +89,12 @@ std::string save_failure_text(const std::exception& error, bool brief = false);
 // earlier copy is never overwritten). Called before a write replaces a
 // file that could not be read as it was. Throws when the copy fails (a
 // FIFO or a folder cannot be copied), so that the write never runs. Any
-// thread.
-void keep_aside_file(const std::filesystem::path& file);
+// thread. Gives the copy's path, or an empty path when there was no file.
+std::filesystem::path keep_aside_file(const std::filesystem::path& file);
 
 // keep_aside_file of the data file `name`: a tool calls it before its first
 // save replaces a file it could not read as it was.
-void keep_aside(std::string_view name);
+std::filesystem::path keep_aside(std::string_view name);
 
 }  // namespace helpers
 
