@@ -356,11 +356,12 @@ bool has_interp() {
          Tk_MainWindow(g_interp) != nullptr;
 }
 
-std::string call(std::span<const Value> words) {
+namespace {
+
+// Runs one command from its words, already Tcl objects, in the global
+// scope; the objects are released before the result is read.
+std::string eval_words(std::vector<ObjRef> refs) {
   Tcl_Interp* ip = interp();
-  std::vector<ObjRef> refs;
-  refs.reserve(words.size());
-  for (const Value& w : words) refs.push_back(to_obj(w));
   std::vector<Tcl_Obj*> objv;
   objv.reserve(refs.size());
   for (const ObjRef& r : refs) objv.push_back(r.get());
@@ -372,6 +373,15 @@ std::string call(std::span<const Value> words) {
   Tcl_ResetResult(ip);
   if (code == TCL_ERROR) throw TclError(result);
   return result;
+}
+
+}  // namespace
+
+std::string call(std::span<const Value> words) {
+  std::vector<ObjRef> refs;
+  refs.reserve(words.size());
+  for (const Value& w : words) refs.push_back(to_obj(w));
+  return eval_words(std::move(refs));
 }
 
 std::string call(std::initializer_list<Value> words) {
@@ -380,23 +390,12 @@ std::string call(std::initializer_list<Value> words) {
 
 std::string call_with_utf8(std::initializer_list<Value> words,
                            std::string_view utf8) {
-  Tcl_Interp* ip = interp();
   std::vector<ObjRef> refs;
   refs.reserve(words.size() + 1);
   for (const Value& w : words) refs.push_back(to_obj(w));
   refs.emplace_back(
       Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size())));
-  std::vector<Tcl_Obj*> objv;
-  objv.reserve(refs.size());
-  for (const ObjRef& r : refs) objv.push_back(r.get());
-  int code = Tcl_EvalObjv(ip, static_cast<int>(objv.size()), objv.data(),
-                          TCL_EVAL_GLOBAL);
-  refs.clear();
-  if (Tcl_InterpDeleted(ip)) return {};
-  std::string result = text_of(Tcl_GetObjResult(ip));
-  Tcl_ResetResult(ip);
-  if (code == TCL_ERROR) throw TclError(result);
-  return result;
+  return eval_words(std::move(refs));
 }
 
 std::vector<std::string> split_list(const std::string& text) {
