@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "helpers/store/data_file.h"
 #include "helpers/store/json_salvage.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
@@ -131,14 +132,7 @@ void NotesCopies::show(const std::exception* error) {
            " (النسخة اليومية من الملاحظات)";
   }
   if (line == notice()) return;
-  if (!label_.valid() || !label_.exists()) {
-    label_ = tk::make(page_, "ttk::label",
-                      {{"foreground", "#dc2626"},
-                       {"wraplength", tk::px(640)},
-                       {"justify", "right"}});
-    label_.pack({{"anchor", "e"}});
-  }
-  label_.configure({{"text", line}});
+  helpers::show_failure_line(page_, label_, line);
 }
 
 std::string NotesCopies::notice() const {

@@ -92,20 +92,25 @@ void DataFile::save(const Json& value) {
   show(nullptr);
 }
 
+void show_failure_line(const tk::Widget& page, tk::Widget& label,
+                       const std::string& text) {
+  if (!label.valid() || !label.exists()) {
+    label = tk::make(page, "ttk::label",
+                     {{"foreground", "#dc2626"},
+                      {"wraplength", tk::px(640)},
+                      {"justify", "right"}});
+    label.pack({{"anchor", "e"}});
+  }
+  label.configure({{"text", text}});
+}
+
 void DataFile::show(const std::exception* error) {
   if (!page_.valid() || !page_.exists()) return;
   std::string line = error != nullptr ? save_failure_text(*error) : "";
   // Every keystroke of a failing save lands here: Tk is asked only when
   // the line changes.
   if (line == notice()) return;
-  if (!label_.valid() || !label_.exists()) {
-    label_ = tk::make(page_, "ttk::label",
-                      {{"foreground", "#dc2626"},
-                       {"wraplength", tk::px(640)},
-                       {"justify", "right"}});
-    label_.pack({{"anchor", "e"}});
-  }
-  label_.configure({{"text", line}});
+  show_failure_line(page_, label_, line);
 }
 
 void DataFile::tell_damaged(std::string what) {
@@ -123,14 +128,7 @@ void DataFile::show_damage() {
     line += " الملف زي ما كان محفوظ جنبه باسم " +
             platform::utf8(damage_copy_.filename()) + ".";
   }
-  if (!damage_label_.valid() || !damage_label_.exists()) {
-    damage_label_ = tk::make(page_, "ttk::label",
-                             {{"foreground", "#dc2626"},
-                              {"wraplength", tk::px(640)},
-                              {"justify", "right"}});
-    damage_label_.pack({{"anchor", "e"}});
-  }
-  damage_label_.configure({{"text", line}});
+  show_failure_line(page_, damage_label_, line);
 }
 
 std::string DataFile::damage_notice() const {

@@ -31,6 +31,11 @@
 
 namespace helpers {
 
+// Sets the red line of a page's failures to `text`: `label` is made on
+// first use, packed east at the end of `page`, and kept in `label`.
+void show_failure_line(const tk::Widget& page, tk::Widget& label,
+                       const std::string& text);
+
 class DataFile {
  public:
   DataFile() = default;
