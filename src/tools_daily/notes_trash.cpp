@@ -4,27 +4,15 @@
 #include <cstdio>
 #include <utility>
 
+#include "helpers/text/dates.h"
+
 namespace tools_daily {
 
 using helpers::Json;
 
 NotesTrash::NotesTrash(const tk::Widget& page) : data_file(FILE, page) {}
 
-std::string NotesTrash::utc_text(std::time_t t) {
-  using namespace std::chrono;
-  sys_seconds s{seconds{t}};
-  sys_days day = floor<days>(s);
-  year_month_day ymd{day};
-  hh_mm_ss hms{s - day};
-  char out[32];
-  std::snprintf(
-      out, sizeof out, "%04d-%02u-%02uT%02d:%02d:%02dZ",
-      static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-      static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
-      static_cast<int>(hms.minutes().count()),
-      static_cast<int>(hms.seconds().count()));
-  return out;
-}
+std::string NotesTrash::utc_text(std::time_t t) { return helpers::utc_time(t); }
 
 std::optional<std::time_t> NotesTrash::parse_utc(std::string_view text) {
   using namespace std::chrono;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "helpers/store/json_store.h"
+#include "helpers/text/dates.h"
 
 namespace helpers {
 namespace {
@@ -19,19 +20,8 @@ std::mutex& log_lock() {
 
 // The time now in UTC, to the second.
 std::string utc_now() {
-  using namespace std::chrono;
-  const auto now = floor<seconds>(system_clock::now());
-  const auto day = floor<days>(now);
-  const year_month_day ymd{day};
-  const hh_mm_ss hms{now - day};
-  char out[32];
-  std::snprintf(
-      out, sizeof out, "%04d-%02u-%02uT%02d:%02d:%02dZ",
-      static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-      static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
-      static_cast<int>(hms.minutes().count()),
-      static_cast<int>(hms.seconds().count()));
-  return out;
+  return utc_time(
+      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
 }
 
 void append_flat(std::string& line, std::string_view text) {

@@ -18,6 +18,10 @@ std::string local_date(std::time_t t);
 // The local calendar day now.
 std::string local_today();
 
+// `t` in UTC to the second, "YYYY-MM-DDTHH:MM:SSZ". Any thread: no C
+// library buffer is involved.
+std::string utc_time(std::time_t t);
+
 }  // namespace helpers
 
 #endif  // QV_HELPERS_TEXT_DATES_H_
