@@ -1,10 +1,12 @@
 // Paragraph layout over any text and width, with a fake measure: the lines
 // cover the text in order, each consistent; every caret slot maps to a
-// caret and back onto the line, and steps stay in range.
+// caret and back onto the line, and steps stay in range. No line starts
+// inside a cluster.
 #include <cstdio>
 #include <cstdlib>
 
 #include "fuzz/input.h"
+#include "toolkit/edit/clusters.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/visual_line_checks.h"
 
@@ -35,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fault = qv_test::line_fault(line, start, line.end);
     if (!fault.empty()) fail(fault.c_str(), start, line.end);
     if (line.end < start) fail("lines out of order", start, line.end);
+    // A line starts between clusters, or after a space (a mark there
+    // starts the word).
+    const auto at = static_cast<std::size_t>(start);
+    if (start > 0 && tk::bidi::joins_previous(text, at) &&
+        text[at - 1] != U' ' && text[at - 1] != U'\t') {
+      fail("a line starts inside a cluster", start);
+    }
     start = line.end;
     const int slots = static_cast<int>(line.shown.size());
     for (int s = 0; s <= slots; ++s) {

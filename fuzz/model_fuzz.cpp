@@ -1,19 +1,25 @@
 // The editing model under random edits, moves, undo and redo: its text is
-// always what the edits made of it (a plain string edited alongside), and
+// always what the edits made of it (a plain string edited alongside, by
+// clusters as toolkit/edit/clusters.h finds them one at a time), and
 // undo and redo only ever go back and forth along that history.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz/input.h"
+#include "toolkit/edit/clusters.h"
 #include "toolkit/edit/model.h"
-#include "toolkit/edit/visual_line.h"
 
 namespace {
 
 [[noreturn]] void fail(const char* what, std::size_t step) {
   std::fprintf(stderr, "%s at step %zu\n", what, step);
   std::abort();
+}
+
+bool joins(const std::u32string& s, int k) {
+  return tk::bidi::joins_previous(s, static_cast<std::size_t>(k));
 }
 
 }  // namespace
@@ -54,7 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           expect.erase(static_cast<std::size_t>(from),
                        static_cast<std::size_t>(to - from));
         } else if (from > 0) {
-          expect.erase(static_cast<std::size_t>(from - 1), 1);
+          // An emoji goes whole, anything else one code point.
+          int a = from - 1, b = from;
+          while (a > 0 && joins(before, a)) --a;
+          while (b < n && joins(before, b)) ++b;
+          const bool emoji =
+              tk::bidi::is_emoji(std::u32string_view(before).substr(
+                  static_cast<std::size_t>(a),
+                  static_cast<std::size_t>(b - a)));
+          const int start = emoji ? a : from - 1;
+          expect.erase(static_cast<std::size_t>(start),
+                       static_cast<std::size_t>(from - start));
         }
         break;
       case 4:
@@ -63,11 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           expect.erase(static_cast<std::size_t>(from),
                        static_cast<std::size_t>(to - from));
         } else if (from < n) {
-          int end = from + 1;
-          while (end < n &&
-                 tk::bidi::is_mark(before[static_cast<std::size_t>(end)])) {
-            ++end;
-          }
+          int end = from + 1;  // the rest of the cluster at the caret
+          while (end < n && joins(before, end)) ++end;
           expect.erase(static_cast<std::size_t>(from),
                        static_cast<std::size_t>(end - from));
         }
@@ -134,6 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     const int len = static_cast<int>(m.text().size());
+    // The word keys stop between clusters, on the caret's side.
+    const int pos = std::clamp(m.caret().pos, 0, len);
+    const int back = m.word_start_before(pos);
+    const int ahead = m.word_end_after(pos);
+    if (back < 0 || back > pos || joins(m.text(), back) || ahead < pos ||
+        ahead > len || joins(m.text(), ahead)) {
+      fail("a word key stops inside a cluster", step);
+    }
     if (m.caret().pos < 0 || m.caret().pos > len || m.anchor() < 0 ||
         m.anchor() > len) {
       fail("caret or anchor outside the text", step);

@@ -37,11 +37,17 @@ bool extends(char32_t c) {
          fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
 }
 
+// Cc and the line and paragraph separators: a cluster never crosses them.
+bool is_control(char32_t c) {
+  return c < 0x20 || in(c, 0x7F, 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 }  // namespace
 
 bool joins_previous(std::u32string_view s, std::size_t k) {
   if (k == 0 || k >= s.size()) return false;
   const char32_t c = s[k];
+  if (is_control(s[k - 1])) return false;
   if (extends(c)) return true;
   if (s[k - 1] == kZwj && is_pictograph(c)) return true;
   if (is_regional_indicator(c)) {
@@ -50,6 +56,33 @@ bool joins_previous(std::u32string_view s, std::size_t k) {
     std::size_t run = 0;
     while (run < k && is_regional_indicator(s[k - 1 - run])) ++run;
     return run % 2 == 1;
+  }
+  return false;
+}
+
+std::size_t cluster_end(std::u32string_view s, std::size_t k) {
+  const std::size_t n = s.size();
+  if (k >= n) return n;
+  std::size_t e = k + 1;
+  if (is_control(s[k])) return e;
+  // k starts a cluster: an indicator there opens a flag.
+  if (is_regional_indicator(s[k]) && e < n && is_regional_indicator(s[e])) {
+    ++e;
+  }
+  while (e < n &&
+         (extends(s[e]) || (s[e - 1] == kZwj && is_pictograph(s[e])))) {
+    ++e;
+  }
+  return e;
+}
+
+bool is_emoji(std::u32string_view cluster) {
+  for (char32_t c : cluster) {
+    if (is_pictograph(c) || is_regional_indicator(c) ||
+        in(c, 0x1F3FB, 0x1F3FF) || in(c, 0xFE00, 0xFE0F) ||
+        in(c, 0xE0100, 0xE01EF) || c == 0x20E3 || in(c, 0xE0020, 0xE007F)) {
+      return true;
+    }
   }
   return false;
 }

@@ -84,12 +84,11 @@ class Breaker {
   }
 
   // Cuts the word [from, to), which starts a line, into lines no wider
-  // than the width (at least one cluster each, so never a mark alone at
-  // the start of one): clusters are added while they fit, then the line
-  // is measured once as shown; only a measure that does not add up (it
-  // found the line too wide) makes a search among that line's clusters.
-  // Gives the width of the word's last piece, which stays on the current
-  // line for the words after it.
+  // than the width (at least one cluster each, never cut inside one): clusters
+  // are added while they fit, then the line is measured once as shown; only a
+  // measure that does not add up (it found the line too wide) makes a search
+  // among that line's clusters. Gives the width of the word's last piece, which
+  // stays on the current line for the words after it.
   int split_word(int from, int to, int word_width) {
     const int word_start = from;
     while (from < to) {
@@ -135,17 +134,19 @@ class Breaker {
   }
 
  private:
-  // The end of the cluster starting at k: a letter with the marks after
-  // it, and both letters of a ligature.
+  // The end of the cluster (clusters.h) starting at k, with both letters
+  // of a ligature.
   int cluster_end(int k, int to) const {
     const std::u32string& text = p_.text;
-    const std::u32string& shaped = p_.shaped;
-    int e = k + 1;
+    const std::u32string_view word =
+        std::u32string_view(text).substr(0, static_cast<std::size_t>(to));
+    int e = k;
     for (;;) {
-      while (e < to && bidi::is_mark(text[static_cast<std::size_t>(e)])) ++e;
+      e = static_cast<int>(
+          bidi::cluster_end(word, static_cast<std::size_t>(e)));
       const auto last = static_cast<std::size_t>(e - 1);
-      if (e < to && shaped[last] == kFiller && text[last] != kFiller) {
-        ++e;  // its glyph is drawn on the next letter
+      // Its glyph is drawn on the next letter.
+      if (e < to && p_.shaped[last] == kFiller && text[last] != kFiller) {
         continue;
       }
       return e;

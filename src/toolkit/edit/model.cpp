@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/edit/clusters.h"
 #include "toolkit/edit/visual_line.h"
 
 namespace tk::edit {
@@ -32,6 +33,43 @@ bool is_word_char(char32_t c) {
   return !(c >= 0x066A && c <= 0x066D);
 }
 
+// The clusters (clusters.h) that the editing keys take whole. A line
+// break ends one.
+int next_cluster(std::u32string_view s, int k) {  // k a boundary
+  return static_cast<int>(bidi::cluster_end(s, static_cast<std::size_t>(k)));
+}
+
+// The start and the end of the cluster that holds s[k], from k alone.
+int cluster_start(std::u32string_view s, int k) {
+  while (k > 0 && bidi::joins_previous(s, static_cast<std::size_t>(k))) --k;
+  return k;
+}
+
+int cluster_stop(std::u32string_view s, int k) {
+  const int n = static_cast<int>(s.size());
+  ++k;
+  while (k < n && bidi::joins_previous(s, static_cast<std::size_t>(k))) ++k;
+  return k;
+}
+
+// A cluster boundary before what a run of space clusters (spaces and the
+// marks that join them) or of word clusters (no spaces) can hold back
+// from k, and never before the line k is on: the start of the word
+// cluster before the spaces, or the space before the word.
+int run_floor(std::u32string_view s, int k, bool spaces) {
+  auto at = [&](int j) { return s[static_cast<std::size_t>(j)]; };
+  if (spaces) {
+    while (k > 0 && at(k - 1) != U'\n' &&
+           (is_space(at(k - 1)) ||
+            bidi::joins_previous(s, static_cast<std::size_t>(k - 1)))) {
+      --k;
+    }
+  } else {
+    while (k > 0 && !is_space(at(k - 1))) --k;
+  }
+  return k > 0 && at(k - 1) != U'\n' ? k - 1 : k;
+}
+
 }  // namespace
 
 int char_kind(char32_t c) {
@@ -41,26 +79,39 @@ int char_kind(char32_t c) {
 }
 
 int Model::word_start_before(int pos) const {
-  int i = std::clamp(pos, 0, static_cast<int>(text_.size()));
+  const int n = static_cast<int>(text_.size());
+  const int i = std::clamp(pos, 0, n);
   auto at = [&](int k) { return text_[static_cast<std::size_t>(k)]; };
   if (i > 0 && at(i - 1) == U'\n') return i - 1;
-  while (i > 0 && at(i - 1) != U'\n' && char_kind(at(i - 1)) == 0) --i;
-  if (i == 0 || at(i - 1) == U'\n') return i;
-  const int kind = char_kind(at(i - 1));
-  while (i > 0 && char_kind(at(i - 1)) == kind) --i;
-  return i;
+  // The clusters are walked forward from a boundary before the spaces and
+  // the word: where a cluster starts is known only from before it.
+  const int from = run_floor(text_, run_floor(text_, i, true), false);
+  int word = from;  // the start of the last word before i
+  int kind = 0;     // of the cluster before
+  for (int k = from; k < i; k = next_cluster(text_, k)) {
+    const int kk = char_kind(at(k));
+    if (kk != 0 && kk != kind) word = k;
+    kind = kk;
+  }
+  return word;
 }
 
 int Model::word_end_after(int pos) const {
   const int n = static_cast<int>(text_.size());
   int i = std::clamp(pos, 0, n);
   auto at = [&](int k) { return text_[static_cast<std::size_t>(k)]; };
-  if (i < n && at(i) == U'\n') return i + 1;
-  if (i < n && char_kind(at(i)) != 0) {
-    const int kind = char_kind(at(i));
-    while (i < n && char_kind(at(i)) == kind) ++i;
+  if (i == n) return n;
+  if (at(i) == U'\n') return i + 1;
+  // The cluster at i (whole, should i be inside it), then the rest of its
+  // word, then the spaces.
+  const int kind = char_kind(at(cluster_start(text_, i)));
+  i = cluster_stop(text_, i);
+  if (kind != 0) {
+    while (i < n && char_kind(at(i)) == kind) i = next_cluster(text_, i);
   }
-  while (i < n && at(i) != U'\n' && char_kind(at(i)) == 0) ++i;
+  while (i < n && at(i) != U'\n' && char_kind(at(i)) == 0) {
+    i = next_cluster(text_, i);
+  }
   return i;
 }
 
@@ -143,17 +194,24 @@ std::pair<int, int> Model::word_at(int pos) const {
   const int n = static_cast<int>(text_.size());
   if (n == 0) return {0, 0};
   int i = std::clamp(pos, 0, n - 1);
+  auto at = [&](int k) { return text_[static_cast<std::size_t>(k)]; };
   // A click past a line's end lands on the newline: take the word before.
-  if (text_[static_cast<std::size_t>(i)] == U'\n' && i > 0) --i;
-  const int kind = char_kind(text_[static_cast<std::size_t>(i)]);
-  int from = i, to = i + 1;
-  while (from > 0 && text_[static_cast<std::size_t>(from - 1)] != U'\n' &&
-         char_kind(text_[static_cast<std::size_t>(from - 1)]) == kind) {
-    --from;
+  if (at(i) == U'\n' && i > 0) --i;
+  if (at(i) == U'\n') return {i, i + 1};
+  const int a = cluster_start(text_, i);
+  const int kind = char_kind(at(a));
+  int from = a;
+  bool in_run = false;
+  for (int k = run_floor(text_, a, kind == 0); k < a;
+       k = next_cluster(text_, k)) {
+    const bool same = char_kind(at(k)) == kind;
+    if (same && !in_run) from = k;
+    in_run = same;
   }
-  while (to < n && text_[static_cast<std::size_t>(to)] != U'\n' &&
-         char_kind(text_[static_cast<std::size_t>(to)]) == kind) {
-    ++to;
+  if (!in_run) from = a;
+  int to = cluster_stop(text_, i);
+  while (to < n && at(to) != U'\n' && char_kind(at(to)) == kind) {
+    to = next_cluster(text_, to);
   }
   return {from, to};
 }
@@ -233,18 +291,20 @@ bool Model::backspace() {
   if (has_selection()) return erase_selection();
   const int pos = caret_.pos;
   if (pos == 0) return false;
-  return replace(pos - 1, pos, U"", Kind::erasing_back,
-                 Caret{pos - 1, pos > 1});
+  // An emoji goes whole; a letter's marks go one by one.
+  const int a = cluster_start(text_, pos - 1);
+  const int b = cluster_stop(text_, pos - 1);
+  const std::u32string_view cluster = std::u32string_view(text_).substr(
+      static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+  const int from = bidi::is_emoji(cluster) ? a : pos - 1;
+  return replace(from, pos, U"", Kind::erasing_back, Caret{from, from > 0});
 }
 
 bool Model::delete_forward() {
   if (has_selection()) return erase_selection();
   const int pos = caret_.pos;
-  const int n = static_cast<int>(text_.size());
-  if (pos >= n) return false;
-  int end = pos + 1;
-  while (end < n && bidi::is_mark(text_[static_cast<std::size_t>(end)])) ++end;
-  return replace(pos, end, U"", Kind::other, caret_);
+  if (pos >= static_cast<int>(text_.size())) return false;
+  return replace(pos, cluster_stop(text_, pos), U"", Kind::other, caret_);
 }
 
 void Model::apply(const Step& s, bool forward) {

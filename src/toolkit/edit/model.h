@@ -18,7 +18,8 @@ namespace tk::edit {
 
 // What words are made of: 0 a space, 1 a letter, digit or mark (Arabic
 // letters with their harakat), 2 punctuation and other signs. A run of
-// one kind is a word.
+// one kind is a word, counted in clusters (toolkit/edit/clusters.h), each
+// of its first character's kind: the editing keys never stop inside one.
 int char_kind(char32_t c);
 
 class Model {
@@ -53,8 +54,11 @@ class Model {
   // drop) is a step of its own.
   bool type(const std::u32string& s);
   bool insert(const std::u32string& s);
-  bool backspace();       // the code point before the caret (a mark alone)
-  bool delete_forward();  // the letter after the caret with its marks
+  // The code point before the caret (a mark alone), or the whole emoji
+  // (clusters.h's is_emoji) it ends.
+  bool backspace();
+  // The cluster after the caret: a letter with its marks, an emoji.
+  bool delete_forward();
   bool erase_selection();
   // The selection, or else up to word_start_before / word_end_after: one
   // step each.
