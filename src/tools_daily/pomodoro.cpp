@@ -29,6 +29,7 @@ constexpr int TONE_HZ = 880;
 constexpr int TONE_MS = 250;
 constexpr int TONES = 3;
 constexpr int TOPMOST_MS = 1500;
+constexpr int DAY_WATCH_MS = 60000;
 
 constexpr const char* TEXT_COLOR = "#111827";
 constexpr const char* BREAK_COLOR = "#16a34a";
@@ -54,8 +55,9 @@ long long seconds_of(const tk::StringVar& var, double fallback) {
 }  // namespace
 
 Pomodoro::~Pomodoro() {
-  // The pending tick points at this object; a new page may outlive it.
+  // The pending timers point at this object; a new page may outlive it.
   cancel_tick();
+  if (day_pending_ != 0) tk::after_cancel(day_pending_);
 }
 
 double Pomodoro::system_seconds() {
@@ -117,6 +119,7 @@ void Pomodoro::build(const tk::Widget& parent) {
 
   count_lbl = tk::make(parent, "ttk::label", {{"style", "Desc.TLabel"}});
   count_lbl.pack();
+  chart = FocusChart(parent);
   data_file = helpers::DataFile(FILE, parent);
 
   today_count = 0;
@@ -134,12 +137,36 @@ void Pomodoro::build(const tk::Widget& parent) {
   left = seconds_of(work_len, 25);
   show_clock(TEXT_COLOR);
   update_count();
+  draw_chart(stored);
+  if (day_pending_ != 0) tk::after_cancel(day_pending_);
+  day_pending_ = 0;
+  watch_day();
+}
+
+void Pomodoro::update_chart() { draw_chart(data_file.read()); }
+
+void Pomodoro::draw_chart(const Json& stored) {
+  chart_day_ = today();
+  chart.draw(chart_model(stored, chart_day_, helpers::num(work_len, 25)));
+}
+
+void Pomodoro::watch_day() {
+  if (day_pending_ != 0) tk::after_cancel(day_pending_);
+  day_pending_ = 0;
+  if (!chart.canvas.valid() || !chart.canvas.exists()) return;
+  if (today() != chart_day_) update_chart();
+  day_pending_ = tk::after(DAY_WATCH_MS, [this] {
+    day_pending_ = 0;
+    watch_day();
+  });
 }
 
 void Pomodoro::toggle() {
   running = !running;
   if (running) {
-    end_time = now() + static_cast<double>(left);
+    step_wall_ = now();
+    step_awake_ = awake();
+    end_time = step_wall_ + static_cast<double>(left);
     start_btn.configure({{"text", "⏸ وقّف"}});
     phase_lbl.configure(
         {{"text", phase == Phase::work ? "⏳ تركيز" : "☕ راحة"}});
@@ -156,14 +183,42 @@ void Pomodoro::tick() {
   // stays scheduled, so a quick pause and start never runs two chains.
   cancel_tick();
   if (!running || !clock.valid() || !clock.exists()) return;
+  const double wall = now();
+  const double up = awake();
+  const double awake_run = std::max(0.0, up - step_awake_);
+  if (wall - step_wall_ - awake_run > SLEEP_GAP) {
+    slept(awake_run);
+    return;
+  }
+  step_wall_ = wall;
+  step_awake_ = up;
   // The default rounding mode takes halves to the even neighbour.
-  left = clamp_seconds(std::nearbyint(end_time - now()));
+  left = clamp_seconds(std::nearbyint(end_time - wall));
   clock.configure({{"text", format_clock(left)}});
   if (left == 0) {
     finished();
     return;
   }
   schedule_tick();
+}
+
+void Pomodoro::slept(double awake_run) {
+  // The period went on for the awake time since the last step, then the
+  // computer slept.
+  const double asleep_at = step_wall_ + awake_run;
+  if (std::nearbyint(end_time - asleep_at) <= 0) {
+    // It ran out while the computer was still awake: it ends as any
+    // period that ran out, only late.
+    left = 0;
+    clock.configure({{"text", format_clock(left)}});
+    finished();
+    return;
+  }
+  running = false;
+  left = clamp_seconds(std::trunc(end_time - asleep_at));
+  clock.configure({{"text", format_clock(left)}});
+  start_btn.configure({{"text", "▶ كمّل"}});
+  phase_lbl.configure({{"text", std::string(SLEPT)}});
 }
 
 void Pomodoro::schedule_tick() {
@@ -185,8 +240,9 @@ void Pomodoro::finished() {
   raise_window();
   if (phase == Phase::work) {
     if (today_count < MAX_COUNT) ++today_count;
-    store_count();
+    Json stored = store_count();
     update_count();
+    draw_chart(stored);
   }
   // With every length at 0 or less each period would end at its first step
   // and start the next, for ever: stop ready in the next phase and say why.
@@ -229,7 +285,7 @@ long long Pomodoro::stored_count(const Json& value) {
   return 0;
 }
 
-void Pomodoro::store_count() {
+Json Pomodoro::store_count() {
   // Read anew: the other days' counts are kept as the file holds them.
   Json stored = data_file.read();
   if (!stored.is_object()) {
@@ -245,6 +301,7 @@ void Pomodoro::store_count() {
     // The count lives on in memory and goes into the next save that
     // succeeds; the periods go on regardless. The page says so.
   }
+  return stored;
 }
 
 void Pomodoro::next_phase(bool auto_) {

@@ -48,6 +48,8 @@ class PomodoroTest : public qvtest::PageTest {
     tool_.reset();
     tool_ = std::make_unique<Pomodoro>();
     tool_->now = [this] { return now_; };
+    // Awake all along: the awake clock keeps pace with the system clock.
+    tool_->awake = [this] { return now_; };
     tool_->tone = [](int, int) { return true; };
     tool_->build(page_);
     settle();
@@ -98,8 +100,8 @@ TEST(PomodoroClock, MinutesAndSecondsAtLeastTwoDigitsEach) {
 TEST_F(PomodoroTest, PageAsBuilt) {
   Pomodoro& t = start();
   std::vector<tk::Widget> parts = page_.children();
-  ASSERT_EQ(parts.size(), 7u);  // title, description, lengths, phase,
-                                // clock, buttons, count
+  ASSERT_EQ(parts.size(), 8u);  // title, description, lengths, phase,
+                                // clock, buttons, count, chart
   EXPECT_EQ(parts[0].cget("text"), "تايمر المذاكرة والشغل");
   EXPECT_EQ(parts[1].cget("text"),
             "طريقة بومودورو: 25 دقيقة تركيز و5 دقايق راحة، وكل 4 جلسات راحة "
