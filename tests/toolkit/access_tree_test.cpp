@@ -176,6 +176,9 @@ TEST_F(AccessTreeTest, PressingTheButtonOpensANoteNamedByItsFirstLine) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(r.count(EventType::kWindowOpened, window), 1);
   EXPECT_EQ(window->name(), "ملاحظة");  // empty: the window's title
+  // Made inside the list, read as a window of the application.
+  EXPECT_EQ(window->parent(), tk::access::root_node());
+  EXPECT_EQ(tk::access::node_of(list_)->children().size(), 2u);  // rows
 
   Node* pin = tk::access::node_of(pin_);
   EXPECT_EQ(pin->role(), Role::kCheckBox);

@@ -98,7 +98,8 @@ class Node {
   // For kEdit nodes (and read-only texts); false for others.
   bool text_state(TextState& out) const;
 
-  // Widgets in the order Tk made them, then a list's rows.
+  // Widgets in the order Tk made them, then a list's rows. Every window
+  // (toplevel) is a child of the root's node, wherever Tk made it.
   const std::vector<Node*>& children();
   Node* parent() const { return parent_; }
   // The widget behind the node (a row's is its list's).

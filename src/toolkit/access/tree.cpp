@@ -310,7 +310,13 @@ void flush() {
 namespace detail {
 
 void widget_made(const std::shared_ptr<WidgetRecord>& rec) {
-  Node* parent = rec->master ? find(rec->master.get()) : nullptr;
+  // A window stands beside the others under the application's root,
+  // whichever widget Tk made it in.
+  const WidgetRecord* master = rec->master.get();
+  if (rec->command == "toplevel") {
+    while (master && master->master) master = master->master.get();
+  }
+  Node* parent = master ? find(master) : nullptr;
   auto node = std::make_unique<Node>(rec, parent);
   Node* n = node.get();
   g_nodes[rec.get()] = std::move(node);
