@@ -298,4 +298,21 @@ TEST_F(AccessTreeTest, NothingIsBoundUnlessSomeoneListens) {
   EXPECT_TRUE(r.heard.empty());
 }
 
+TEST_F(AccessTreeTest, ListeningGoesOnInTheNextRoot) {
+  Recorder& r = listen();
+  tk::Widget old = minutes_;
+  minutes_.event_generate("<KeyRelease>", {{"keysym", "a"}});  // pending
+  qvtest::destroy_root();
+  root_ = tk::create_root({"QvTest"});
+  tk::Widget field = tk::make(root_, "ttk::entry");
+  field.pack();
+  settle();
+  tk::call({"focus", "-force", field});
+  settle();
+  Node* n = tk::access::node_of(field);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(r.count(EventType::kFocusMoved, n), 1);
+  EXPECT_EQ(tk::access::node_of(old), nullptr);
+}
+
 }  // namespace

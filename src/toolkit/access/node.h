@@ -114,7 +114,6 @@ class Node {
     std::string name, value;
     TextState text;
     std::uint32_t states = 0;
-    bool valid = false;
   };
 
   std::string widget_name() const;

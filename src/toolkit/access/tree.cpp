@@ -98,7 +98,6 @@ void look_at(Node* n, bool force) {
   fresh.value = n->value();
   n->text_state(fresh.text);
   fresh.states = n->states() & ~std::uint32_t{kFocused};
-  fresh.valid = true;
   if (!seen) {
     // First look: nothing to compare with.
     seen = std::make_unique<TA::Seen>(std::move(fresh));
@@ -199,6 +198,9 @@ void bind_observers() {
   if (g_obs->generation == tk::detail::generation()) return;
   g_obs->generation = tk::detail::generation();
   g_obs->bindings.clear();
+  // Timers of an interpreter that is gone never fire.
+  g_obs->scheduled = false;
+  g_obs->hold_timer = 0;
   for (const char* seq : {"<FocusIn>", "<KeyRelease>", "<ButtonRelease>",
                           "<<ListboxSelect>>", "<<ComboboxSelected>>"}) {
     g_obs->bindings.push_back(
@@ -237,7 +239,10 @@ void stop_observing() {
   if (has_interp() && g_obs->generation == tk::detail::generation()) {
     for (const ClassBinding& b : g_obs->bindings) unbind_class(b);
   }
-  if (g_obs->hold_timer != 0 && has_interp()) after_cancel(g_obs->hold_timer);
+  if (g_obs->hold_timer != 0 && has_interp() &&
+      g_obs->generation == tk::detail::generation()) {
+    after_cancel(g_obs->hold_timer);
+  }
   for (auto& [rec, node] : g_nodes) {
     TA::seen(*node).reset();
     for (auto& row : TA::rows(*node)) TA::seen(*row).reset();
