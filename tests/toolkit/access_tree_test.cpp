@@ -134,6 +134,8 @@ TEST_F(AccessTreeTest, WidgetsHaveRolesAndLogicalArabicNames) {
     EXPECT_NE(tk::call({new_note_.path(), "cget", "-text"}), "➕ ملاحظة جديدة");
   }
   EXPECT_EQ(tk::access::root_node()->role(), Role::kWindow);
+  // The main window keeps its title whatever text it holds.
+  tk::edit::attach(tk::make<tk::Text>(root_, "text"))->set_text("سطر أول");
   EXPECT_EQ(tk::access::root_node()->name(), "ملاحظات");
   EXPECT_NE(named(Role::kLabel, "ملاحظات صغيرة تفضل فوق الشاشة"), nullptr);
 

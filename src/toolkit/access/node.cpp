@@ -107,8 +107,10 @@ std::string Node::widget_name() const {
 }
 
 std::string Node::window_name() const {
-  // A window whose content is a note is named by the note's first line.
-  std::vector<Node*> todo(kids_.rbegin(), kids_.rend());
+  // A window whose content is a note is named by the note's first line;
+  // the program's main window by its title.
+  std::vector<Node*> todo;
+  if (rec_->command == "toplevel") todo.assign(kids_.rbegin(), kids_.rend());
   while (!todo.empty()) {
     Node* n = todo.back();
     todo.pop_back();
