@@ -14,7 +14,8 @@ if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
              x11-xkb-utils x11-xserver-utils xdotool imagemagick libcpp-httplib-dev ccache
              tk8.6 dpkg-dev file desktop-file-utils unicode-data python3
-             clang libclang-rt-14-dev python3-gi gir1.2-gtk-3.0)
+             clang libclang-rt-14-dev python3-gi gir1.2-gtk-3.0
+             dbus-daemon at-spi2-core libglib2.0-bin)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "toolkit/access/tree.h"
 #include "toolkit/display_text.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/hooks.h"
@@ -94,6 +95,7 @@ void release(WidgetRecord& rec) {
   rec.commands.clear();
   rec.bindings.clear();
   rec.editor.reset();
+  access::detail::widget_released(rec);
   auto it = g_records.find(rec.path);
   if (it != g_records.end() && it->second.get() == &rec) g_records.erase(it);
 }
@@ -338,6 +340,7 @@ Widget default_create(const Widget& master, const std::string& command,
     throw;
   }
   watch(w.record());
+  access::detail::widget_made(w.record());
   rewrap(w);
   // Every one-line field the user types into edits right to left through
   // the editing layer; a read-only combobox only shows its values.
@@ -355,6 +358,7 @@ Widget default_create_root(const RootArgs& args) {
   detail::init_interp(args.class_name);
   Widget w(new_record(".", nullptr, "tk"));
   watch(w.record());
+  access::detail::widget_made(w.record());
   // Before the hooks wrapped around this one (the theme's sheet) run.
   set_pixel_scale(measure_pixel_scale(w));
   return w;

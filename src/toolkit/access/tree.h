@@ -1,0 +1,92 @@
+// The platform-neutral accessibility tree: one node (access/node.h) per
+// widget the toolkit makes, from its creation to its destruction, and one
+// per row of a list. A platform adapter (platform/) walks it to answer the
+// system's screen reader and listens to it for what changed.
+//
+// Cost: the toolkit adds and drops a node as it makes and destroys a
+// widget, and does nothing else while no listener is attached: no
+// bindings, traces or timers, no work per key. The first listener installs
+// the observers (a binding on the tag "all" for focus, key and button
+// releases, and a hook on option lists for texts the program shows); the
+// last one to go removes them.
+//
+// Events are delivered from the event loop once Tk is idle after what
+// caused them, never from inside the toolkit call that caused them. Name,
+// value and text changes of one node are coalesced: a node that changed
+// less than coalesce_interval() ago is announced once at the end of the
+// interval, with its state at that moment (a clock changing every second
+// is not read out every second). Focus, caret, state, window and
+// destruction events are not held.
+//
+// Ownership: the tree owns its nodes; listeners are the caller's and must
+// be removed before they are destroyed.
+//
+// Main thread only. Nothing here throws: failures inside an observer go
+// to the background-error handler (interp.h).
+#ifndef QV_TOOLKIT_ACCESS_TREE_H_
+#define QV_TOOLKIT_ACCESS_TREE_H_
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/access/node.h"
+#include "toolkit/widget.h"
+
+namespace tk::access {
+
+enum class EventType {
+  kFocusMoved,    // node: the one that now has the focus
+  kNameChanged,   // node's name()
+  kValueChanged,  // node's value() (a check box's state, a list's row)
+  kTextChanged,   // a text node's text
+  kCaretMoved,    // a text node's caret or selection
+  kStateChanged,  // states() other than focus (checked, disabled, ...)
+  kWindowOpened,
+  kWindowClosed,
+  kDestroyed,  // the node goes right after this event
+};
+
+struct Event {
+  EventType type;
+  Node* node;
+};
+
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  virtual void on_access_event(const Event& e) = 0;
+};
+
+// The node of `w`, or null when the toolkit did not make it or it is
+// gone.
+Node* node_of(const Widget& w);
+// The root window's node, or null without an interpreter.
+Node* root_node();
+// The node of the widget that has the keyboard focus, or null.
+Node* focused_node();
+
+// Names the field `field` by `label`'s text, as a label beside a field
+// names it for the eye. Without it a field is named by the label made
+// just before it in the same container, if any.
+void label_for(const Widget& field, const Widget& label);
+
+void add_listener(Listener* l);
+void remove_listener(Listener* l);
+bool listening();
+
+// Milliseconds; 500 by default.
+int coalesce_interval();
+void set_coalesce_interval(int ms);
+// Looks at what may have changed and announces it now, held changes
+// included: for an adapter about to answer a query, and for tests.
+void flush();
+
+namespace detail {
+// Called by the toolkit as it makes and releases a widget.
+void widget_made(const std::shared_ptr<WidgetRecord>& rec);
+void widget_released(WidgetRecord& rec);
+}  // namespace detail
+
+}  // namespace tk::access
+
+#endif  // QV_TOOLKIT_ACCESS_TREE_H_
