@@ -11,15 +11,34 @@
 // show their logical text on one line.
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
-// binding tag "QvEdit", placed right after the widget's own tag: what it
-// handles ends there; any other key goes on to the window's bindings. The
-// class's tag gives way to a copy of it without the keys and virtual
-// events that edit, move the caret or select, so nothing changes Tk's
-// text, insert mark or selection behind the layer.
+// binding tag "QvEdit", placed right after the widget's own tag. It
+// handles: every key (<KeyPress>), the Control keys (<Control-KeyPress>:
+// Ctrl+A, C, V, X, Z, Y by the physical key in every layout, the word and
+// paragraph keys, Ctrl+Home and End; this layer alone serves them on its
+// fields), Alt keys (left to menus and windows), button 1 (press, Shift
+// press, drag, leaving and entering while held, release, double and
+// triple click), <<PasteSelection>>, <<Copy>>, <<Cut>>, <<Paste>>,
+// <<SelectAll>>, <<Undo>>, <<Redo>>, <<TraverseIn>> and <Configure>.
+// What it handles ends there; any other key goes on to the window's
+// bindings. The class's tag gives way to a copy of it without the keys
+// and virtual events that edit, move the caret or select, so nothing
+// changes Tk's text, insert mark or selection behind the layer; its
+// pointer bindings (a right-click menu among them) stay.
 // Reading back (Text::get, Combobox::get, the entry's textvariable) gives
 // the logical text.
 //
-// Main thread only. Tk errors are thrown as tk::TclError.
+// The parts live in files named for them: field.cpp (making, text, the
+// caret shown, clipboard and undo), field_layout.cpp (paragraphs and
+// their layout, in the background too), field_selection.cpp,
+// field_pointer.cpp, field_keys.cpp, field_tabs.cpp and
+// field_bindings.cpp (the tag and the class's copy); what needs no
+// window is in motion.h, tab_stops.h and tk_index.h.
+//
+// Main thread only: a field and its timers run on the thread that runs
+// Tk. The widget's record owns the field (attach); timers and traces
+// hold it weakly. Tk errors are thrown as tk::TclError; a failing
+// on_change listener or background layout is reported through the
+// toolkit's callback error path and does not undo the edit.
 #ifndef QV_TOOLKIT_EDIT_FIELD_H_
 #define QV_TOOLKIT_EDIT_FIELD_H_
 
