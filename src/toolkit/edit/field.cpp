@@ -116,19 +116,6 @@ void Field::set_text(const std::string& text) {
   write_variable();
 }
 
-void Field::insert_text(const std::string& index, const std::string& text) {
-  std::u32string all = model_.text();
-  const int at = index == "1.0"   ? 0
-                 : index == "end" ? static_cast<int>(all.size())
-                                  : model_.caret().pos;
-  std::u32string piece = clean(platform::utf8_decode(text), multi_);
-  all.insert(static_cast<std::size_t>(at), piece);
-  model_.set_text(std::move(all));
-  model_.move_to(Caret{at + static_cast<int>(piece.size()), true});
-  render(false);
-  write_variable();
-}
-
 void Field::move_caret(int pos) {
   model_.move_to(Caret{pos, pos > 0});
   render(false);

@@ -65,10 +65,25 @@ class Field : public std::enable_shared_from_this<Field> {
   // (forgets undo, caret at the end, no change callback).
   std::string text() const;
   void set_text(const std::string& text);
-  // Puts the program's own text in at the start ("1.0"), the end ("end")
-  // or the caret (any other index), as set_text does (no change
-  // callback, undo forgotten).
+  // Puts the program's own text in at `index` (position()), as set_text
+  // does (no change callback, undo forgotten); the caret after it.
   void insert_text(const std::string& index, const std::string& text);
+  // Removes logical [from, to) as a program would (no change callback,
+  // undo forgotten); the caret keeps its place in what remains.
+  void erase(int from, int to);
+  // The program's indices (tk::Text's) name places in the logical text
+  // as Tk's would if it held that text: "L.C" (paragraph L from 1, C
+  // characters in as Tk counts them, a character beyond the BMP as two;
+  // past a paragraph's end its end), "L.end", "end" (after the line
+  // break Tk keeps last), "end-1c" and "insert" (the caret). Gives the
+  // logical position, the text's length + 1 for "end" and for lines past
+  // the last; throws TclError for any other index.
+  int position(const std::string& index) const;
+  // The logical "L.C" of position `pos` (as Tk's `index` gives it).
+  std::string logical_index(int pos) const;
+  // The Tk index of the shown character that draws logical `pos` (at the
+  // text's end, the caret's place there).
+  std::string shown_index(int pos) const;
   // Puts the caret before logical code point `pos`, dropping the
   // selection.
   void move_caret(int pos);
