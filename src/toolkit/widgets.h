@@ -41,15 +41,16 @@ class Listbox : public Widget {
 };
 
 // A text box. Once the editing layer is on it (on_change, or
-// edit::attach), Tk holds only the display form and every method goes
-// through the layer: indices name places in the logical text (edit::Field
+// edit::attach), Tk holds only the display form and every index goes
+// through the layer, naming a place in the logical text (edit::Field
 // ::position: "L.C", "L.end", "end", "end-1c", "insert"; any other index
-// throws TclError), get gives logical text, insert and delete_range edit
+// throws TclError): get gives logical text, insert and delete_range edit
 // the layer's text as a program would (no change notice, undo
 // forgotten), mark_set moves only "insert" (the caret), see and tag_names
 // look at where the logical place shows. What the layer cannot keep is
 // refused with TclError: tags given to insert, tag_add and tag_remove
 // (the layer lays its lines out anew), and embedded images and windows.
+// tag_configure and tag_cget, which name no place, reach Tk as they are.
 class Text : public Widget {
  public:
   using Widget::Widget;

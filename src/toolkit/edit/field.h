@@ -28,11 +28,12 @@
 // the logical text.
 //
 // The parts live in files named for them: field.cpp (making, text, the
-// caret shown, clipboard and undo), field_layout.cpp (paragraphs and
-// their layout, in the background too), field_selection.cpp,
-// field_pointer.cpp, field_keys.cpp, field_tabs.cpp and
-// field_bindings.cpp (the tag and the class's copy); what needs no
-// window is in motion.h, tab_stops.h and tk_index.h.
+// caret shown, clipboard and undo), field_indices.cpp (the program's
+// indices and edits), field_layout.cpp (paragraphs and their layout, in
+// the background too), field_selection.cpp, field_pointer.cpp,
+// field_keys.cpp, field_tabs.cpp and field_bindings.cpp (the tag and the
+// class's copy); what needs no window is in motion.h, tab_stops.h and
+// tk_index.h.
 //
 // Main thread only: a field and its timers run on the thread that runs
 // Tk. The widget's record owns the field (attach); timers and traces
