@@ -6,7 +6,6 @@
 #include "platform/titlebar.h"
 #include "theme/clipboard_keys_internal.h"
 #include "theme/palette.h"
-#include "toolkit/edit/field.h"
 
 namespace theme {
 namespace {
@@ -48,6 +47,14 @@ tk::Command send(const std::string& path, const char* event) {
   };
 }
 
+// A field the editing layer serves: its Control keys are the layer's
+// (its binding tag stops them before any class binding), and a select
+// all reaches it as the virtual event it handles.
+bool edited(const std::string& path) {
+  std::optional<tk::Widget> w = tk::widget_for_path(path);
+  return w && w->has_editor();
+}
+
 }  // namespace
 
 const std::map<int, std::string> _CLIP = clip_table();
@@ -72,6 +79,7 @@ void clipboard_keys(const tk::Widget& root) {
 }
 
 void _ctrl_key(tk::Event& e) {
+  if (edited(e.widget)) return;
   if (e.keycode == _A_KEY) {
     _select_all(e.widget);
     e.stop = true;
@@ -85,13 +93,11 @@ void _ctrl_key(tk::Event& e) {
 }
 
 void _select_all(const std::string& path) {
-  if (std::optional<tk::Widget> w = tk::widget_for_path(path)) {
-    if (auto field = tk::edit::field_of(*w)) {
-      field->select_all();
+  try {
+    if (edited(path)) {
+      tk::call({"event", "generate", path, "<<SelectAll>>"});
       return;
     }
-  }
-  try {
     if (tk::call({"winfo", "class", path}) == "Text") {
       tk::call({path, "tag", "add", "sel", "1.0", "end-1c"});
     } else {

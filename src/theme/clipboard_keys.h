@@ -4,7 +4,12 @@
 // Tk's own class bindings paste, copy and cut only for the Latin key
 // symbols; with an Arabic layout the symbols are Arabic letters and the
 // shortcuts would do nothing. The handler here works from the key code,
-// which names the physical key in every layout.
+// which names the physical key in every layout. It serves the fields
+// without the editing layer (Tk's plain entries and spin boxes, the
+// entries of Tk's own dialogs, text boxes the layer is not on); a field
+// with the layer is the layer's alone (toolkit/edit/field.h): its binding
+// tag handles these keys, and the class bindings never see them. The
+// right-click menu serves both, through virtual events.
 //
 // Main thread only. Handlers report Tk errors through the toolkit's
 // callback error path, except where noted.

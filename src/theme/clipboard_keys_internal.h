@@ -17,13 +17,15 @@ namespace theme {
 // <Control-KeyPress> handler. The A key selects all in e.widget; the V, C
 // and X keys generate <<Paste>>, <<Copy>>, <<Cut>> on it unless the key
 // symbol is the Latin letter (then Tk's own bindings do it, and doing it
-// here too would paste twice). Sets e.stop when it acted.
+// here too would paste twice). Sets e.stop when it acted. Leaves a field
+// with the editing layer alone: its keys are the layer's.
 void _ctrl_key(tk::Event& e);
 
 // Selects the whole content of the widget at `path`: a text widget's text
 // without its final newline (insertion cursor left alone), or an
-// entry-like field's content with the cursor moved to the end. Tk errors
-// (no such widget, a widget that supports neither) are swallowed.
+// entry-like field's content with the cursor moved to the end; a field
+// with the editing layer gets <<SelectAll>>, which the layer handles. Tk
+// errors (no such widget, a widget that supports neither) are swallowed.
 void _select_all(const std::string& path);
 
 // <Button-3> handler: builds the menu for e.widget, gives the field the

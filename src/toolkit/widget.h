@@ -70,6 +70,9 @@ class Widget {
   explicit Widget(std::shared_ptr<WidgetRecord> rec) : rec_(std::move(rec)) {}
 
   bool valid() const { return rec_ != nullptr; }
+  // True when the editing layer (edit/field.h) serves this field: its
+  // keys, pointer, clipboard and selection are the layer's alone.
+  bool has_editor() const { return rec_ != nullptr && rec_->editor != nullptr; }
   const std::string& path() const { return rec_->path; }
   const std::string& widget_command() const { return rec_->command; }
   std::optional<Widget> master() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/utf8.h"
 #include "toolkit/display_text.h"
 #include "toolkit/edit/field.h"
 
@@ -36,6 +37,19 @@ std::optional<std::string> logical_row(const WidgetRecord& rec,
     return rec.shown_rows[index].logical;
   }
   return std::nullopt;
+}
+
+// What an edited text box refuses (widgets.h).
+constexpr const char* kNoTags =
+    "an edited text box lays its lines out anew: it keeps no tags";
+constexpr const char* kNoEmbedded =
+    "an edited text box holds only text: no images or windows";
+
+// The Tk index where `index` shows: through the editing layer when the
+// box has one.
+std::string shown_at(const Text& t, const std::string& index) {
+  if (auto f = edit::field_of(t)) return f->shown_index(f->position(index));
+  return index;
 }
 }  // namespace
 
@@ -100,6 +114,7 @@ void Listbox::see(int index) const { call({"see", index}); }
 void Text::insert(const std::string& index, const std::string& text,
                   const std::vector<std::string>& tags) const {
   if (auto f = edit::field_of(*this)) {
+    if (!tags.empty()) throw TclError(kNoTags);
     f->insert_text(index, text);
     return;
   }
@@ -111,9 +126,19 @@ void Text::insert(const std::string& index, const std::string& text,
 }
 std::string Text::get(const std::string& first, const std::string& last) const {
   // A field the user edits holds its display form; the text is its own.
-  if (auto f = edit::field_of(*this); f && first == "1.0") {
-    if (last == "end") return f->text() + "\n";
-    if (last == "end-1c") return f->text();
+  if (auto f = edit::field_of(*this)) {
+    const std::u32string& t = f->model().text();
+    const int size = static_cast<int>(t.size());
+    const int from = f->position(first), to = f->position(last);
+    // Past the text is the line break Tk keeps after the last line.
+    const bool newline = from <= size && to > size;
+    const int a = std::min(from, size), b = std::min(to, size);
+    std::string out =
+        b > a ? platform::utf8_encode(t.substr(static_cast<std::size_t>(a),
+                                               static_cast<std::size_t>(b - a)))
+              : std::string();
+    if (newline) out += "\n";
+    return out;
   }
   // Text a tool showed through the display transform reads back as set;
   // typed text was never transformed and comes back as it is.
@@ -131,14 +156,22 @@ std::string Text::get(const std::string& first, const std::string& last) const {
 }
 void Text::insert_shown(const std::string& index, const std::string& text,
                         const std::vector<std::string>& tags) const {
+  if (edit::field_of(*this)) {
+    insert(index, text, tags);
+    return;
+  }
   std::string shown = to_visual(text);
   insert(index, shown, tags);
   if (shown != text) record()->shown_items[shown] = text;
 }
 void Text::delete_range(const std::string& first,
                         const std::string& last) const {
-  if (auto f = edit::field_of(*this); f && first == "1.0" && last == "end") {
-    f->set_text("");
+  if (auto f = edit::field_of(*this)) {
+    if (first == "1.0" && last == "end") {
+      f->set_text("");
+    } else {
+      f->erase(f->position(first), f->position(last));
+    }
     return;
   }
   call({"delete", first, last});
@@ -148,10 +181,12 @@ void Text::delete_range(const std::string& first,
 }
 void Text::tag_add(const std::string& tag, const std::string& first,
                    const std::string& last) const {
+  if (edit::field_of(*this)) throw TclError(kNoTags);
   call({"tag", "add", tag, first, last});
 }
 void Text::tag_remove(const std::string& tag, const std::string& first,
                       const std::string& last) const {
+  if (edit::field_of(*this)) throw TclError(kNoTags);
   call({"tag", "remove", tag, first, last});
 }
 void Text::tag_configure(const std::string& tag, const Options& opts) const {
@@ -162,27 +197,47 @@ std::string Text::tag_cget(const std::string& tag,
   return call({"tag", "cget", tag, "-" + option});
 }
 std::vector<std::string> Text::tag_names(const std::string& index) const {
-  return split_list(call({"tag", "names", index}));
+  return split_list(call({"tag", "names", shown_at(*this, index)}));
 }
 std::string Text::index(const std::string& idx) const {
+  if (auto f = edit::field_of(*this)) {
+    return f->logical_index(f->position(idx));
+  }
   return call({"index", idx});
 }
 void Text::mark_set(const std::string& mark, const std::string& idx) const {
+  if (auto f = edit::field_of(*this)) {
+    if (mark != "insert") {
+      throw TclError("an edited text box keeps no marks but its caret");
+    }
+    f->move_caret(
+        std::min(f->position(idx), static_cast<int>(f->model().text().size())));
+    return;
+  }
   call({"mark", "set", mark, idx});
 }
-void Text::see(const std::string& idx) const { call({"see", idx}); }
+void Text::see(const std::string& idx) const {
+  call({"see", shown_at(*this, idx)});
+}
 void Text::image_create(const std::string& idx, const Options& opts) const {
+  if (edit::field_of(*this)) throw TclError(kNoEmbedded);
   call(with_opts(*this, {"image", "create", idx}, opts));
 }
 void Text::window_create(const std::string& idx, const Options& opts) const {
+  if (edit::field_of(*this)) throw TclError(kNoEmbedded);
   call(with_opts(*this, {"window", "create", idx}, opts));
 }
 
 void Text::image_configure(const std::string& idx, const Options& opts) const {
+  if (edit::field_of(*this)) throw TclError(kNoEmbedded);
   call(with_opts(*this, {"image", "configure", idx}, opts));
 }
 void Text::window_configure(const std::string& idx, const Options& opts) const {
+  if (edit::field_of(*this)) throw TclError(kNoEmbedded);
   call(with_opts(*this, {"window", "configure", idx}, opts));
+}
+void Text::on_change(std::function<void()> fn) const {
+  edit::attach(*this)->on_change(std::move(fn));
 }
 
 void PanedWindow::add(const Widget& pane, const Options& opts) const {

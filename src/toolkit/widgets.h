@@ -6,6 +6,7 @@
 #ifndef QV_TOOLKIT_WIDGETS_H_
 #define QV_TOOLKIT_WIDGETS_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ class Listbox : public Widget {
   void see(int index) const;
 };
 
+// A text box. Once the editing layer is on it (on_change, or
+// edit::attach), Tk holds only the display form and every index goes
+// through the layer, naming a place in the logical text (edit::Field
+// ::position: "L.C", "L.end", "end", "end-1c", "insert"; any other index
+// throws TclError): get gives logical text, insert and delete_range edit
+// the layer's text as a program would (no change notice, undo
+// forgotten), mark_set moves only "insert" (the caret), see and tag_names
+// look at where the logical place shows. What the layer cannot keep is
+// refused with TclError: tags given to insert, tag_add and tag_remove
+// (the layer lays its lines out anew), and embedded images and windows.
+// tag_configure and tag_cget, which name no place, reach Tk as they are.
 class Text : public Widget {
  public:
   using Widget::Widget;
@@ -46,7 +58,8 @@ class Text : public Widget {
               const std::vector<std::string>& tags = {}) const;
   // Inserts the program's own text, which the user reads but does not
   // type: shown in display order (display_text.h); get gives it back as
-  // given while the box holds it.
+  // given while the box holds it. With the editing layer the same as
+  // insert: the layer shows every text in display order.
   void insert_shown(const std::string& index, const std::string& text,
                     const std::vector<std::string>& tags = {}) const;
   std::string get(const std::string& first, const std::string& last) const;
@@ -65,6 +78,12 @@ class Text : public Widget {
   void window_create(const std::string& index, const Options& opts) const;
   void image_configure(const std::string& index, const Options& opts) const;
   void window_configure(const std::string& index, const Options& opts) const;
+  // Puts the editing layer on the box when it has none (its present text
+  // becomes the logical text) and calls `fn` after every change the user
+  // makes (typing, pasting, cutting, undo), never for the program's own
+  // insert or delete_range; `fn` replaces an earlier one. A failing `fn`
+  // is reported through the callback error path; the change stands.
+  void on_change(std::function<void()> fn) const;
 };
 
 // The classic paned window.

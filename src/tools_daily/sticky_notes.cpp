@@ -11,8 +11,8 @@
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/edit/field.h"
 #include "toolkit/screen_scale.h"
+#include "toolkit/widgets.h"
 
 namespace tools_daily {
 
@@ -470,7 +470,7 @@ void StickyNotes::open(const std::string& id) {
   // The editing layer shows the note right to left and right-justified,
   // and says when its text changes, whatever changed it (keys, a paste by
   // keys or mouse, a cut, undo): each change is stored at once.
-  tk::edit::attach(w.text)->on_change([this, id] { store(id); });
+  w.text.on_change([this, id] { store(id); });
   w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
   bind_zoom(w.text, id);
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {

@@ -1,6 +1,8 @@
 // Clipboard keys under any keyboard layout and the right-click menu, on
 // real Tk, on an X server of their own where there is one
-// (private_display).
+// (private_display). The fields are made as Tk's own dialogs make theirs,
+// outside the toolkit and so without the editing layer: the theme's
+// handler is what serves them.
 #include "theme/clipboard_keys.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,6 @@
 #include "platform/titlebar.h"
 #include "support/tk_fixture.h"
 #include "theme/clipboard_keys_internal.h"
-#include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -36,7 +37,37 @@ const Kind kKinds[] = {{"Entry", "entry"},
                        {"TSpinbox", "ttk::spinbox"},
                        {"Text", "text"}};
 
-bool is_text(const tk::Widget& w) { return w.widget_command() == "text"; }
+// A field made outside the toolkit, by its path.
+struct Plain {
+  std::string path;
+  std::string command;
+
+  std::string call(std::initializer_list<tk::Value> words) const {
+    std::vector<tk::Value> v{tk::Value(path)};
+    v.insert(v.end(), words);
+    return tk::call(std::span<const tk::Value>(v));
+  }
+  void event_generate(
+      const std::string& sequence,
+      const std::vector<std::pair<std::string, tk::Value>>& opts) const {
+    std::vector<tk::Value> v{"event", "generate", tk::Value(path),
+                             tk::Value(sequence)};
+    for (const auto& [name, value] : opts) {
+      v.emplace_back("-" + name);
+      v.push_back(value);
+    }
+    tk::call(std::span<const tk::Value>(v));
+  }
+  // The key symbol of every key press the field gets, while it lives.
+  tk::ClassBinding watch_keys(std::string& keysym) const {
+    return tk::bind_class(path, "<KeyPress>",
+                          [&keysym](tk::Event& e) { keysym = e.keysym; });
+  }
+  void destroy() const { tk::call({"destroy", path}); }
+  operator tk::Value() const { return tk::Value(path); }
+};
+
+bool is_text(const Plain& w) { return w.command == "text"; }
 
 enum class Action { kPaste, kCopy, kCut, kSelectAll };
 struct Key {
@@ -86,49 +117,38 @@ class ClipboardKeysTest : public TkTest {
   bool on_private_display_ = false;
 
   // A packed, focused field holding "hello" with the cursor after "he".
-  tk::Widget field(const Kind& kind) {
-    auto w = tk::make(root_, kind.command);
-    if (auto f = tk::edit::field_of(w)) {
-      // Fields the user types into keep their text in the editing layer.
-      f->set_text("hello");
-      f->move_caret(2);
-    } else if (is_text(w)) {
+  Plain field(const Kind& kind) {
+    static int made = 0;
+    Plain w{".plain" + std::to_string(++made), kind.command};
+    tk::call({kind.command, w.path});
+    if (is_text(w)) {
       w.call({"insert", "1.0", "hello"});
       w.call({"mark", "set", "insert", "1.2"});
     } else {
       w.call({"insert", "0", "hello"});
       w.call({"icursor", "2"});
     }
-    w.pack();
+    tk::call({"pack", w.path});
     settle();
-    tk::call({"focus", "-force", w});
+    tk::call({"focus", "-force", w.path});
     settle();
     return w;
   }
 
-  static std::string content(const tk::Widget& w) {
-    if (auto f = tk::edit::field_of(w)) return f->text();
+  static std::string content(const Plain& w) {
     return is_text(w) ? w.call({"get", "1.0", "end-1c"}) : w.call({"get"});
   }
 
   // Selects "el" for the copy and cut cases.
-  static void select_el(const tk::Widget& w) {
-    if (auto f = tk::edit::field_of(w))
-      f->select(1, 3);
-    else if (is_text(w))
+  static void select_el(const Plain& w) {
+    if (is_text(w))
       w.call({"tag", "add", "sel", "1.1", "1.3"});
     else
       w.call({"selection", "range", "1", "3"});
   }
 
   // The selection and the insertion cursor, as "first last @insert".
-  static std::string selection(const tk::Widget& w) {
-    if (auto f = tk::edit::field_of(w)) {
-      auto [from, to] = f->model().selection();
-      const std::string at = " @" + std::to_string(f->model().caret().pos);
-      return from == to ? "none" + at
-                        : std::to_string(from) + " " + std::to_string(to) + at;
-    }
+  static std::string selection(const Plain& w) {
     if (is_text(w))
       return w.call({"tag", "ranges", "sel"}) + " @" +
              w.call({"index", "insert"});
@@ -141,7 +161,7 @@ class ClipboardKeysTest : public TkTest {
   // Prepares `w` for `action`, lets `press` deliver the key, and checks
   // that the action was done exactly once.
   template <class Press>
-  void expect_done_once(const tk::Widget& w, Action action, Press press) {
+  void expect_done_once(const Plain& w, Action action, Press press) {
     if (action == Action::kCopy || action == Action::kCut) select_el(w);
     press();
     switch (action) {
@@ -201,7 +221,7 @@ TEST_F(ClipboardKeysTest, HandlerActsOnPhysicalKeysWithArabicSymbols) {
       tk::clipboard_append("XY");
       auto w = field(kind);
       tk::Event e;
-      e.widget = w.path();
+      e.widget = w.path;
       e.keysym = key.arabic;
       e.keycode = key.code;
       expect_done_once(w, key.action, [&] { theme::_ctrl_key(e); });
@@ -228,7 +248,7 @@ TEST_F(ClipboardKeysTest, HandlerLeavesLatinLettersAndOtherKeysToTk) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind.cls) + " " + c.keysym);
       tk::Event e;
-      e.widget = w.path();
+      e.widget = w.path;
       e.keysym = c.keysym;
       e.keycode = c.code;
       theme::_ctrl_key(e);
@@ -246,7 +266,7 @@ TEST_F(ClipboardKeysTest, TheAKeySelectsAllWhateverItsSymbol) {
       SCOPED_TRACE(std::string(kind.cls) + " " + keysym);
       auto w = field(kind);
       tk::Event e;
-      e.widget = w.path();
+      e.widget = w.path;
       e.keysym = keysym;
       e.keycode = kCodes.a;
       expect_done_once(w, Action::kSelectAll, [&] { theme::_ctrl_key(e); });
@@ -265,7 +285,7 @@ TEST_F(ClipboardKeysTest, SelectAllOfWhatIsNoFieldDoesNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // A field is still served afterwards.
   ASSERT_EQ(w.call({"selection", "present"}), "0");
-  theme::_select_all(w.path());
+  theme::_select_all(w.path);
   EXPECT_EQ(content(w), "hello");
   EXPECT_EQ(w.call({"selection", "present"}), "1");
   w.destroy();
@@ -360,10 +380,11 @@ TEST_F(ClipboardKeysTest, ArabicLayoutKeysWorkThroughTheClassBindings) {
   {
     auto probe = field(kKinds[0]);
     std::string keysym;
-    probe.bind("<KeyPress>", [&](tk::Event& e) { keysym = e.keysym; });
+    const tk::ClassBinding watch = probe.watch_keys(keysym);
     probe.event_generate("<KeyPress>", {{"keycode", kCodes.v}});
-    ASSERT_EQ(keysym, "Arabic_ra");
+    tk::unbind_class(watch);
     probe.destroy();
+    ASSERT_EQ(keysym, "Arabic_ra");
   }
   for (const Kind& kind : kKinds) {
     for (const Key& key : kKeys) {
@@ -388,13 +409,14 @@ TEST_F(ClipboardKeysTest, RealCtrlVUnderArabicLayoutPastesOnce) {
   sync();
   auto w = field(kKinds[0]);
   std::string keysym;
-  w.bind("<KeyPress>", [&](tk::Event& e) { keysym = e.keysym; });
+  const tk::ClassBinding watch = w.watch_keys(keysym);
   expect_done_once(w, Action::kPaste, [&] {
     // The physical key by its code, so no keysym lookup is involved.
     run_tool({"xdotool", "key", "--clearmodifiers",
               "ctrl+" + std::to_string(kCodes.v)});
     sync();
   });
+  tk::unbind_class(watch);
   EXPECT_EQ(keysym, "Arabic_ra");
 }
 
@@ -493,7 +515,7 @@ TEST_F(ClipboardKeysTest, MenuItemsActOnTheField) {
     tk::clipboard_append("XY");
     auto w = field(kKinds[1]);
     expect_done_once(w, c.action, [&] {
-      tk::Menu m = theme::_build_entry_menu(w.path());
+      tk::Menu m = theme::_build_entry_menu(w.path);
       std::vector<std::string> labels = items(m);
       auto at = std::find(labels.begin(), labels.end(), c.label);
       ASSERT_NE(at, labels.end());
@@ -525,8 +547,12 @@ TEST_F(ClipboardKeysTest, AFieldMadeOutsideTheToolkitGetsAMenuToo) {
 TEST_F(ClipboardKeysTest, RightClickFocusesTheFieldAndPostsTheMenu) {
   // tk_popup waits for the menu on Windows; on X11 it returns at once.
   if (!on_x11()) GTEST_SKIP() << "tk_popup is modal here";
-  auto other = field(kKinds[0]);
-  auto w = field(kKinds[1]);
+  // Fields the toolkit made, whose menu is their own child.
+  auto other = tk::make(root_, "entry");
+  auto w = tk::make(root_, "ttk::entry");
+  other.pack();
+  w.pack();
+  settle();
   tk::call({"focus", "-force", other});
   settle();
   w.event_generate("<Button-3>",

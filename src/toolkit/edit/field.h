@@ -11,15 +11,35 @@
 // show their logical text on one line.
 //
 // Keys, mouse, clipboard, the PRIMARY selection and undo go through the
-// binding tag "QvEdit", placed right after the widget's own tag: what it
-// handles ends there; any other key goes on to the window's bindings. The
-// class's tag gives way to a copy of it without the keys and virtual
-// events that edit, move the caret or select, so nothing changes Tk's
-// text, insert mark or selection behind the layer.
+// binding tag "QvEdit", placed right after the widget's own tag. It
+// handles: every key (<KeyPress>), the Control keys (<Control-KeyPress>:
+// Ctrl+A, C, V, X, Z, Y by the physical key in every layout, the word and
+// paragraph keys, Ctrl+Home and End; this layer alone serves them on its
+// fields), Alt keys (left to menus and windows), button 1 (press, Shift
+// press, drag, leaving and entering while held, release, double and
+// triple click), <<PasteSelection>>, <<Copy>>, <<Cut>>, <<Paste>>,
+// <<SelectAll>>, <<Undo>>, <<Redo>>, <<TraverseIn>> and <Configure>.
+// What it handles ends there; any other key goes on to the window's
+// bindings. The class's tag gives way to a copy of it without the keys
+// and virtual events that edit, move the caret or select, so nothing
+// changes Tk's text, insert mark or selection behind the layer; its
+// pointer bindings (a right-click menu among them) stay.
 // Reading back (Text::get, Combobox::get, the entry's textvariable) gives
 // the logical text.
 //
-// Main thread only. Tk errors are thrown as tk::TclError.
+// The parts live in files named for them: field.cpp (making, text, the
+// caret shown, clipboard and undo), field_indices.cpp (the program's
+// indices and edits), field_layout.cpp (paragraphs and their layout, in
+// the background too), field_selection.cpp, field_pointer.cpp,
+// field_keys.cpp, field_tabs.cpp and field_bindings.cpp (the tag and the
+// class's copy); what needs no window is in motion.h, tab_stops.h and
+// tk_index.h.
+//
+// Main thread only: a field and its timers run on the thread that runs
+// Tk. The widget's record owns the field (attach); timers and traces
+// hold it weakly. Tk errors are thrown as tk::TclError; a failing
+// on_change listener or background layout is reported through the
+// toolkit's callback error path and does not undo the edit.
 #ifndef QV_TOOLKIT_EDIT_FIELD_H_
 #define QV_TOOLKIT_EDIT_FIELD_H_
 
@@ -46,10 +66,25 @@ class Field : public std::enable_shared_from_this<Field> {
   // (forgets undo, caret at the end, no change callback).
   std::string text() const;
   void set_text(const std::string& text);
-  // Puts the program's own text in at the start ("1.0"), the end ("end")
-  // or the caret (any other index), as set_text does (no change
-  // callback, undo forgotten).
+  // Puts the program's own text in at `index` (position()), as set_text
+  // does (no change callback, undo forgotten); the caret after it.
   void insert_text(const std::string& index, const std::string& text);
+  // Removes logical [from, to) as a program would (no change callback,
+  // undo forgotten); the caret keeps its place in what remains.
+  void erase(int from, int to);
+  // The program's indices (tk::Text's) name places in the logical text
+  // as Tk's would if it held that text: "L.C" (paragraph L from 1, C
+  // characters in as Tk counts them, a character beyond the BMP as two;
+  // past a paragraph's end its end), "L.end", "end" (after the line
+  // break Tk keeps last), "end-1c" and "insert" (the caret). Gives the
+  // logical position, the text's length + 1 for "end" and for lines past
+  // the last; throws TclError for any other index.
+  int position(const std::string& index) const;
+  // The logical "L.C" of position `pos` (as Tk's `index` gives it).
+  std::string logical_index(int pos) const;
+  // The Tk index of the shown character that draws logical `pos` (at the
+  // text's end, the caret's place there).
+  std::string shown_index(int pos) const;
   // Puts the caret before logical code point `pos`, dropping the
   // selection.
   void move_caret(int pos);
