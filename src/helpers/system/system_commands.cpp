@@ -6,6 +6,7 @@
 #include "helpers/store/json_store.h"
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"
+#include "platform/opener.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
