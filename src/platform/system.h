@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // Windows' CREATE_NO_WINDOW: console programs started in the background
@@ -41,11 +43,18 @@ struct ElevatedCommand {
 bool is_admin() noexcept;
 
 // Starts `exe` elevated with the parameter string `params`, without
-// waiting for it: ShellExecuteW with the "runas" verb on Windows (true
+// waiting for it: ShellExecuteW with the "runas" verb on Windows (accepted
 // above 32); on POSIX pkexec with the words of param_words(params) and the
 // program's standard streams on the null device. Blocks until the
-// elevation prompt is answered. False when it is refused or dismissed,
-// when the program cannot be started, or when `params` does not split.
+// elevation prompt is answered. Fails with FailureKind::refused when the
+// prompt is refused or dismissed (ERROR_CANCELLED; pkexec's 126, and its
+// 127, "not authorized"), unavailable when there is no elevation tool
+// (no pkexec along PATH), system when the program cannot be started or
+// `params` does not split. The reason names no path. Never throws.
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept;
+
+// start_elevated answering with a boolean: true when it was accepted.
 bool run_as_admin(const std::string& exe, const std::string& params) noexcept;
 
 // The arguments a program started with the parameter string `params`

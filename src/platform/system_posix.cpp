@@ -227,13 +227,20 @@ std::string join_params(const std::vector<std::string>& words) {
   return out;
 }
 
-bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept {
   try {
     std::string pkexec = program_path("pkexec");
-    if (pkexec.empty()) return false;
+    if (pkexec.empty()) {
+      return fail(FailureKind::unavailable, "no pkexec to ask for elevation");
+    }
     std::vector<std::string> args = {pkexec,           "/bin/sh", "-c",
                                      kElevatedWrapper, "sh",      exe};
-    for (std::string& w : param_words(params)) args.push_back(std::move(w));
+    try {
+      for (std::string& w : param_words(params)) args.push_back(std::move(w));
+    } catch (const std::invalid_argument& e) {
+      return fail(FailureKind::system, std::string("parameters: ") + e.what());
+    }
     Fd null_in = open_null(O_RDONLY);
     Fd null_out = open_null(O_WRONLY);
     Pipe accepted = make_pipe();
@@ -247,17 +254,43 @@ bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
     options.out = accepted.write.get();
     options.err = null_out.get();
     options.group = posix::SpawnOptions::Group::own_group;
-    const pid_t child = posix::spawn(pkexec, args, options);
+    pid_t child = -1;
+    try {
+      child = posix::spawn(pkexec, args, options);
+    } catch (const std::system_error& e) {
+      return fail(FailureKind::system,
+                  "cannot start pkexec: " + e.code().message());
+    }
     accepted.write.reset();
     char byte = 0;
     ssize_t n;
     while ((n = ::read(accepted.read.get(), &byte, 1)) < 0 && errno == EINTR) {
     }
-    posix::reap_later(child);
-    return n == 1;
+    if (n == 1) {
+      posix::reap_later(child);
+      return {};
+    }
+    // pkexec has given up without running the program: its status says why.
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    const int code =
+        done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 126) return fail(FailureKind::refused, "prompt dismissed");
+    if (code == 127) return fail(FailureKind::refused, "not authorized");
+    return fail(FailureKind::system,
+                code < 0 ? "pkexec ended abnormally"
+                         : "pkexec exit status " + std::to_string(code));
+  } catch (const std::system_error& e) {
+    return fail(FailureKind::system, e.code().message());
   } catch (...) {
-    return false;
+    return fail(FailureKind::system, "out of memory");
   }
+}
+
+bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+  return start_elevated(exe, params).has_value();
 }
 
 std::string normal_path(const std::string& path) {

@@ -240,13 +240,24 @@ Captured capture(const wchar_t* application, std::wstring line, double timeout,
 
 bool is_admin() noexcept { return IsUserAnAdmin() != FALSE; }
 
-bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept {
   try {
-    // A refused prompt is one of the failures.
-    return win::shell_execute(L"runas", widen(exe), widen(params)) == 0;
+    const DWORD e = win::shell_execute(L"runas", widen(exe), widen(params));
+    if (e == 0) return {};
+    const std::string reason =
+        std::system_category().message(static_cast<int>(e));
+    if (e == ERROR_CANCELLED) return fail(FailureKind::refused, reason);
+    return fail(FailureKind::system, reason);
+  } catch (const std::system_error& e) {
+    return fail(FailureKind::system, e.code().message());
   } catch (...) {
-    return false;
+    return fail(FailureKind::system, "out of memory");
   }
+}
+
+bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+  return start_elevated(exe, params).has_value();
 }
 
 std::vector<std::string> param_words(const std::string& params) {
