@@ -105,10 +105,10 @@ endforeach()
 
 # Licences of what the program folder ships: Tcl, Tk and zlib from their
 # build, and what every program links in (GCC's and MinGW-w64's runtime,
-# nlohmann-json) as Debian states them.
+# nlohmann-json, tl::expected) as Debian states them.
 install(DIRECTORY ${QV_WIN_TCLTK_DIR}/share/licenses/ DESTINATION licenses)
 foreach(lic gcc-runtime:gcc-mingw-w64-base mingw-w64:mingw-w64-x86-64-dev
-            nlohmann-json:nlohmann-json3-dev)
+            nlohmann-json:nlohmann-json3-dev expected:libexpected-dev)
   string(REPLACE ":" ";" lic "${lic}")
   list(GET lic 0 name)
   list(GET lic 1 package)
@@ -184,6 +184,13 @@ set_target_properties(qv_win_freetype PROPERTIES
 file(COPY /usr/include/stb/stb_image_write.h
      DESTINATION ${CMAKE_BINARY_DIR}/qv-windows/stb)
 set(QV_STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/qv-windows/stb)
+
+# --- tl::expected -------------------------------------------------------------
+
+# One header (libexpected-dev), copied alone for the same reason.
+file(COPY /usr/include/tl/expected.hpp
+     DESTINATION ${CMAKE_BINARY_DIR}/qv-windows/expected/tl)
+set(QV_EXPECTED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/qv-windows/expected)
 
 # --- GoogleTest ---------------------------------------------------------------
 

@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
           libfribidi-dev libfreetype-dev libfontconfig-dev libstb-dev
-          libcurl4-openssl-dev libssl-dev libglib2.0-dev
+          libcurl4-openssl-dev libssl-dev libglib2.0-dev libexpected-dev
           fonts-dejavu-core fonts-noto-color-emoji xdg-utils)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (under
-# Xvfb when there is no display): each test case in a process of its own
+# Installs what is missing, checks that the paths comments name exist,
+# builds, and runs the whole test suite (under Xvfb when there is no
+# display): each test case in a process of its own
 # (ctest), then each test program whole with its tests in random order,
 # so that a test leaning on another's leftovers fails.
 #   bash scripts/test.sh              # normal build in build/
@@ -15,6 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh test
+# Every repository path a comment or the README names exists.
+bash scripts/check_paths.sh
 
 build=build
 sanitize=0

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 packages=(
   cmake ninja-build make pkg-config ccache
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  googletest nlohmann-json3-dev
+  googletest nlohmann-json3-dev libexpected-dev
   # dpkg-source unpacks the Debian sources of FriBidi and FreeType.
   dpkg-dev
   # stb_image_write, one header, for writing PNG images.

@@ -1,7 +1,13 @@
 // Start-up operations shared by every program: where the packed resources
 // are, DPI awareness, the window icon and the style sheet.
 //
-// Main thread only.
+// Main thread only, except bundle_dir, resource and log_background_error,
+// which any thread may call: the packed links settings, read through
+// resource, are loaded by whichever thread first needs them (the rights
+// lines of frame.h may be read from any thread), and the failure log
+// locks. The bundle folder is found once, under the guard of a function's
+// static; set_bundle_dir is not synchronised with those readers, so it is
+// called only while no other thread runs (tests set it before any work).
 #ifndef QV_COMMON_STARTUP_H_
 #define QV_COMMON_STARTUP_H_
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/autostart.h"
-#include "platform/detached.h"
 #include "platform/platform.h"
+#include "platform/spawn_posix.h"
 #include "platform/utf8_path.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/autostart.h"
+#include "platform/spawn_win.h"
 #include "platform/system.h"
 #include "platform/win_text.h"
 
@@ -85,16 +86,9 @@ void autostart_remove(const std::string& name) {
 void start_hidden(const std::filesystem::path& exe,
                   const std::vector<std::string>& args) {
   std::wstring line = widen(command_text(exe, args));
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, NO_WINDOW,
-                      nullptr, nullptr, &si, &pi)) {
-    throw_error(GetLastError(), "cannot start " + narrow(exe.wstring()));
-  }
   // Not waited for.
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  win::create_process(nullptr, std::move(line), NO_WINDOW, nullptr,
+                      "cannot start " + narrow(exe.wstring()));
 }
 
 }  // namespace platform

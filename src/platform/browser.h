@@ -1,7 +1,7 @@
 // Hands a web address to the user's default browser. Implemented in
 // browser_win.cpp (ShellExecuteW with the "open" verb) and
-// browser_posix.cpp (xdg-open, started directly with an argument list,
-// never through a shell).
+// browser_posix.cpp (xdg-open in a session of its own, started directly
+// with an argument list, never through a shell).
 //
 // Any thread. Returns once the browser is asked, without waiting for it.
 // Throws std::system_error when the launch cannot be started; whether the

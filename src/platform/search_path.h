@@ -1,5 +1,5 @@
 // PATH lookup for the POSIX side, which starts helper programs (xdg-open,
-// gio, sound players) by full path with execve rather than through a
+// gio, sound players) by full path (spawn_posix.h) rather than through a
 // shell.
 #ifndef QV_PLATFORM_SEARCH_PATH_H_
 #define QV_PLATFORM_SEARCH_PATH_H_

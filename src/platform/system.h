@@ -1,9 +1,8 @@
-// System commands: administrator rights and elevation, the shell's own
-// opener and file manager, child processes whose output is captured, the
-// legacy Arabic code page and the recycle bin. Implemented in
-// system_win.cpp (IsUserAnAdmin, ShellExecuteW, CreateProcessW with pipes,
-// SHFileOperationW) and system_posix.cpp (effective user id 0, pkexec,
-// xdg-open/gio, the file manager over D-Bus, fork and execve, iconv, the
+// System commands: administrator rights and elevation, the file manager, child
+// processes whose output is captured, the legacy Arabic code page and the
+// recycle bin. Implemented in system_win.cpp (IsUserAnAdmin, ShellExecuteW,
+// CreateProcessW with pipes, SHFileOperationW) and system_posix.cpp (effective
+// user id 0, pkexec, the file manager over D-Bus, posix_spawn, iconv, the
 // desktop trash through GIO).
 //
 // Text crossing this interface is UTF-8. Any thread unless a function says
@@ -16,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace platform {
 
@@ -42,11 +43,18 @@ struct ElevatedCommand {
 bool is_admin() noexcept;
 
 // Starts `exe` elevated with the parameter string `params`, without
-// waiting for it: ShellExecuteW with the "runas" verb on Windows (true
+// waiting for it: ShellExecuteW with the "runas" verb on Windows (accepted
 // above 32); on POSIX pkexec with the words of param_words(params) and the
 // program's standard streams on the null device. Blocks until the
-// elevation prompt is answered. False when it is refused or dismissed,
-// when the program cannot be started, or when `params` does not split.
+// elevation prompt is answered. Fails with FailureKind::refused when the
+// prompt is refused or dismissed (ERROR_CANCELLED; pkexec's 126, and its
+// 127, "not authorized"), unavailable when there is no elevation tool
+// (no pkexec along PATH), system when the program cannot be started or
+// `params` does not split. The reason names no path. Never throws.
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept;
+
+// start_elevated answering with a boolean: true when it was accepted.
 bool run_as_admin(const std::string& exe, const std::string& params) noexcept;
 
 // The arguments a program started with the parameter string `params`
@@ -60,13 +68,6 @@ std::vector<std::string> param_words(const std::string& params);
 // word quoted only as this system's rules need.
 std::string join_params(const std::vector<std::string>& words);
 
-// Asks the desktop to open `path` with its default action and does not
-// wait: ShellExecuteW with the default verb on Windows; on POSIX an
-// executable file is started and anything else goes to xdg-open or
-// "gio open". Throws std::system_error when that fails or `path` does not
-// exist.
-void shell_open(const std::string& path);
-
 // `path` lexically normalised with this system's separators: "." steps
 // and doubled separators dropped, ".." steps resolved, no trailing
 // separator except at a root. Not made absolute.
@@ -75,8 +76,8 @@ std::string normal_path(const std::string& path);
 // Shows `path` selected in the file manager and does not wait. Windows:
 // "explorer /select, <normal_path(path)>" with standard quoting. POSIX:
 // org.freedesktop.FileManager1.ShowItems on the session bus, else the
-// containing folder opened as shell_open does. Throws std::system_error
-// when nothing could be started.
+// containing folder opened as shell_open (opener.h) does. Throws
+// std::system_error when nothing could be started.
 void show_in_folder(const std::string& path);
 
 // Captured standard output and standard error of a finished child.

@@ -1,7 +1,6 @@
-// POSIX side of system.h. Children are started with fork and execve
+// POSIX side of system.h. Children are started through spawn_posix.h
 // (never through a shell unless running a command text through /bin/sh
-// is the function's job); between fork and execve the child makes
-// async-signal-safe calls only, as a threaded process must.
+// is the function's job).
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <iconv.h>
@@ -26,9 +25,8 @@
 #include "platform/opener.h"
 #include "platform/portable.h"
 #include "platform/search_path.h"
+#include "platform/spawn_posix.h"
 #include "platform/system.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -65,83 +63,6 @@ std::string program_path(const std::string& program) {
   return find_in_path(program);
 }
 
-// --- between fork and execve: async-signal-safe only -----------------
-
-// Puts `src` on `dst` for the program; dup2 alone would leave the
-// close-on-exec mark when both are the same descriptor.
-void move_fd(int src, int dst) {
-  if (src == dst) {
-    ::fcntl(dst, F_SETFD, 0);
-  } else {
-    ::dup2(src, dst);
-  }
-}
-
-// The program starts with default signal handling and an empty mask: an
-// ignored signal would otherwise survive execve.
-void reset_signals() {
-  struct sigaction dfl = {};
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Marks every descriptor above 2 close-on-exec, so the program inherits
-// none of ours (another thread's pipe would otherwise stay open in it).
-void mark_close_on_exec(long max_fd) {
-#ifdef CLOSE_RANGE_CLOEXEC
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
-#endif
-  for (int fd = 3; fd < max_fd; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-void report_errno(int fd, int err) {
-  ssize_t ignored = ::write(fd, &err, sizeof err);
-  (void)ignored;
-}
-
-// --- parent side ------------------------------------------------------
-
-long open_max() {
-  long max_fd = ::sysconf(_SC_OPEN_MAX);
-  return (max_fd < 0 || max_fd > 65536) ? 65536 : max_fd;
-}
-
-// Reads one errno value written by a child that failed before execve;
-// 0 when the pipe closed empty (execve succeeded).
-int read_errno(int fd) {
-  int err = 0;
-  std::size_t got = 0;
-  while (got < sizeof err) {
-    ssize_t n =
-        ::read(fd, reinterpret_cast<char*>(&err) + got, sizeof err - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got == sizeof err ? err : (got == 0 ? 0 : EIO);
-}
-
-void reap(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
-std::vector<char*> c_argv(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) {
-    if (a.find('\0') != std::string::npos) {
-      throw_errno(EINVAL, "argument holds a NUL character");
-    }
-    argv.push_back(const_cast<char*>(a.c_str()));
-  }
-  argv.push_back(nullptr);
-  return argv;
-}
-
 using portable::deadline_after;
 
 // poll() takes an int of milliseconds.
@@ -154,43 +75,25 @@ int ms_until(Clock::time_point deadline) {
 // that a time-out ends whatever it started too.
 Captured capture(const std::string& path, const std::vector<std::string>& args,
                  double timeout) {
-  std::vector<char*> argv = c_argv(args);
-  const long max_fd = open_max();
   Fd null_in = open_null(O_RDONLY);
   Pipe out = make_pipe();
   Pipe err = make_pipe();
-  Pipe exec_status = make_pipe();
   const Clock::time_point deadline = deadline_after(timeout);
 
-  pid_t child = ::fork();
-  if (child < 0) throw_errno(errno, "cannot start " + args[0]);
-  if (child == 0) {
-    ::setpgid(0, 0);
-    reset_signals();
-    move_fd(null_in.get(), STDIN_FILENO);
-    move_fd(out.write.get(), STDOUT_FILENO);
-    move_fd(err.write.get(), STDERR_FILENO);
-    mark_close_on_exec(max_fd);
-    ::execve(path.c_str(), argv.data(), environ);
-    report_errno(exec_status.write.get(), errno);
-    ::_exit(127);
-  }
-  // Also here, so the group exists before any kill below, whichever of
-  // the two runs first.
-  ::setpgid(child, child);
+  posix::SpawnOptions options;
+  options.in = null_in.get();
+  options.out = out.write.get();
+  options.err = err.write.get();
+  options.group = posix::SpawnOptions::Group::own_group;
+  const pid_t child = posix::spawn(path, args, options);
   null_in.reset();
   out.write.reset();
   err.write.reset();
-  exec_status.write.reset();
-  if (int e = read_errno(exec_status.read.get()); e != 0) {
-    reap(child);
-    throw_errno(e, "cannot start " + args[0]);
-  }
 
   auto end_child = [&] {
     ::kill(-child, SIGKILL);
     ::kill(child, SIGKILL);
-    reap(child);
+    posix::reap(child);
     throw TimeoutError("no end after " + std::to_string(timeout) +
                        " s: " + args[0]);
   };
@@ -208,7 +111,7 @@ Captured capture(const std::string& path, const std::vector<std::string>& args,
       if (errno == EINTR) continue;
       int e = errno;
       ::kill(-child, SIGKILL);
-      reap(child);
+      posix::reap(child);
       throw_errno(e, "poll");
     }
     for (int i = 0; i < 2; ++i) {
@@ -252,15 +155,6 @@ std::string sh_quote(const std::string& word) {
   }
   out += "'";
   return out;
-}
-
-// Reaps `pid` whenever it ends, without holding the caller.
-void reap_later(pid_t pid) {
-  try {
-    std::thread([pid] { reap(pid); }).detach();
-  } catch (...) {
-    // No thread: the ended child stays a zombie until we exit.
-  }
 }
 
 // Tells the parent, through standard output, that pkexec has let the
@@ -333,58 +227,70 @@ std::string join_params(const std::vector<std::string>& words) {
   return out;
 }
 
-bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept {
   try {
     std::string pkexec = program_path("pkexec");
-    if (pkexec.empty()) return false;
+    if (pkexec.empty()) {
+      return fail(FailureKind::unavailable, "no pkexec to ask for elevation");
+    }
     std::vector<std::string> args = {pkexec,           "/bin/sh", "-c",
                                      kElevatedWrapper, "sh",      exe};
-    for (std::string& w : param_words(params)) args.push_back(std::move(w));
-    std::vector<char*> argv = c_argv(args);
-    const long max_fd = open_max();
+    try {
+      for (std::string& w : param_words(params)) args.push_back(std::move(w));
+    } catch (const std::invalid_argument& e) {
+      return fail(FailureKind::system, std::string("parameters: ") + e.what());
+    }
     Fd null_in = open_null(O_RDONLY);
     Fd null_out = open_null(O_WRONLY);
     Pipe accepted = make_pipe();
 
     // pkexec refuses to serve an orphan, so it stays our child: its
-    // parent is the subject whose session the prompt belongs to.
-    pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-      // Out of the terminal's process group: Ctrl+C there must not end
-      // what the user just allowed.
-      ::setpgid(0, 0);
-      reset_signals();
-      move_fd(null_in.get(), STDIN_FILENO);
-      move_fd(accepted.write.get(), STDOUT_FILENO);
-      move_fd(null_out.get(), STDERR_FILENO);
-      mark_close_on_exec(max_fd);
-      ::execve(argv[0], argv.data(), environ);
-      ::_exit(127);
+    // parent is the subject whose session the prompt belongs to. Out of
+    // the terminal's process group: Ctrl+C there must not end what the
+    // user just allowed.
+    posix::SpawnOptions options;
+    options.in = null_in.get();
+    options.out = accepted.write.get();
+    options.err = null_out.get();
+    options.group = posix::SpawnOptions::Group::own_group;
+    pid_t child = -1;
+    try {
+      child = posix::spawn(pkexec, args, options);
+    } catch (const std::system_error& e) {
+      return fail(FailureKind::system,
+                  "cannot start pkexec: " + e.code().message());
     }
     accepted.write.reset();
     char byte = 0;
     ssize_t n;
     while ((n = ::read(accepted.read.get(), &byte, 1)) < 0 && errno == EINTR) {
     }
-    reap_later(child);
-    return n == 1;
+    if (n == 1) {
+      posix::reap_later(child);
+      return {};
+    }
+    // pkexec has given up without running the program: its status says why.
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    const int code =
+        done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 126) return fail(FailureKind::refused, "prompt dismissed");
+    if (code == 127) return fail(FailureKind::refused, "not authorized");
+    return fail(FailureKind::system,
+                code < 0 ? "pkexec ended abnormally"
+                         : "pkexec exit status " + std::to_string(code));
+  } catch (const std::system_error& e) {
+    return fail(FailureKind::system, e.code().message());
   } catch (...) {
-    return false;
+    return fail(FailureKind::system, "out of memory");
   }
 }
 
-void shell_open(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) {
-    throw_errno(EINVAL, "cannot open \"" + path + "\"");
-  }
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    throw_errno(errno, "cannot open \"" + path + "\"");
-  }
-  if (!open_path(path)) {
-    throw_errno(ENOEXEC, "no program opened \"" + path + "\"");
-  }
+bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+  return start_elevated(exe, params).has_value();
 }
 
 std::string normal_path(const std::string& path) {

@@ -5,7 +5,6 @@
 // clang-format off
 // windows.h first: the shell headers build on it.
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 // clang-format on
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/portable.h"
+#include "platform/spawn_win.h"
 #include "platform/system.h"
 #include "platform/win_text.h"
 
@@ -31,47 +31,13 @@ namespace {
 
 using Clock = portable::Clock;
 
-[[noreturn]] void throw_error(DWORD code, const std::string& what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
-}
+using win::ComScope;
+using win::Handle;
+using win::throw_error;
 
 [[noreturn]] void throw_last_error(const std::string& what) {
   throw_error(GetLastError(), what);
 }
-
-class Handle {
- public:
-  explicit Handle(HANDLE h = nullptr) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { reset(); }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  void reset(HANDLE h = nullptr) {
-    if (valid()) CloseHandle(h_);
-    h_ = h;
-  }
-
- private:
-  HANDLE h_;
-};
-
-// Shell extensions that the shell functions may load expect COM on the
-// calling thread.
-class ComScope {
- public:
-  ComScope()
-      : hr_(CoInitializeEx(
-            nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 // One argument in the standard command-line quoting (what
 // CommandLineToArgvW and the C runtime read back).
@@ -208,51 +174,20 @@ Captured capture(const wchar_t* application, std::wstring line, double timeout,
                              OPEN_EXISTING, 0, nullptr));
   if (!null_in.valid()) throw_last_error("NUL");
 
-  // Only these three handles reach the child, whatever else is
-  // inheritable at this moment.
-  HANDLE inherited[3] = {null_in.get(), out.write.get(), err.write.get()};
-  SIZE_T attr_size = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
-  std::vector<unsigned char> attr_buffer(attr_size);
-  auto* attrs =
-      reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_buffer.data());
-  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size)) {
-    throw_last_error("InitializeProcThreadAttributeList");
-  }
-  struct AttrCleanup {
-    LPPROC_THREAD_ATTRIBUTE_LIST a;
-    ~AttrCleanup() { DeleteProcThreadAttributeList(a); }
-  } attr_cleanup{attrs};
-  if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                 inherited, sizeof inherited, nullptr,
-                                 nullptr)) {
-    throw_last_error("UpdateProcThreadAttribute");
-  }
-
-  STARTUPINFOEXW si = {};
-  si.StartupInfo.cb = sizeof si;
-  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = null_in.get();
-  si.StartupInfo.hStdOutput = out.write.get();
-  si.StartupInfo.hStdError = err.write.get();
-  si.lpAttributeList = attrs;
-
+  const HANDLE std_handles[3] = {null_in.get(), out.write.get(),
+                                 err.write.get()};
   Handle job(CreateJobObjectW(nullptr, nullptr));
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(application, line.data(), nullptr, nullptr, TRUE,
-                      NO_WINDOW | CREATE_SUSPENDED |
-                          CREATE_UNICODE_ENVIRONMENT |
-                          EXTENDED_STARTUPINFO_PRESENT,
-                      nullptr, nullptr, &si.StartupInfo, &pi)) {
-    throw_last_error("cannot start " + what);
-  }
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
+  win::Process child = win::create_process(
+      application, std::move(line),
+      NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, std_handles,
+      "cannot start " + what);
+  Handle& process = child.process;
   // Without a job (nested jobs are refused on old systems) a time-out
   // still ends the child itself.
-  bool in_job = job.valid() && AssignProcessToJobObject(job.get(), pi.hProcess);
-  ResumeThread(pi.hThread);
-  thread.reset();
+  bool in_job =
+      job.valid() && AssignProcessToJobObject(job.get(), process.get());
+  ResumeThread(child.thread.get());
+  child.thread.reset();
   // Our copies of the write ends must go, or the streams never end.
   out.write.reset();
   err.write.reset();
@@ -305,20 +240,24 @@ Captured capture(const wchar_t* application, std::wstring line, double timeout,
 
 bool is_admin() noexcept { return IsUserAnAdmin() != FALSE; }
 
-bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+Result<> start_elevated(const std::string& exe,
+                        const std::string& params) noexcept {
   try {
-    std::wstring file = widen(exe);
-    std::wstring parameters = widen(params);
-    ComScope com;
-    HINSTANCE result =
-        ShellExecuteW(nullptr, L"runas", file.c_str(),
-                      parameters.empty() ? nullptr : parameters.c_str(),
-                      nullptr, SW_SHOWNORMAL);
-    // Values up to 32 are error codes; a refused prompt is one of them.
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    const DWORD e = win::shell_execute(L"runas", widen(exe), widen(params));
+    if (e == 0) return {};
+    const std::string reason =
+        std::system_category().message(static_cast<int>(e));
+    if (e == ERROR_CANCELLED) return fail(FailureKind::refused, reason);
+    return fail(FailureKind::system, reason);
+  } catch (const std::system_error& e) {
+    return fail(FailureKind::system, e.code().message());
   } catch (...) {
-    return false;
+    return fail(FailureKind::system, "out of memory");
   }
+}
+
+bool run_as_admin(const std::string& exe, const std::string& params) noexcept {
+  return start_elevated(exe, params).has_value();
 }
 
 std::vector<std::string> param_words(const std::string& params) {
@@ -345,20 +284,6 @@ std::string join_params(const std::vector<std::string>& words) {
   return narrow(command_line(wide));
 }
 
-void shell_open(const std::string& path) {
-  std::wstring wide = widen(path);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  ComScope com;
-  // No verb: the item's default one, as a double click uses.
-  HINSTANCE result = ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr,
-                                   nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(result) <= 32) {
-    throw_last_error("cannot open \"" + path + "\"");
-  }
-}
-
 std::string normal_path(const std::string& path) {
   std::filesystem::path p(widen(path));
   std::wstring s = p.lexically_normal().make_preferred().wstring();
@@ -378,15 +303,8 @@ void show_in_folder(const std::string& path) {
   UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) throw_last_error("GetWindowsDirectoryW");
   std::wstring explorer = std::wstring(windows, n) + L"\\explorer.exe";
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &si, &pi)) {
-    throw_last_error("cannot start explorer");
-  }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  win::create_process(explorer.c_str(), std::move(line), 0, nullptr,
+                      "cannot start explorer");
 }
 
 Captured run_shell(const std::string& command, double timeout) {

@@ -13,13 +13,13 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/search_path.h"
+#include "platform/spawn_posix.h"
 #include "platform/tone.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -88,24 +88,18 @@ std::string tone_wav(int hz, int ms) {
 bool run_player(const std::string& program,
                 const std::vector<const char*>& args, int in_fd, int null_fd,
                 int limit_ms) {
-  // Everything the child needs is made before fork: between fork and exec a
-  // child of a threaded process may only make async-signal-safe calls.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const char* a : args) argv.push_back(const_cast<char*>(a));
-  argv.push_back(nullptr);
   if (lseek(in_fd, 0, SEEK_SET) != 0) return false;
-
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (dup2(in_fd, STDIN_FILENO) < 0) _exit(127);
-    if (null_fd >= 0) {
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-    }
-    execve(argv[0], argv.data(), environ);
-    _exit(127);
+  std::vector<std::string> argv{program};
+  for (const char* a : args) argv.emplace_back(a);
+  posix::SpawnOptions options;
+  options.in = in_fd;
+  options.out = null_fd;
+  options.err = null_fd;
+  pid_t child = -1;
+  try {
+    child = posix::spawn(program, argv, options);
+  } catch (const std::system_error&) {
+    return false;
   }
 
   const auto deadline =
@@ -120,8 +114,7 @@ bool run_player(const std::string& program,
   }
   // A player stuck on a sound server must not hold the caller any longer.
   kill(child, SIGKILL);
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  posix::reap(child);
   return false;
 }
 

@@ -9,7 +9,6 @@
 #include "theme/titlebar.h"
 #include "theme/tk_dialogs.h"
 #include "theme/translate.h"
-#include "theme/translate_internal.h"
 #include "toolkit/display_text.h"
 #include "toolkit/hooks.h"
 #include "toolkit/screen_scale.h"

@@ -3,7 +3,6 @@
 #include "platform/ascii.h"
 #include "theme/marks.h"
 #include "theme/palette.h"
-#include "theme/translate_internal.h"
 
 namespace theme {
 

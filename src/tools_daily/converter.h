@@ -9,7 +9,7 @@
 // Main thread only, except fetch_rates, which runs on a worker thread and
 // touches nothing of the tool. The object is made once the Tk interpreter
 // exists: the amount is a Tk variable. The download reaches the tool through
-// run_bg (helpers/task_runner.h), anchored on the result label: a page
+// run_bg (helpers/tasks/task_runner.h), anchored on the result label: a page
 // closed first never hears of it, and neither does a tool object
 // destroyed first.
 //

@@ -113,7 +113,7 @@ SiteBlocker::~SiteBlocker() {
 }
 
 SiteBlocker::System SiteBlocker::system_calls() {
-  return System{helpers::is_admin, helpers::run_as_admin, platform::flush_dns};
+  return System{helpers::is_admin, helpers::elevate, platform::flush_dns};
 }
 
 void SiteBlocker::build(const tk::Widget& parent) {
@@ -320,16 +320,20 @@ fs::path SiteBlocker::temp_copy(const std::string& text) const {
 }
 
 bool SiteBlocker::write(const std::string& text) {
+  return write_hosts(text).has_value();
+}
+
+platform::Result<> SiteBlocker::write_hosts(const std::string& text) {
   if (system.is_admin()) {
     platform::overwrite_file(hosts, text);
     system.flush_dns();
-    return true;
+    return {};
   }
   const fs::path tmp = temp_copy(text);
-  bool accepted = false;
+  platform::Result<> accepted;
   try {
     platform::ElevatedCommand copy = platform::hosts_copy_command(tmp, hosts);
-    accepted = system.run_as_admin(copy.exe, copy.params);
+    accepted = system.elevate(copy.exe, copy.params);
   } catch (...) {
     std::error_code ec;
     fs::remove(tmp, ec);
@@ -344,9 +348,9 @@ bool SiteBlocker::write(const std::string& text) {
 }
 
 void SiteBlocker::apply(const std::string& text, std::string_view progress) {
-  bool done = false;
+  platform::Result<> done;
   try {
-    done = write(text);
+    done = write_hosts(text);
   } catch (const std::exception&) {
     // Stays on screen: no re-read replaces it.
     helpers::set_text(box, with_skipped(WRITE_FAILED));
@@ -358,7 +362,13 @@ void SiteBlocker::apply(const std::string& text, std::string_view progress) {
     show();
   });
   pending_.insert(*slot);
-  helpers::set_text(box, with_skipped(done ? progress : REFUSED));
+  std::string_view shown = progress;
+  if (!done) {
+    shown = done.error().kind == platform::FailureKind::refused
+                ? REFUSED
+                : ELEVATION_FAILED;
+  }
+  helpers::set_text(box, with_skipped(shown));
 }
 
 std::string SiteBlocker::with_skipped(std::string_view text) const {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/hosts.h"
+#include "platform/result.h"
 #include "standalone/tool.h"
 #include "toolkit/interp.h"
 #include "toolkit/variable.h"
@@ -84,6 +85,10 @@ class SiteBlocker {
   static constexpr std::string_view UNBLOCKING = "جاري الفتح...";
   static constexpr std::string_view REFUSED =
       "اتلغى — لازم توافق على طلب الويندوز";
+  // Elevation failed for another reason than a refusal (no elevation
+  // tool, a program that cannot start): nothing was changed.
+  static constexpr std::string_view ELEVATION_FAILED =
+      "مقدرتش أطلب صلاحية المسؤول، فماغيّرتش ملف hosts.";
   // Before the typed pieces the last block left out, on a line of its
   // own under what the box shows.
   static constexpr std::string_view SKIPPED =
@@ -121,9 +126,11 @@ class SiteBlocker {
   // directly with administrator rights, else through a temporary file
   // copied by an elevated command that is not waited for. True when the
   // change was made or the command started; false when elevation was
-  // refused (the temporary file is then removed). Throws when the file or
-  // the temporary file cannot be written.
+  // refused or failed (the temporary file is then removed). Throws when
+  // the file or the temporary file cannot be written.
   bool write(const std::string& text);
+  // write with the kind and reason of a failed elevation.
+  platform::Result<> write_hosts(const std::string& text);
   void block();
   void unblock();
 
@@ -149,8 +156,9 @@ class SiteBlocker {
   // What write asks of the system; tests replace it.
   struct System {
     std::function<bool()> is_admin;
-    std::function<bool(const std::string& exe, const std::string& params)>
-        run_as_admin;
+    std::function<platform::Result<>(const std::string& exe,
+                                     const std::string& params)>
+        elevate;
     std::function<void()> flush_dns;
   };
   static System system_calls();

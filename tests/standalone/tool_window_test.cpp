@@ -83,7 +83,7 @@ TEST_F(ToolWindowTest, ContentGivesWayAtTheMinimumSize) {
 // Every widget the header and footer show lies inside the window: on a
 // high-DPI Windows screen the fonts grow, and a window that kept its
 // 96-DPI size dropped footer links. Run at several DPIs by
-// scripts/windows/dpi.sh.
+// scripts/windows/pages.sh.
 TEST_F(ToolWindowTest, HeaderAndFooterFitAtThisDpi) {
   standalone::ToolWindow w(standalone::ToolSpec::of<Probe>());
   settle();

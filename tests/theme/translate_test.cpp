@@ -9,7 +9,6 @@
 #include "theme/hooks.h"
 #include "theme/marks.h"
 #include "theme/palette.h"
-#include "theme/translate_internal.h"
 #include "toolkit/display_text.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/sticky_notes.h"

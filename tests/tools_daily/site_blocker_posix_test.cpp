@@ -22,7 +22,7 @@ TEST_F(SiteBlockerPosixTest, AFileThatTakesNoWritesIsReportedInTheBox) {
       SiteBlocker::System{[] { return true; },
                           [&](const std::string& exe, const std::string&) {
                             asked.push_back(exe);
-                            return true;
+                            return platform::Result<>();
                           },
                           [&] { asked.push_back("flush"); }};
   tool.build(page);

@@ -116,9 +116,9 @@ void save_json(std::string_view name, const Json& value) {
   std::filesystem::path target = save_target(name);
   std::filesystem::path tmp = target;
   tmp += ".tmp";
-  // One buffer for every save: a keystroke in a note saves the whole
-  // file, and its text is about as long each time.
-  static std::string bytes;
+  // One buffer for every save of a thread: a keystroke in a note saves
+  // the whole file, and its text is about as long each time.
+  static thread_local std::string bytes;
   bytes.clear();
   write_json(value, bytes);
   platform::atomic_write(target, tmp, bytes);

@@ -1,9 +1,13 @@
 // The JSON store: one JSON document per file in the data folder
 // (<app data base>/Velmora/data), written whole through a temporary file.
 //
-// Main thread only (nothing here locks). Loading never fails: it falls back
-// to the caller's default. Saving throws on failure and leaves the old file
-// whole.
+// Any thread: workers parse replies with parse_json and find the app folder
+// for the failure log, and nothing here keeps state between calls (the
+// buffer save_json reuses is the thread's own). Nothing locks a file
+// either: two saves of one name at once are not guarded against, so each
+// data file is saved from one thread (the tools save on the main thread).
+// Loading never fails: it falls back to the caller's default. Saving throws
+// on failure and leaves the old file whole.
 #ifndef QV_HELPERS_STORE_JSON_STORE_H_
 #define QV_HELPERS_STORE_JSON_STORE_H_
 

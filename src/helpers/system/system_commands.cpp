@@ -6,6 +6,7 @@
 #include "helpers/store/json_store.h"
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"
+#include "platform/opener.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
@@ -39,8 +40,18 @@ std::string drop_invalid_utf8(std::string_view bytes) {
 
 bool is_admin() { return platform::is_admin(); }
 
+platform::Result<> elevate(const std::string& exe, const std::string& args) {
+  platform::Result<> started = platform::start_elevated(exe, args);
+  if (!started) {
+    log_failure("elevation",
+                std::string(platform::kind_name(started.error().kind)) + ": " +
+                    started.error().reason);
+  }
+  return started;
+}
+
 bool run_as_admin(const std::string& exe, const std::string& args) {
-  return platform::run_as_admin(exe, args);
+  return elevate(exe, args).has_value();
 }
 
 void open_path(const std::string& p) { platform::shell_open(p); }

@@ -5,9 +5,12 @@
 // platform/system.h.
 //
 // Wrappers of what the system or the user may refuse answer with a
-// boolean (is_admin, run_as_admin, admin_cmd, recycle); those that start
-// programs pass the failure on (std::system_error, or TimeoutError once
-// the child has been ended). Nothing here writes a message or logs.
+// boolean (is_admin, run_as_admin, admin_cmd, recycle), and elevate with
+// the kind and reason of a failure; those that start programs pass the
+// failure on (std::system_error, or TimeoutError once the child has been
+// ended). Nothing here writes a message; a failed elevation or recycle
+// leaves one line in the failure log (helpers/store/log.h), with the
+// system's reason and no path.
 //
 // Any thread, except ask, which shows a dialog on the main thread.
 #ifndef QV_HELPERS_SYSTEM_SYSTEM_COMMANDS_H_
@@ -38,8 +41,14 @@ inline constexpr const char* ADMIN_CMD_DONE =
 bool is_admin();
 
 // Starts `exe` elevated with the parameter string `args` and does not wait
-// for it; blocks until the elevation prompt is answered. False when the
-// user refuses or the program cannot be started.
+// for it; blocks until the elevation prompt is answered. On failure the
+// kind (the user refused, no elevation tool, a system failure) and the
+// reason, as platform::start_elevated gives them; the failure log gets
+// "elevation: <kind>: <reason>".
+platform::Result<> elevate(const std::string& exe, const std::string& args);
+
+// elevate answering with a boolean: false when the user refuses or the
+// program cannot be started.
 bool run_as_admin(const std::string& exe, const std::string& args);
 
 // Opens `p` with its default program and does not wait. Throws

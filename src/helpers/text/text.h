@@ -20,7 +20,9 @@ using platform::decode_utf8;
 // or -1.
 int decimal_digit(long cp);
 
-// True for Unicode white space (the White_Space property).
+// True for white space as Python's str.isspace sees it: Unicode's
+// White_Space characters and the four ASCII information separators
+// U+001C to U+001F, which White_Space leaves out.
 bool is_space(long cp);
 
 // `s` without white space at either end.
