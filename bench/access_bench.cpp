@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "note_box.h"
 #include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/interp.h"
@@ -40,15 +41,7 @@ struct Counting : tk::access::Listener {
 
 void BM_KeyWithAccessListener(benchmark::State& state) {
   const bool listen = state.range(0) == 1;
-  if (auto r = tk::widget_for_path(".")) r->destroy();
-  tk::Widget root = tk::create_root({"QvBench"});
-  auto text = tk::make<tk::Text>(
-      root, "text",
-      {{"width", 40},
-       {"height", 20},
-       {"wrap", "word"},
-       {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-  text.pack({{"fill", "both"}, {"expand", true}});
+  auto [root, text] = qvbench::fresh_note_box();
   std::string content;
   while (content.size() < 2000 * 2) content += "موعد الطبيب الساعة 3 مع Ali. ";
   auto field = tk::edit::attach(text);

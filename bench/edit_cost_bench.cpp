@@ -17,6 +17,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "note_box.h"
 #include "platform/utf8.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/interp.h"
@@ -56,15 +57,9 @@ struct Note {
   std::shared_ptr<tk::edit::Field> field;
 
   Note(const std::string& content, bool layer) {
-    if (auto r = tk::widget_for_path(".")) r->destroy();
-    root = tk::create_root({"QvBench"});
-    text = tk::make<tk::Text>(
-        root, "text",
-        {{"width", 40},
-         {"height", 20},
-         {"wrap", "word"},
-         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-    text.pack({{"fill", "both"}, {"expand", true}});
+    qvbench::NoteBox box = qvbench::fresh_note_box();
+    root = box.root;
+    text = box.text;
     text.insert("1.0", content);
     for (int i = 0; i < 5; ++i) tk::update();
     if (layer) {

@@ -29,6 +29,7 @@
 
 #include "helpers/store/json_store.h"
 #include "helpers/store/json_writer.h"
+#include "note_box.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
 #include "toolkit/edit/field.h"
@@ -210,15 +211,7 @@ std::string mixed_note(std::size_t chars) {
 // Tk's key events, each followed by `update idletasks`. Argument 1: the
 // editing layer; 0: Tk's own text widget, for the floor.
 void BM_TypeInMiddle(benchmark::State& state) {
-  if (auto r = tk::widget_for_path(".")) r->destroy();
-  tk::Widget root = tk::create_root({"QvBench"});
-  auto text = tk::make<tk::Text>(
-      root, "text",
-      {{"width", 40},
-       {"height", 20},
-       {"wrap", "word"},
-       {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-  text.pack({{"fill", "both"}, {"expand", true}});
+  auto [root, text] = qvbench::fresh_note_box();
   const std::string note = mixed_note(2000);
   text.insert("1.0", note);
   for (int i = 0; i < 5; ++i) tk::update();

@@ -221,6 +221,9 @@ class Field : public std::enable_shared_from_this<Field> {
   // paragraphs it touched, found through these.
   std::vector<int> par_start_, par_line_;
   std::size_t pending_ = 0;  // paragraphs with `pending`
+  // Paragraphs holding a tab: a key in a note without any looks at no
+  // line for tabs.
+  std::size_t tab_pars_ = 0;
   bool layout_scheduled_ = false;
   mutable WidthCache widths_;
   int width_ = 0;              // lines are broken at this many pixels

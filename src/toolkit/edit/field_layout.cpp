@@ -328,6 +328,11 @@ void Field::replace_pars(std::size_t at, std::size_t count,
                          std::vector<Para> fresh) {
   const std::size_t n = fresh.size();
   const auto pos = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+  auto has_tab = [](const Para& p) {
+    return p.text.find(U'\t') != std::u32string::npos;
+  };
+  for (std::size_t i = at; i < at + count; ++i) tab_pars_ -= has_tab(pars_[i]);
+  for (const Para& p : fresh) tab_pars_ += has_tab(p);
   // Assigned in place where the count stays: typing in a paragraph
   // moves none of the others.
   const std::size_t same = std::min(count, n);

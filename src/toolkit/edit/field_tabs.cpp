@@ -18,7 +18,7 @@ void Field::show_tabs(bool anew) {
   // its tab stops given one by one, measured from the paragraph's start
   // side every eight digits' width as Tk's default stops are.
   std::vector<TabLine> now;
-  if (model_.text().find(U'\t') != std::u32string::npos) {
+  if (tab_pars_ > 0) {
     const int stop = 8 * widths_.shown(U"0");
     const int area = std::max(wrap_width() + 2, 0);
     // Lines shown before are not measured again.
