@@ -359,9 +359,8 @@ bool has_interp() {
 namespace {
 
 // Runs one command from its words, already Tcl objects, in the global
-// scope; the objects are released before the result is read.
-std::string eval_words(std::vector<ObjRef> refs) {
-  Tcl_Interp* ip = interp();
+// scope of `ip`; the objects are released before the result is read.
+std::string eval_words(Tcl_Interp* ip, std::vector<ObjRef> refs) {
   std::vector<Tcl_Obj*> objv;
   objv.reserve(refs.size());
   for (const ObjRef& r : refs) objv.push_back(r.get());
@@ -378,10 +377,12 @@ std::string eval_words(std::vector<ObjRef> refs) {
 }  // namespace
 
 std::string call(std::span<const Value> words) {
+  // First: another thread is refused before it makes any Tcl object.
+  Tcl_Interp* ip = interp();
   std::vector<ObjRef> refs;
   refs.reserve(words.size());
   for (const Value& w : words) refs.push_back(to_obj(w));
-  return eval_words(std::move(refs));
+  return eval_words(ip, std::move(refs));
 }
 
 std::string call(std::initializer_list<Value> words) {
@@ -390,12 +391,13 @@ std::string call(std::initializer_list<Value> words) {
 
 std::string call_with_utf8(std::initializer_list<Value> words,
                            std::string_view utf8) {
+  Tcl_Interp* ip = interp();  // first, as in call()
   std::vector<ObjRef> refs;
   refs.reserve(words.size() + 1);
   for (const Value& w : words) refs.push_back(to_obj(w));
   refs.emplace_back(
       Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size())));
-  return eval_words(std::move(refs));
+  return eval_words(ip, std::move(refs));
 }
 
 std::vector<std::string> split_list(const std::string& text) {
