@@ -7,6 +7,7 @@
 
 #include "common/startup.h"
 #include "platform/desktop.h"
+#include "standalone/screen_readers.h"
 #include "standalone/single_copy.h"
 #include "standalone/tool.h"
 #include "standalone/tool_window.h"
@@ -54,8 +55,10 @@ int run(int argc, char** argv) {
   platform::ProgramClaim claim = claim_single_copy(spec);
   if (claim.claim == platform::Claim::later) return 0;
   if (claim.claim == platform::Claim::no_lock) return 1;
+  std::string name = spec.name;
   ToolWindow window(std::move(spec));
   serve_raise_requests(window.root(), std::move(claim.copy));
+  serve_screen_readers(window.root(), std::move(name));
   tk::mainloop();
   return 0;
 }

@@ -362,4 +362,104 @@ const std::vector<Node*>& Node::children() {
   return all_;
 }
 
+bool Node::char_bounds(int offset, Bounds& out) const {
+  if (row_ >= 0 || role() != Role::kEdit) return false;
+  return guarded_read(*this, false, [&] {
+    Widget w(rec_);
+    std::string index;
+    if (rec_->editor) {
+      int size = static_cast<int>(rec_->editor->model().text().size());
+      if (offset < 0 || offset >= size) return false;
+      index = rec_->editor->shown_index(offset);
+    } else {
+      if (offset < 0) return false;
+      index = rec_->command == "text"
+                  ? "1.0 + " + std::to_string(offset) + " chars"
+                  : std::to_string(offset);
+    }
+    std::vector<std::string> box = call_list({rec_->path, "bbox", index});
+    if (box.size() != 4) return false;  // scrolled out of view
+    out = Bounds{w.winfo_int("rootx") + int_of(box[0]),
+                 w.winfo_int("rooty") + int_of(box[1]), int_of(box[2]),
+                 int_of(box[3])};
+    return true;
+  });
+}
+
+bool Node::set_selection(int from, int to) {
+  if (row_ >= 0 || role() != Role::kEdit || !alive()) return false;
+  if (from > to) std::swap(from, to);
+  try {
+    if (rec_->editor) {
+      int size = static_cast<int>(rec_->editor->model().text().size());
+      from = std::clamp(from, 0, size);
+      to = std::clamp(to, 0, size);
+      if (from == to) {
+        rec_->editor->move_caret(from);
+      } else {
+        rec_->editor->select(from, to);
+      }
+      return true;
+    }
+    Widget w(rec_);
+    if (rec_->command == "text") {
+      std::string a = "1.0 + " + std::to_string(from) + " chars";
+      std::string b = "1.0 + " + std::to_string(to) + " chars";
+      w.call({"mark", "set", "insert", b});
+      w.call({"tag", "remove", "sel", "1.0", "end"});
+      if (from != to) w.call({"tag", "add", "sel", a, b});
+    } else {
+      w.call({"icursor", to});
+      w.call({"selection", "clear"});
+      if (from != to) w.call({"selection", "range", from, to});
+    }
+    return true;
+  } catch (const TclError&) {
+    return false;
+  }
+}
+
+namespace {
+
+bool is_window(Node* n) {
+  Role r = n->role();
+  return r == Role::kWindow || r == Role::kDialog;
+}
+
+}  // namespace
+
+int Node::child_count() {
+  int count = 0;
+  for (Node* n : children()) count += is_window(n) ? 0 : 1;
+  return count;
+}
+
+platform::access::Element* Node::child(int i) {
+  if (i < 0) return nullptr;
+  for (Node* n : children()) {
+    if (is_window(n)) continue;
+    if (i-- == 0) return n;
+  }
+  return nullptr;
+}
+
+platform::access::Element* Node::parent_element() const {
+  if (row_ < 0 && is_window(const_cast<Node*>(this))) return nullptr;
+  return parent_;
+}
+
+std::uint64_t Node::id() const {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
+}
+
+std::uintptr_t Node::native_window() const {
+  if (row_ >= 0) return 0;
+  return guarded_read(*this, std::uintptr_t{0}, [&]() -> std::uintptr_t {
+    std::string id = is_window(const_cast<Node*>(this))
+                         ? tk::call({"wm", "frame", rec_->path})
+                         : tk::call({"winfo", "id", rec_->path});
+    return static_cast<std::uintptr_t>(std::stoull(id, nullptr, 0));
+  });
+}
+
 }  // namespace tk::access

@@ -1,5 +1,6 @@
 // One node of the accessibility tree (access/tree.h): what a screen
 // reader learns of one widget the toolkit made, or of one row of a list.
+// It is the element the platform adapter reads (platform/access.h).
 // Every property is read from Tk and the toolkit's records when asked, so
 // a node costs its allocation and nothing more until an adapter asks;
 // texts are always the logical ones the program gave or the user typed,
@@ -20,83 +21,41 @@
 #include <string>
 #include <vector>
 
+#include "platform/access.h"
 #include "toolkit/widget.h"
 
 namespace tk::access {
 
-enum class Role {
-  kUnknown,  // scroll bars, menus, canvases: nothing a reader names
-  kWindow,
-  kDialog,  // a toplevel transient for another window
-  kButton,
-  kCheckBox,
-  kRadioButton,
-  kEdit,  // one line, or several with State::kMultiLine
-  kList,
-  kListItem,
-  kLabel,
-  kComboBox,
-  kGroup,
-};
+using platform::access::Action;
+using platform::access::Bounds;
+using platform::access::Role;
+using platform::access::State;
+using platform::access::TextState;
+using enum platform::access::State;
+using enum platform::access::Action;
 
-// Bits of Node::states().
-enum State : std::uint32_t {
-  kFocused = 1u << 0,
-  kFocusable = 1u << 1,
-  kDisabled = 1u << 2,
-  kChecked = 1u << 3,
-  kSelected = 1u << 4,
-  kReadOnly = 1u << 5,
-  kMultiLine = 1u << 6,
-  kShowing = 1u << 7,  // mapped and viewable
-  kSelectable = 1u << 8,
-};
-
-// Bits of Node::actions(), and what do_action() takes.
-enum Action : std::uint32_t {
-  kPress = 1u << 0,
-  kToggle = 1u << 1,
-  kSelect = 1u << 2,
-  kSetValue = 1u << 3,
-  kFocus = 1u << 4,
-};
-
-// On the screen, in pixels.
-struct Bounds {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Bounds&) const = default;
-};
-
-// A text node's logical text and where the caret and the selection are in
-// it, in code points of the logical text; from == to without a selection.
-struct TextState {
-  std::string text;  // UTF-8
-  int caret = 0;
-  int selection_from = 0, selection_to = 0;
-  bool operator==(const TextState&) const = default;
-};
-
-class Node {
+class Node final : public platform::access::Element {
  public:
   // Made by the tree only.
   Node(std::shared_ptr<WidgetRecord> rec, Node* parent, int row = -1);
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  Role role() const;
-  std::string name() const;
-  std::string value() const;
-  std::uint32_t states() const;
-  bool has(State s) const { return (states() & s) != 0; }
-  Bounds bounds() const;
-  std::uint32_t actions() const;
+  Role role() const override;
+  std::string name() const override;
+  std::string value() const override;
+  std::uint32_t states() const override;
+  Bounds bounds() const override;
+  std::uint32_t actions() const override;
   // Runs one action as the user would have done it with the keyboard or
   // the mouse, so the program hears of it as it would (a command runs, a
   // field's change callback fires). `text` is for kSetValue. False when
   // the node does not offer it or its window is gone.
-  bool do_action(Action a, const std::string& text = {});
+  bool do_action(Action a, const std::string& text = {}) override;
   // For kEdit nodes (and read-only texts); false for others.
-  bool text_state(TextState& out) const;
+  bool text_state(TextState& out) const override;
+  bool char_bounds(int offset, Bounds& out) const override;
+  bool set_selection(int from, int to) override;
 
   // Widgets in the order Tk made them, then a list's rows. Every window
   // (toplevel) is a child of the root's node, wherever Tk made it.
@@ -105,7 +64,17 @@ class Node {
   // The widget behind the node (a row's is its list's).
   Widget widget() const { return Widget(rec_); }
   int row() const { return row_; }  // -1 for a widget's node
-  bool alive() const;
+  bool alive() const override;
+
+  // The adapter's view: children() without the windows (every window is
+  // its own top of the tree there), and no parent for a window.
+  int child_count() override;
+  platform::access::Element* child(int i) override;
+  platform::access::Element* parent_element() const override;
+  std::uint64_t id() const override;
+  // A window's outermost system window (Tk's "wm frame"); any other
+  // widget's own system window ("winfo id"); 0 for a row.
+  std::uintptr_t native_window() const override;
 
  private:
   friend class TreeAccess;

@@ -34,17 +34,7 @@
 
 namespace tk::access {
 
-enum class EventType {
-  kFocusMoved,    // node: the one that now has the focus
-  kNameChanged,   // node's name()
-  kValueChanged,  // node's value() (a check box's state, a list's row)
-  kTextChanged,   // a text node's text
-  kCaretMoved,    // a text node's caret or selection
-  kStateChanged,  // states() other than focus (checked, disabled, ...)
-  kWindowOpened,
-  kWindowClosed,
-  kDestroyed,  // the node goes right after this event
-};
+using platform::access::EventType;
 
 struct Event {
   EventType type;
