@@ -22,17 +22,25 @@ helpers/store/shim.h: helpers/widgets
 apps: helpers/widgets
 '''
 
+
+
+def inc(*headers, spaced=False):
+    """Include lines of `headers`, as a source file holds them."""
+    form = '  #  include "{}"\n' if spaced else '#include "{}"\n'
+    return ''.join(form.format(header) for header in headers)
+
+
 # Files of a tree that keeps to LAYERS.
 GOOD = {
     'src/platform/files.h': '#include <string>\n',
-    'src/platform/files.cpp': '#include "platform/files.h"\n',
-    'src/toolkit/widget.h': '#include "platform/files.h"\n',
-    'src/helpers/store/json.h': '#include "platform/files.h"\n',
-    'src/helpers/store/shim.h': '#include "helpers/widgets/table.h"\n',
-    'src/helpers/widgets/table.h': ('#include "helpers/store/json.h"\n'
-                                    '#include "toolkit/widget.h"\n'),
-    'src/helpers/widgets/table.cpp': '  #  include "platform/files.h"\n',
-    'apps/Tool.cpp': '#include "helpers/widgets/table.h"\n',
+    'src/platform/files.cpp': inc('platform/files.h'),
+    'src/toolkit/widget.h': inc('platform/files.h'),
+    'src/helpers/store/json.h': inc('platform/files.h'),
+    'src/helpers/store/shim.h': inc('helpers/widgets/table.h'),
+    'src/helpers/widgets/table.h': inc('helpers/store/json.h',
+                                       'toolkit/widget.h'),
+    'src/helpers/widgets/table.cpp': inc('platform/files.h', spaced=True),
+    'apps/Tool.cpp': inc('helpers/widgets/table.h'),
 }
 
 
@@ -61,23 +69,23 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_wrong_include_fails_with_its_file_line_and_edge(self):
         cases = [
             ('upward from the bottom', 'src/platform/files.cpp',
-             '#include "platform/files.h"\n#include "toolkit/widget.h"\n',
+             inc('platform/files.h', 'toolkit/widget.h'),
              'src/platform/files.cpp:2: includes "toolkit/widget.h": '
              'platform may not use toolkit'),
             ('the store up to the widgets', 'src/helpers/store/json.h',
-             '#include "helpers/widgets/table.h"\n',
+             inc('helpers/widgets/table.h'),
              'src/helpers/store/json.h:1: includes "helpers/widgets/table.h": '
              'helpers/store may not use helpers/widgets'),
             ('sideways past the list', 'src/toolkit/widget.h',
-             '#include "helpers/store/json.h"\n',
+             inc('helpers/store/json.h'),
              'src/toolkit/widget.h:1: includes "helpers/store/json.h": '
              'toolkit may not use helpers/store'),
             ('a program to what its list leaves out', 'apps/Tool.cpp',
-             '#include "toolkit/widget.h"\n',
+             inc('toolkit/widget.h'),
              'apps/Tool.cpp:1: includes "toolkit/widget.h": '
              'apps may not use toolkit'),
             ('a header in no module', 'src/toolkit/widget.h',
-             '#include "widget_impl.h"\n',
+             inc('widget_impl.h'),
              'src/toolkit/widget.h:1: "widget_impl.h" is in no module'),
             ('a file in no module', 'src/tools/page.cpp', '',
              'src/tools/page.cpp: in no module of layers.txt'),
@@ -91,8 +99,8 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_file_module_opens_its_edges_to_that_file_alone(self):
         # shim.h may use the widgets (GOOD); the rest of the store may not,
         # not even through shim.h.
-        for text in ('#include "helpers/widgets/table.h"\n',
-                     '#include "helpers/store/shim.h"\n'):
+        for text in (inc('helpers/widgets/table.h'),
+                     inc('helpers/store/shim.h')):
             with self.subTest(text):
                 code, _, err = run({**GOOD, 'src/helpers/store/json.cpp': text})
                 self.assertEqual(code, 1)
