@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that the paths comments name exist,
-# builds, and runs the whole test suite (under Xvfb when there is no
+# Installs what is missing, checks that the paths comments name exist and
+# that every include keeps to the layers (scripts/layers.txt), builds, and runs the whole test suite (under Xvfb when there is no
 # display): each test case in a process of its own
 # (ctest), then each test program whole with its tests in random order,
 # so that a test leaning on another's leftovers fails.
@@ -18,6 +18,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 # Every repository path a comment or the README names exists.
 bash scripts/check_paths.sh
+# Every #include goes down the layers, as scripts/layers.txt allows.
+python3 scripts/check_layers.py
 
 build=build
 sanitize=0

@@ -34,9 +34,9 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
 #include "helpers/tasks/task_runner.h"
+#include "helpers/widgets/data_file.h"
 #include "helpers/widgets/page_blocks.h"
 #include "standalone/tool.h"
 #include "toolkit/variable.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_salvage.h"
+#include "helpers/widgets/data_file.h"
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"

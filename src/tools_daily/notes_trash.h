@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/widgets/data_file.h"
 #include "toolkit/widget.h"
 
 namespace tools_daily {

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/widgets/data_file.h"
 #include "platform/awake_clock.h"
 #include "platform/tone.h"
 #include "standalone/tool.h"

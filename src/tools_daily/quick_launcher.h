@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/widgets/data_file.h"
 #include "standalone/tool.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/tools_daily.h"

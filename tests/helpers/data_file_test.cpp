@@ -1,6 +1,6 @@
 // helpers::DataFile on a real Tk page: when the copy aside is made, how
 // often, what stops a save, and the page's line.
-#include "helpers/store/data_file.h"
+#include "helpers/widgets/data_file.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "helpers/drawing/drawing.h"
 #include "helpers/drawing/font.h"
-#include "helpers/text/arabic.h"
+#include "helpers/drawing/arabic.h"
 #include "platform/platform.h"
 #include "support/test_env.h"
 

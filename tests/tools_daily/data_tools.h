@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/widgets/data_file.h"
 #include "tools_daily/converter.h"
 #include "tools_daily/pomodoro.h"
 #include "tools_daily/quick_launcher.h"

@@ -7,8 +7,8 @@
 //
 // Never for Tk widgets, which shape and order text themselves, and never
 // stored. Pure function: any thread; raises nothing.
-#ifndef QV_HELPERS_TEXT_ARABIC_H_
-#define QV_HELPERS_TEXT_ARABIC_H_
+#ifndef QV_HELPERS_DRAWING_ARABIC_H_
+#define QV_HELPERS_DRAWING_ARABIC_H_
 
 #include <string>
 #include <string_view>
@@ -22,4 +22,4 @@ std::string ar(std::string_view s);
 
 }  // namespace helpers
 
-#endif  // QV_HELPERS_TEXT_ARABIC_H_
+#endif  // QV_HELPERS_DRAWING_ARABIC_H_

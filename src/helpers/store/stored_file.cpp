@@ -1,4 +1,4 @@
-#include "helpers/store/data_file.h"
+#include "helpers/store/stored_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,22 +9,19 @@
 #include "helpers/store/log.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
-#include "toolkit/screen_scale.h"
-#include "toolkit/widgets.h"
 
 namespace helpers {
 
-DataFile::DataFile(std::string_view name, tk::Widget page)
-    : name_(name), page_(std::move(page)) {}
+StoredFile::StoredFile(std::string_view name) : name_(name) {}
 
-Json DataFile::load() const {
+Json StoredFile::load() const {
   remove_stale_tmp(name_);
   return read();
 }
 
-Json DataFile::read() const { return load_json(name_, Json()); }
+Json StoredFile::read() const { return load_json(name_, Json()); }
 
-Json DataFile::load_records() {
+Json StoredFile::load_records() {
   remove_stale_tmp(name_);
   damaged_ = 0;
   mended_.clear();
@@ -48,15 +45,15 @@ Json DataFile::load_records() {
   return read();
 }
 
-bool DataFile::mended(std::size_t position) const {
+bool StoredFile::mended(std::size_t position) const {
   return std::find(mended_.begin(), mended_.end(), position) != mended_.end();
 }
 
-void DataFile::mark_unusable() {
+void StoredFile::mark_unusable() {
   if (!copied_) copy_due_ = true;
 }
 
-std::filesystem::path DataFile::copy_aside() const {
+std::filesystem::path StoredFile::copy_aside() const {
   std::filesystem::path file = data_path(name_);
   std::error_code ec;
   std::filesystem::file_status status = std::filesystem::status(file, ec);
@@ -72,55 +69,31 @@ std::filesystem::path DataFile::copy_aside() const {
   return keep_aside(name_);
 }
 
-void DataFile::save(const Json& value) {
+std::exception_ptr StoredFile::save(const Json& value) {
   try {
     if (copy_due_) {
       std::filesystem::path copy = copy_aside();
       copy_due_ = false;
       copied_ = true;
-      if (!damage_what_.empty() && damage_copy_.empty() && !copy.empty()) {
-        damage_copy_ = copy;
-        show_damage();
-      }
+      if (!damage_what_.empty() && damage_copy_.empty()) damage_copy_ = copy;
     }
     save_json(name_, value);
   } catch (const std::exception& e) {
-    show(&e);
-    throw;
+    failure_ = save_failure_text(e);
+    return std::current_exception();
   }
   copied_ = false;
-  show(nullptr);
+  failure_.clear();
+  return nullptr;
 }
 
-void show_failure_line(const tk::Widget& page, tk::Widget& label,
-                       const std::string& text) {
-  if (!label.valid() || !label.exists()) {
-    label = tk::make(page, "ttk::label",
-                     {{"foreground", "#dc2626"},
-                      {"wraplength", tk::px(640)},
-                      {"justify", "right"}});
-    label.pack({{"anchor", "e"}});
-  }
-  label.configure({{"text", text}});
-}
-
-void DataFile::show(const std::exception* error) {
-  if (!page_.valid() || !page_.exists()) return;
-  std::string line = error != nullptr ? save_failure_text(*error) : "";
-  // Every keystroke of a failing save lands here: Tk is asked only when
-  // the line changes.
-  if (line == notice()) return;
-  show_failure_line(page_, label_, line);
-}
-
-void DataFile::tell_damaged(std::string what) {
+void StoredFile::tell_damaged(std::string what) {
   damage_what_ = std::move(what);
   mark_unusable();
-  show_damage();
 }
 
-void DataFile::show_damage() {
-  if (!page_.valid() || !page_.exists()) return;
+std::string StoredFile::damage_line() const {
+  if (damage_what_.empty()) return "";
   std::string line = damage_what_;
   if (damage_copy_.empty()) {
     line += " الملف زي ما هو هيتحفظ منه نسخة جنبه قبل أول حفظ.";
@@ -128,17 +101,7 @@ void DataFile::show_damage() {
     line += " الملف زي ما كان محفوظ جنبه باسم " +
             platform::utf8(damage_copy_.filename()) + ".";
   }
-  show_failure_line(page_, damage_label_, line);
-}
-
-std::string DataFile::damage_notice() const {
-  if (!damage_label_.valid() || !damage_label_.exists()) return "";
-  return damage_label_.cget("text");
-}
-
-std::string DataFile::notice() const {
-  if (!label_.valid() || !label_.exists()) return "";
-  return label_.cget("text");
+  return line;
 }
 
 }  // namespace helpers

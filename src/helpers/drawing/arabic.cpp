@@ -1,4 +1,4 @@
-#include "helpers/text/arabic.h"
+#include "helpers/drawing/arabic.h"
 
 #include <fribidi.h>
 
