@@ -83,9 +83,7 @@ using qvtest::pump_until;
 
 // Processes events until `polls` poll intervals have gone by.
 void pump_polls(int polls) {
-  bool fired = false;
-  tk::after(polls * helpers::POLL_MS, [&fired] { fired = true; });
-  ASSERT_TRUE(pump_until([&] { return fired; }));
+  qvtest::pump_for(std::chrono::milliseconds(polls * helpers::POLL_MS));
 }
 
 class ConverterTest : public qvtest::PageTest {
