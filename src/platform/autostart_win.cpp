@@ -12,9 +12,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void throw_error(DWORD code, const std::string& what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
-}
+using win::throw_error;
 
 // Closes a registry key on scope exit.
 class Key {

@@ -19,10 +19,6 @@ ComScope::~ComScope() {
   if (SUCCEEDED(hr_)) CoUninitialize();
 }
 
-void throw_error(DWORD code, const std::string& what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
-}
-
 DWORD shell_execute(const wchar_t* verb, const std::wstring& file,
                     const std::wstring& params) {
   ComScope com;

@@ -8,34 +8,9 @@
 
 #include <string>
 
+#include "platform/win_handle.h"
+
 namespace platform::win {
-
-// Owns a kernel handle: closes it on destruction. Movable, not copyable;
-// null and INVALID_HANDLE_VALUE hold nothing.
-class Handle {
- public:
-  explicit Handle(HANDLE h = nullptr) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle(Handle&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  Handle& operator=(Handle&& o) noexcept {
-    if (this != &o) {
-      reset(o.h_);
-      o.h_ = nullptr;
-    }
-    return *this;
-  }
-  ~Handle() { reset(); }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  void reset(HANDLE h = nullptr) {
-    if (valid()) CloseHandle(h_);
-    h_ = h;
-  }
-
- private:
-  HANDLE h_;
-};
 
 // COM on the calling thread for as long as it lives, as the shell
 // extensions that shell functions may load expect.
@@ -49,9 +24,6 @@ class ComScope {
  private:
   HRESULT hr_;
 };
-
-// Throws std::system_error for the Win32 error `code` with `what`.
-[[noreturn]] void throw_error(DWORD code, const std::string& what);
 
 // Asks the shell to carry out `verb` (nullptr: the item's default verb, as
 // a double click uses) on `file` with the parameter string `params` (may

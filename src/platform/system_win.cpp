@@ -34,10 +34,7 @@ using Clock = portable::Clock;
 using win::ComScope;
 using win::Handle;
 using win::throw_error;
-
-[[noreturn]] void throw_last_error(const std::string& what) {
-  throw_error(GetLastError(), what);
-}
+using win::throw_last_error;
 
 // One argument in the standard command-line quoting (what
 // CommandLineToArgvW and the C runtime read back).
