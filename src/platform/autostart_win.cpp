@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/autostart.h"
+#include "platform/capture.h"
 #include "platform/spawn_win.h"
 #include "platform/system.h"
 #include "platform/win_text.h"

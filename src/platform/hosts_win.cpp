@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/capture.h"
 #include "platform/hosts.h"
 #include "platform/utf8_path.h"
 #include "platform/win_handle.h"

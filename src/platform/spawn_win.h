@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win_handle.h"
 
@@ -34,6 +35,10 @@ class ComScope {
 // 0. ERROR_CANCELLED means the user refused an elevation prompt.
 DWORD shell_execute(const wchar_t* verb, const std::wstring& file,
                     const std::wstring& params);
+
+// `args` joined in the standard command-line quoting (what
+// CommandLineToArgvW and the C runtime read back).
+std::wstring command_line(const std::vector<std::wstring>& args);
 
 // A started process; its handles close with it.
 struct Process {
