@@ -8,6 +8,8 @@ decimal digits (general category Nd) in Debian's unicode-data
 """
 import sys
 
+import generated
+
 DATA = "/usr/share/unicode/UnicodeData.txt"
 
 HEAD = """\
@@ -84,21 +86,6 @@ def source():
     return HEAD % (unicode_version(), len(zeros)) + rows + TAIL
 
 
-def main(argv):
-    text = source()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            if f.read() != text:
-                print(argv[2] + " is not what scripts/gen/decimal_digits.py "
-                      "writes; run it again", file=sys.stderr)
-                return 1
-        return 0
-    if len(argv) != 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    sys.stdout.write(text)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(generated.main(sys.argv, source, "scripts/gen/decimal_digits.py",
+                            __doc__))
