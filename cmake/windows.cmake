@@ -103,12 +103,13 @@ foreach(dir IN LISTS _qv_tcltk_script_dirs)
           DESTINATION ${CMAKE_INSTALL_LIBDIR} ${_qv_tcltk_excludes})
 endforeach()
 
-# Licences of what the program folder ships: Tcl, Tk and zlib from their
-# build, and what every program links in (GCC's and MinGW-w64's runtime,
-# nlohmann-json, tl::expected) as Debian states them.
+# Licences of what the program folder ships: Tcl and Tk from their build,
+# and zlib and what every program links in (GCC's and MinGW-w64's
+# runtime, nlohmann-json, tl::expected) as Debian states them.
 install(DIRECTORY ${QV_WIN_TCLTK_DIR}/share/licenses/ DESTINATION licenses)
 foreach(lic gcc-runtime:gcc-mingw-w64-base mingw-w64:mingw-w64-x86-64-dev
-            nlohmann-json:nlohmann-json3-dev expected:libexpected-dev)
+            nlohmann-json:nlohmann-json3-dev expected:libexpected-dev
+            zlib:libz-mingw-w64)
   string(REPLACE ":" ";" lic "${lic}")
   list(GET lic 0 name)
   list(GET lic 1 package)

@@ -9,6 +9,8 @@ name bytewise for the binary search in the lookup.
 import html.entities
 import sys
 
+import generated
+
 HEAD = """\
 // GENERATED FILE by scripts/gen/html_entities.py: the HTML5 named
 // character references, sorted by name (bytewise), the name without its
@@ -61,21 +63,6 @@ def source():
     return HEAD + rows + TAIL
 
 
-def main(argv):
-    text = source()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            if f.read() != text:
-                print(argv[2] + " is not what scripts/gen/html_entities.py "
-                      "writes; run it again", file=sys.stderr)
-                return 1
-        return 0
-    if len(argv) != 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    sys.stdout.write(text)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(generated.main(sys.argv, source, "scripts/gen/html_entities.py",
+                            __doc__))

@@ -9,6 +9,8 @@ source "$(dirname "$0")/lib.sh"
 packages=(
   cmake ninja-build make pkg-config ccache
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  # zlib1.dll and its import library, which Tcl links.
+  libz-mingw-w64-dev
   googletest nlohmann-json3-dev libexpected-dev
   # dpkg-source unpacks the Debian sources of FriBidi and FreeType.
   dpkg-dev

@@ -1,12 +1,12 @@
 # Sourced by the scripts that build a library for Windows once per machine
-# (tcltk.sh, zlib.sh, openssl.sh, fribidi.sh, freetype.sh): the cache, its
+# (tcltk.sh, openssl.sh, fribidi.sh, freetype.sh): the cache, its
 # recipe marks and its lock, in one place.
 #
 # A build lives in ~/.cache/qorvane-win/<folder>-x86_64, where <folder> is
 # the caller's FOLDER pattern with the version in place of its "%s"
-# ("zlib-%s" gives zlib-1.2.13-x86_64). A finished build holds .qv-recipe
-# with the RECIPE number it was made by; the caller raises that number
-# whenever its build changes, so older builds are made again.
+# ("fribidi-%s" gives fribidi-<version>-x86_64). A finished build holds
+# .qv-recipe with the RECIPE number it was made by; the caller raises that
+# number whenever its build changes, so older builds are made again.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 

@@ -2,10 +2,10 @@
 # Builds Tcl/Tk 8.6 for 64-bit Windows with MinGW-w64, from the upstream
 # sources that Debian ships in its tcl8.6 and tk8.6 source packages, into
 #   ~/.cache/qorvane-win/tcltk-<version>-r<recipe>-x86_64/{bin,lib,include,share}
-# and prints that folder. Tcl links the zlib1.dll of scripts/windows/zlib.sh
-# (built from source) in place of the prebuilt one in Tcl's tree; the DLLs
-# carry no debug information; share/licenses holds the licences of all
-# three. Tk gets our patches from patches/tk-*.patch. A finished build is
+# and prints that folder. Tcl links Debian's zlib1.dll for Windows
+# (libz-mingw-w64-dev, see deps.sh) in place of the prebuilt one in Tcl's
+# tree; the DLLs carry no debug information; share/licenses holds the
+# licences of Tcl and Tk (zlib's comes from Debian, cmake/windows.cmake). Tk gets our patches from patches/tk-*.patch. A finished build is
 # reused (see source_lib.sh for the cache): it is keyed by the version and
 # by the recipe number below, both in the folder's name, so clones with
 # different recipes on one machine do not rebuild over each other.
@@ -15,7 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/source_lib.sh"
 
 # Bump when the build below changes, so caches everywhere are rebuilt.
-recipe=5
+recipe=6
 folder=tcltk-%s-r$recipe
 
 cached() {
@@ -31,9 +31,10 @@ fetch() {
 }
 
 build() {
-  local work=$1 prefix=$2 version=$3 zlib tcl_tar tk_tar jobs f
-  local host tools
-  zlib=$(bash "$QV_WIN_REPO/scripts/windows/zlib.sh")
+  local work=$1 prefix=$2 version=$3 tcl_tar tk_tar jobs f
+  local host tools zlib=/usr/$QV_WIN_TRIPLE
+  [[ -s "$zlib/lib/zlib1.dll" && -s "$zlib/lib/libz.dll.a" ]] ||
+    { echo "no zlib for Windows: install libz-mingw-w64-dev" >&2; exit 1; }
   tcl_tar=$(ls "$work"/src/tcl8.6_*.orig.tar.*)
   tk_tar=$(ls "$work"/src/tk8.6_*.orig.tar.*)
   tar -xf "$tcl_tar" -C "$work"
@@ -42,7 +43,7 @@ build() {
     patch -p1 -s -d "$work/tk$version" <"$f" >&2
   done
   # Tcl's build copies and links the zlib of compat/zlib/win64.
-  cp "$zlib/bin/zlib1.dll" "$zlib/lib/libz.dll.a" \
+  cp "$zlib/lib/zlib1.dll" "$zlib/lib/libz.dll.a" \
     "$work/tcl$version/compat/zlib/win64/"
   host=(--host="$QV_WIN_TRIPLE" --enable-64bit --prefix="$prefix")
   tools=(CC="$QV_WIN_TRIPLE-gcc-posix" RC="$QV_WIN_TRIPLE-windres")
@@ -70,15 +71,14 @@ build() {
   mkdir -p "$prefix/share/licenses"
   cp "$work/tcl$version/license.terms" "$prefix/share/licenses/tcl.txt"
   cp "$work/tk$version/license.terms" "$prefix/share/licenses/tk.txt"
-  cp "$zlib/share/licenses/zlib.txt" "$prefix/share/licenses/zlib.txt"
 
   for f in bin/tcl86.dll bin/tk86.dll bin/zlib1.dll lib/libtcl86.dll.a \
            lib/libtk86.dll.a include/tcl.h include/tk.h lib/tcl8.6/init.tcl \
            lib/tk8.6/tk.tcl share/licenses/tcl.txt share/licenses/tk.txt; do
     [[ -f "$prefix/$f" ]] || { echo "Tcl/Tk build lacks $f" >&2; exit 1; }
   done
-  cmp -s "$zlib/bin/zlib1.dll" "$prefix/bin/zlib1.dll" ||
-    { echo "Tcl/Tk build did not take our zlib1.dll" >&2; exit 1; }
+  cmp -s "$zlib/lib/zlib1.dll" "$prefix/bin/zlib1.dll" ||
+    { echo "Tcl/Tk build did not take Debian's zlib1.dll" >&2; exit 1; }
 }
 
 qv_win_cached_build "$folder" "$recipe" "tcltk-r$recipe.lock" cached fetch build "$@"

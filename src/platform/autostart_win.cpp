@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/autostart.h"
+#include "platform/capture.h"
 #include "platform/spawn_win.h"
 #include "platform/system.h"
 #include "platform/win_text.h"
@@ -12,9 +13,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void throw_error(DWORD code, const std::string& what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
-}
+using win::throw_error;
 
 // Closes a registry key on scope exit.
 class Key {

@@ -1,9 +1,10 @@
 // POSIX-only pieces shared by the *_posix.cpp files: an owning file
-// descriptor and the errno-to-exception step. Not for code outside
-// src/platform.
+// descriptor, pipes and the null device, and the errno-to-exception step. Not
+// for code outside src/platform.
 #ifndef QV_PLATFORM_FD_POSIX_H_
 #define QV_PLATFORM_FD_POSIX_H_
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,29 @@ class Fd {
  private:
   int fd_;
 };
+
+// Both ends of a pipe, closed on exec.
+struct Pipe {
+  Fd read, write;
+};
+
+// A new pipe whose ends are closed on exec. Throws std::system_error.
+inline Pipe make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw_errno(errno, "pipe");
+  Pipe p;
+  p.read.reset(fds[0]);
+  p.write.reset(fds[1]);
+  return p;
+}
+
+// The null device opened with `flags`, closed on exec. Throws
+// std::system_error.
+inline Fd open_null(int flags) {
+  Fd fd(::open("/dev/null", flags | O_CLOEXEC));
+  if (fd.get() < 0) throw_errno(errno, "/dev/null");
+  return fd;
+}
 
 }  // namespace platform::posix
 

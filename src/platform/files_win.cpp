@@ -12,61 +12,16 @@
 #include "platform/platform.h"
 #include "platform/portable.h"
 #include "platform/utf8_path.h"
+#include "platform/win_handle.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void throw_error(DWORD err, const char* what,
-                              const std::filesystem::path& path) {
-  throw std::system_error(static_cast<int>(err), std::system_category(),
-                          std::string(what) + " " + utf8(path));
-}
-
-[[noreturn]] void throw_last_error(const char* what,
-                                   const std::filesystem::path& path) {
-  throw_error(GetLastError(), what, path);
-}
-
-// Closes a handle on scope exit unless released first.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  HANDLE release() {
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// Writes all of `bytes` at the file's position. Throws naming `path`.
-void write_all(HANDLE file, std::string_view bytes,
-               const std::filesystem::path& path) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    // WriteFile counts in DWORD; large buffers go in pieces.
-    DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, p, chunk, &written, nullptr)) {
-      throw_last_error("cannot write", path);
-    }
-    if (written == 0) throw_error(ERROR_WRITE_FAULT, "cannot write", path);
-    p += written;
-    left -= written;
-  }
-}
+using win::Handle;
+using win::throw_error;
+using win::throw_last_error;
+using win::write_all;
 
 // Writes, flushes and closes `tmp`. Leaves nothing open on failure.
 void write_tmp(const std::filesystem::path& tmp, std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/capture.h"
 #include "platform/fd_posix.h"
 #include "platform/hosts.h"
 

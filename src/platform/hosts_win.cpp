@@ -8,51 +8,17 @@
 #include <string>
 #include <system_error>
 
+#include "platform/capture.h"
 #include "platform/hosts.h"
 #include "platform/utf8_path.h"
+#include "platform/win_handle.h"
 
 namespace platform {
 namespace {
 
-[[noreturn]] void throw_last_error(const std::string& what,
-                                   const std::filesystem::path& path) {
-  throw std::system_error(static_cast<int>(GetLastError()),
-                          std::system_category(), what + " " + utf8(path));
-}
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  void close() {
-    if (valid()) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_;
-};
-
-void write_all(HANDLE file, std::string_view bytes,
-               const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(
-        std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) {
-      throw_last_error("cannot write", path);
-    }
-    if (written == 0) throw_last_error("cannot write", path);
-    done += written;
-  }
-}
+using win::Handle;
+using win::throw_last_error;
+using win::write_all;
 
 // `path` as UTF-8 text for a command line, refused when cmd.exe would
 // read anything in it as more than a name: inside double quotes "%" and
@@ -119,7 +85,7 @@ void create_new_file(const std::filesystem::path& path,
     if (!FlushFileBuffers(file.get())) throw_last_error("cannot flush", path);
   } catch (...) {
     // Ours alone (CREATE_NEW made it): a partial copy must not stay.
-    file.close();
+    file.reset();
     DeleteFileW(path.c_str());
     throw;
   }

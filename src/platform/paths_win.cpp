@@ -14,16 +14,15 @@
 
 #include "platform/platform.h"
 #include "platform/utf8_path.h"
+#include "platform/win_handle.h"
 #include "platform/win_text.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void throw_last_error(const std::string& what) {
-  throw std::system_error(static_cast<int>(GetLastError()),
-                          std::system_category(), what);
-}
+using win::throw_error;
+using win::throw_last_error;
 
 // Reads the process environment (which _wputenv_s also updates), so a
 // value set through set_env is seen here at once.
@@ -39,8 +38,7 @@ std::optional<std::wstring> wide_env(const wchar_t* name) {
       DWORD err = GetLastError();
       if (err == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
       if (err == ERROR_SUCCESS) return std::wstring();
-      throw std::system_error(static_cast<int>(err), std::system_category(),
-                              "GetEnvironmentVariableW");
+      throw_error(err, "GetEnvironmentVariableW");
     }
     // Too small a buffer: n is the size needed, terminator included.
     if (n < buffer.size()) return std::wstring(buffer.data(), n);

@@ -19,8 +19,42 @@ ComScope::~ComScope() {
   if (SUCCEEDED(hr_)) CoUninitialize();
 }
 
-void throw_error(DWORD code, const std::string& what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
+namespace {
+
+// One argument in the standard command-line quoting.
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+  bool quote = arg.empty() || arg.find_first_of(L" \t") != std::wstring::npos;
+  if (quote) line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+    } else if (c == L'"') {
+      line.append(backslashes * 2 + 1, L'\\');
+      line += L'"';
+      backslashes = 0;
+    } else {
+      line.append(backslashes, L'\\');
+      line += c;
+      backslashes = 0;
+    }
+  }
+  line.append(backslashes, L'\\');
+  if (quote) {
+    line.append(backslashes, L'\\');
+    line += L'"';
+  }
+}
+
+}  // namespace
+
+std::wstring command_line(const std::vector<std::wstring>& args) {
+  std::wstring line;
+  for (const std::wstring& a : args) {
+    if (!line.empty()) line += L' ';
+    append_quoted(line, a);
+  }
+  return line;
 }
 
 DWORD shell_execute(const wchar_t* verb, const std::wstring& file,

@@ -7,35 +7,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/win_handle.h"
 
 namespace platform::win {
-
-// Owns a kernel handle: closes it on destruction. Movable, not copyable;
-// null and INVALID_HANDLE_VALUE hold nothing.
-class Handle {
- public:
-  explicit Handle(HANDLE h = nullptr) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle(Handle&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  Handle& operator=(Handle&& o) noexcept {
-    if (this != &o) {
-      reset(o.h_);
-      o.h_ = nullptr;
-    }
-    return *this;
-  }
-  ~Handle() { reset(); }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  void reset(HANDLE h = nullptr) {
-    if (valid()) CloseHandle(h_);
-    h_ = h;
-  }
-
- private:
-  HANDLE h_;
-};
 
 // COM on the calling thread for as long as it lives, as the shell
 // extensions that shell functions may load expect.
@@ -50,9 +26,6 @@ class ComScope {
   HRESULT hr_;
 };
 
-// Throws std::system_error for the Win32 error `code` with `what`.
-[[noreturn]] void throw_error(DWORD code, const std::string& what);
-
 // Asks the shell to carry out `verb` (nullptr: the item's default verb, as
 // a double click uses) on `file` with the parameter string `params` (may
 // be empty), shown normally, with no owner window and without waiting.
@@ -62,6 +35,10 @@ class ComScope {
 // 0. ERROR_CANCELLED means the user refused an elevation prompt.
 DWORD shell_execute(const wchar_t* verb, const std::wstring& file,
                     const std::wstring& params);
+
+// `args` joined in the standard command-line quoting (what
+// CommandLineToArgvW and the C runtime read back).
+std::wstring command_line(const std::vector<std::wstring>& args);
 
 // A started process; its handles close with it.
 struct Process {

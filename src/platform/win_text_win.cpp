@@ -3,13 +3,15 @@
 #include <climits>
 #include <system_error>
 
+#include "platform/win_handle.h"
 #include "platform/win_text.h"
 
 namespace platform {
 namespace {
 
+// The step's name alone: the text itself may be anything.
 [[noreturn]] void fail(DWORD code, const char* what) {
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
+  win::throw_error(code, what);
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ std::map<int, std::string> clip_table() {
 constexpr std::array<const char*, 5> kMenuClasses = {
     "Entry", "TEntry", "TCombobox", "Spinbox", "TSpinbox"};
 
-// The interpreter whose root has the bindings. Each root has an
-// interpreter of its own, numbered by tk::detail::generation() and never
-// reused, so a root made after another was destroyed gets its bindings
-// even when its record sits at the old record's address.
-std::uint64_t g_bound_generation = 0;
-
 // The last menu built for each field, by the field's path, so the next
 // click replaces it instead of piling menus up.
 std::map<std::string, tk::Menu>& menus() {
@@ -57,14 +51,13 @@ bool edited(const std::string& path) {
 
 }  // namespace
 
-const std::map<int, std::string> _CLIP = clip_table();
-const int _A_KEY = platform::clip_key_codes().a;
+const std::map<int, std::string> CLIP_EVENTS = clip_table();
+const int SELECT_ALL_KEY = platform::clip_key_codes().a;
 
-void clipboard_keys(const tk::Widget& root) {
-  const std::uint64_t generation =
-      root.valid() ? root.record()->generation : tk::detail::generation();
-  if (g_bound_generation == generation) return;
-  g_bound_generation = generation;
+void clipboard_keys(const tk::Widget&) {
+  // Each root has an interpreter of its own: a root made after another
+  // was destroyed gets its bindings again.
+  if (!tk::first_in_interp("qv-clipboard-keys")) return;
 
   // X11's Tk binds Ctrl+A to <<LineStart>>; a virtual event binding of a
   // class wins over its <Control-KeyPress> binding, so _ctrl_key would
@@ -72,7 +65,7 @@ void clipboard_keys(const tk::Widget& root) {
   // and deleting them does nothing.
   tk::call({"event", "delete", "<<LineStart>>", "<Control-Key-a>",
             "<Control-Lock-Key-A>"});
-  for (const char* cls : _TEXT_CLASSES)
+  for (const char* cls : TEXT_CLASSES)
     tk::bind_class(cls, "<Control-KeyPress>", _ctrl_key, /*add=*/true);
   for (const char* cls : kMenuClasses)
     tk::bind_class(cls, "<Button-3>", _entry_menu, /*add=*/true);
@@ -80,14 +73,14 @@ void clipboard_keys(const tk::Widget& root) {
 
 void _ctrl_key(tk::Event& e) {
   if (edited(e.widget)) return;
-  if (e.keycode == _A_KEY) {
+  if (e.keycode == SELECT_ALL_KEY) {
     _select_all(e.widget);
     e.stop = true;
     return;
   }
   if (is_latin(e.keysym)) return;
-  auto it = _CLIP.find(e.keycode);
-  if (it == _CLIP.end()) return;
+  auto it = CLIP_EVENTS.find(e.keycode);
+  if (it == CLIP_EVENTS.end()) return;
   tk::call({"event", "generate", e.widget, it->second});
   e.stop = true;
 }

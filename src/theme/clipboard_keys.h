@@ -28,17 +28,17 @@ namespace theme {
 
 // Key code of a physical key (platform::clip_key_codes) to the virtual
 // event it stands for: V <<Paste>>, C <<Copy>>, X <<Cut>>.
-extern const std::map<int, std::string> _CLIP;
+extern const std::map<int, std::string> CLIP_EVENTS;
 // Key code of the physical A key: select all.
-extern const int _A_KEY;
+extern const int SELECT_ALL_KEY;
 
 // Binding classes that get the shortcuts, in binding order. All but the
 // last ("Text") also get the right-click menu.
-inline constexpr std::array<const char*, 6> _TEXT_CLASSES = {
+inline constexpr std::array<const char*, 6> TEXT_CLASSES = {
     "Entry", "TEntry", "TCombobox", "Spinbox", "TSpinbox", "Text"};
 
 // Adds _ctrl_key to the <Control-KeyPress> class binding of each of
-// _TEXT_CLASSES and _entry_menu to the <Button-3> binding of the
+// TEXT_CLASSES and _entry_menu to the <Button-3> binding of the
 // entry-like ones, after Tk's own bindings. Also takes Ctrl+A out of
 // <<LineStart>> (where X11's Tk puts it) so the A key reaches _ctrl_key
 // and selects all, as it does on Windows. Acts once per root window

@@ -94,10 +94,6 @@ void recolour_list(tk::Event& e) {
   }
 }
 
-// Dialogs bound once per interpreter; see clipboard_keys for why the
-// generation is the key.
-std::uint64_t g_bound_generation = 0;
-
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& dialog_texts() {
@@ -165,8 +161,8 @@ void tk_dialogs(const tk::Widget& root) {
     }
   }
 
-  if (g_bound_generation == tk::detail::generation()) return;
-  g_bound_generation = tk::detail::generation();
+  // The bindings are the interpreter's: each new root binds them again.
+  if (!tk::first_in_interp("qv-dialog-bindings")) return;
   fix_when_shown("TkFDialog", "Canvas", darken_list);
   fix_when_shown("TkChooseDir", "Canvas", darken_list);
   fix_when_shown("TkColorDialog", "Label", colon_to_the_left);

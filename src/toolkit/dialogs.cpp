@@ -103,20 +103,16 @@ void set_dialog_labels(DialogLabels l) {
 const DialogLabels& dialog_labels() { return labels(); }
 
 void apply_dialog_labels() {
+  // What this interpreter's message catalogue was given last.
   struct Applied {
-    std::uint64_t generation = 0;
     std::uint64_t version = 0;
     std::vector<std::string> locales;
   };
-  static Applied done;
   try {
     call({"package", "require", "msgcat"});
-    Applied now{detail::generation(), g_labels_version,
-                call_list({"::msgcat::mcpreferences"})};
-    if (now.generation == done.generation && now.version == done.version &&
-        now.locales == done.locales) {
-      return;
-    }
+    Applied now{g_labels_version, call_list({"::msgcat::mcpreferences"})};
+    Applied& done = interp_data<Applied>("qv-dialog-labels");
+    if (now.version == done.version && now.locales == done.locales) return;
     const DialogLabels& l = labels();
     const std::pair<const char*, const std::string*> buttons[] = {
         {"&Yes", &l.yes},

@@ -134,6 +134,27 @@ bool guarded(std::string_view where, Fn&& fn) noexcept {
 }
 
 namespace detail {
+void* interp_data(const char* key, void* (*make)(), void (*drop)(void*));
+}  // namespace detail
+
+// Data kept with the current interpreter under `key` (Tcl's associated
+// data), a fixed name for one user: made by T's default constructor on
+// first use in each interpreter and deleted with that interpreter, so
+// what is set up once per interpreter is set up again in the next. Each
+// key holds one type. Main thread; throws TclError without an
+// interpreter.
+template <class T>
+T& interp_data(const char* key) {
+  return *static_cast<T*>(detail::interp_data(
+      key, []() -> void* { return new T(); },
+      [](void* p) { delete static_cast<T*>(p); }));
+}
+
+// True the first time it is asked for `key` in the current interpreter,
+// false after.
+bool first_in_interp(const char* key);
+
+namespace detail {
 // Creates the interpreter (once per root) and initialises Tcl and Tk with
 // `app_name` as argv0, so the root's class is that name. Throws TclError.
 void init_interp(const std::string& app_name);

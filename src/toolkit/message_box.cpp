@@ -246,9 +246,7 @@ std::string message_box(const Widget& parent, const MessageBoxSpec& spec) {
 }
 
 void route_tk_message_boxes() {
-  static std::uint64_t routed = 0;
-  if (routed == detail::generation()) return;
-  routed = detail::generation();
+  if (!first_in_interp("qv-message-boxes")) return;
   std::string name =
       register_result_command([](const std::vector<std::string>& args) {
         MessageBoxSpec spec;

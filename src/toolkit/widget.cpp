@@ -1,14 +1,13 @@
 #include "toolkit/widget.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 
 #include "toolkit/access/tree.h"
 #include "toolkit/display_text.h"
 #include "toolkit/edit/field.h"
-#include "toolkit/hooks.h"
 #include "toolkit/screen_scale.h"
+#include "toolkit/widget_internal.h"
 #include "toolkit/widgets.h"
 
 namespace tk {
@@ -18,57 +17,6 @@ namespace {
 // children), so a handle can be found again from a path.
 std::unordered_map<std::string, std::shared_ptr<WidgetRecord>> g_records;
 std::uint64_t g_counter = 0;
-
-// One hook point: the default operation, the wrappers in the order they
-// were installed, and the operation they make. The operation is shared,
-// so removing a hook while it runs leaves the running one intact.
-template <class Fn>
-struct HookPoint {
-  explicit HookPoint(Fn base) : base(std::move(base)) { rebuild(); }
-  void rebuild() {
-    Fn fn = base;
-    for (const auto& [id, wrapper] : wrappers) fn = wrapper(fn);
-    current = std::make_shared<const Fn>(std::move(fn));
-  }
-  hooks::HookId add(std::function<Fn(Fn)> wrapper) {
-    hooks::HookId id = ++next_hook_id();
-    wrappers.emplace_back(id, std::move(wrapper));
-    rebuild();
-    return id;
-  }
-  bool remove(hooks::HookId id) {
-    if (std::erase_if(wrappers,
-                      [id](const auto& w) { return w.first == id; }) == 0) {
-      return false;
-    }
-    rebuild();
-    return true;
-  }
-  static hooks::HookId& next_hook_id() {
-    static hooks::HookId n = 0;
-    return n;
-  }
-  Fn base;
-  std::vector<std::pair<hooks::HookId, std::function<Fn(Fn)>>> wrappers;
-  std::shared_ptr<const Fn> current;
-};
-
-HookPoint<hooks::CreateFn>& create_point() {
-  static HookPoint<hooks::CreateFn> p(detail::default_create);
-  return p;
-}
-HookPoint<hooks::CreateRootFn>& create_root_point() {
-  static HookPoint<hooks::CreateRootFn> p(detail::default_create_root);
-  return p;
-}
-HookPoint<hooks::OptionListFn>& option_list_point() {
-  static HookPoint<hooks::OptionListFn> p(detail::default_option_list);
-  return p;
-}
-HookPoint<hooks::TreeTagFn>& tree_tag_point() {
-  static HookPoint<hooks::TreeTagFn> p(detail::default_tree_tag_configure);
-  return p;
-}
 
 void release(WidgetRecord& rec) {
   rec.alive = false;
@@ -123,108 +71,6 @@ std::shared_ptr<WidgetRecord> new_record(std::string path,
 
 }  // namespace
 
-namespace detail {
-Value display_value(const Widget& w, const std::string& name,
-                    const Value& value, const Options& opts);
-}  // namespace detail
-
-// Line breaking of wrapped right-to-left texts. Which texts take it is the
-// wrap policy's choice (display_text.h); how they are broken is here.
-// Breaks a wrapped label's logical text into lines by measured width and
-// gives Tk the visual lines: Tk would wrap the visual string from the left
-// and put the lines of a right-to-left paragraph in the wrong order.
-static void rewrap(const Widget& w) {
-  std::optional<std::string> logical = std::move(w.record()->wrap_text);
-  w.record()->wrap_text.reset();
-  if (!logical) return;
-  const std::string& path = w.path();
-  std::string length = w.call({"cget", "-wraplength"});
-  if (length.empty()) return;  // a themed label without wrapping
-  double width = double_of(tk::call({"winfo", "fpixels", path, length}));
-  if (width <= 0) return;
-  std::string font = w.call({"cget", "-font"});
-  if (font.empty()) {
-    std::string style = w.call({"cget", "-style"});
-    if (style.empty()) style = tk::call({"winfo", "class", path});
-    font = tk::call({"ttk::style", "lookup", style, "-font"});
-    if (font.empty()) font = tk::call({"ttk::style", "lookup", ".", "-font"});
-    if (font.empty()) font = "TkDefaultFont";
-  }
-  auto fits = [&](const std::string& line) {
-    return double_of(tk::call({"font", "measure", font, "-displayof", path,
-                               to_visual(line)})) <= width;
-  };
-  std::string shown;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = logical->find('\n', start);
-    std::string para = logical->substr(start, end - start);
-    std::string line;
-    std::size_t pos = 0;
-    while (pos <= para.size()) {
-      std::size_t space = para.find(' ', pos);
-      std::string word = para.substr(pos, space - pos);
-      std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && !fits(candidate)) {
-        shown += to_visual(line) + "\n";
-        line = word;
-      } else {
-        line = candidate;
-      }
-      if (space == std::string::npos) break;
-      pos = space + 1;
-    }
-    shown += to_visual(line);
-    if (end == std::string::npos) break;
-    shown += "\n";
-    start = end + 1;
-  }
-  tk::call({path, "configure", "-text", shown});
-  w.record()->shown_options["text"] = ShownText{shown, *logical};
-}
-
-namespace hooks {
-HookId wrap_create(std::function<CreateFn(CreateFn)> wrapper) {
-  return create_point().add(std::move(wrapper));
-}
-HookId wrap_create_root(std::function<CreateRootFn(CreateRootFn)> wrapper) {
-  return create_root_point().add(std::move(wrapper));
-}
-HookId wrap_option_list(std::function<OptionListFn(OptionListFn)> wrapper) {
-  return option_list_point().add(std::move(wrapper));
-}
-HookId wrap_tree_tag(std::function<TreeTagFn(TreeTagFn)> wrapper) {
-  return tree_tag_point().add(std::move(wrapper));
-}
-void remove(HookId id) {
-  (void)(create_point().remove(id) || create_root_point().remove(id) ||
-         option_list_point().remove(id) || tree_tag_point().remove(id));
-}
-}  // namespace hooks
-
-Widget create(const Widget& master, const std::string& command,
-              const Options& opts, const std::vector<Value>& extra) {
-  auto fn = create_point().current;
-  return (*fn)(master, command, opts, extra);
-}
-
-Widget create_root(const RootArgs& args) {
-  auto fn = create_root_point().current;
-  return (*fn)(args);
-}
-
-OptionList option_list(const Widget& w, const Options& opts) {
-  auto fn = option_list_point().current;
-  return (*fn)(w, opts);
-}
-
-std::string tree_tag_configure(const Widget& tree, const std::string& tag,
-                               const std::optional<std::string>& query,
-                               const Options& opts) {
-  auto fn = tree_tag_point().current;
-  return (*fn)(tree, tag, query, opts);
-}
-
 Widget root() {
   auto w = widget_for_path(".");
   if (!w) throw TclError("no root window");
@@ -239,89 +85,6 @@ std::optional<Widget> widget_for_path(const std::string& path) {
 }
 
 namespace detail {
-
-// Widgets whose -text the user never edits: shown in visual order where Tk
-// does not do it (display_text.h).
-bool shows_text(const std::string& command) {
-  static const std::set<std::string> kinds = {
-      "label",           "button",           "checkbutton",
-      "radiobutton",     "labelframe",       "menubutton",
-      "message",         "canvas",           "ttk::label",
-      "ttk::button",     "ttk::checkbutton", "ttk::radiobutton",
-      "ttk::labelframe", "ttk::menubutton",  "ttk::notebook",
-      "ttk::treeview"};
-  return kinds.count(command) > 0;
-}
-
-bool wraps_text(const std::string& command) {
-  return command == "label" || command == "ttk::label" || command == "message";
-}
-
-bool readonly_in(const Widget& w, const Options& opts) {
-  for (const auto& [name, value] : opts) {
-    if (name == "state") return value.is_text() && value.text() == "readonly";
-  }
-  if (tk::call({"winfo", "exists", w.path()}) != "1") return false;
-  return w.call({"cget", "-state"}) == "readonly";
-}
-
-// Widgets whose texts belong to their parts (items, entries, cells), not
-// to one option of the window.
-bool texts_in_parts(const std::string& command) {
-  return command == "canvas" || command == "menu" || command == "ttk::treeview";
-}
-
-// The visual form of a text that sits in a part of `rec`, remembered there.
-std::string shown_in_part(WidgetRecord& rec, const std::string& logical) {
-  std::string shown = to_visual(logical);
-  if (shown != logical) rec.shown_items[shown] = logical;
-  return shown;
-}
-
-Value display_list(WidgetRecord& rec, const Value& value, bool rows) {
-  if (value.kind() != Value::Kind::kList) return value;
-  std::vector<Value> out;
-  if (rows) rec.shown_rows.clear();
-  for (const Value& v : value.list()) {
-    if (!v.is_text()) {
-      out.push_back(v);
-    } else if (rows) {
-      std::string shown = to_visual(v.text());
-      rec.shown_rows.push_back(ShownText{shown, v.text()});
-      out.emplace_back(std::move(shown));
-    } else {
-      out.emplace_back(shown_in_part(rec, v.text()));
-    }
-  }
-  return Value(std::move(out));
-}
-
-Value display_value(const Widget& w, const std::string& name,
-                    const Value& value, const Options& opts) {
-  if (!display_transform_enabled()) return value;
-  const std::string& cmd = w.widget_command();
-  WidgetRecord& rec = *w.record();
-  if (name == "text" && value.is_text() && shows_text(cmd)) {
-    if (texts_in_parts(cmd)) return Value(shown_in_part(rec, value.text()));
-    if (wraps_text(cmd) && wrapped_by_layer(cmd, value.text())) {
-      rec.wrap_text = value.text();
-    }
-    std::string shown = to_visual(value.text());
-    rec.shown_options["text"] = ShownText{shown, value.text()};
-    return Value(std::move(shown));
-  }
-  if (name == "label" && value.is_text() && cmd == "menu") {
-    return Value(shown_in_part(rec, value.text()));
-  }
-  if (name == "values" && cmd == "ttk::treeview") {
-    return display_list(rec, value, false);
-  }
-  if (name == "values" && cmd == "ttk::combobox") {
-    if (readonly_in(w, opts)) return display_list(rec, value, true);
-    rec.shown_rows.clear();  // an editable box keeps what it is given
-  }
-  return value;
-}
 
 Widget default_create(const Widget& master, const std::string& command,
                       const Options& opts, const std::vector<Value>& extra) {
@@ -341,7 +104,7 @@ Widget default_create(const Widget& master, const std::string& command,
   }
   watch(w.record());
   access::detail::widget_made(w.record());
-  rewrap(w);
+  detail::rewrap(w);
   // Every one-line field the user types into edits right to left through
   // the editing layer; a read-only combobox only shows its values.
   if (command == "ttk::entry" || command == "entry" ||
@@ -432,7 +195,7 @@ std::string Widget::call_opts(std::initializer_list<Value> words,
 
 void Widget::configure(const Options& opts) const {
   call_opts({"configure"}, opts);
-  rewrap(*this);
+  detail::rewrap(*this);
 }
 
 std::string Widget::cget(const std::string& option) const {
@@ -490,67 +253,6 @@ std::vector<Widget> Widget::children() const {
     if (auto w = widget_for_path(p)) out.push_back(*w);
   }
   return out;
-}
-
-void Widget::bind(const std::string& sequence, EventHandler handler,
-                  bool add) const {
-  std::string cmd = register_event_command(std::move(handler));
-  rec_->commands.push_back(cmd);
-  std::string script = bind_script(cmd, sequence);
-  try {
-    tk::call({"bind", path(), sequence, add ? "+" + script : script});
-  } catch (...) {
-    delete_command(cmd);
-    rec_->commands.pop_back();
-    throw;
-  }
-  auto& bound = rec_->bindings[sequence];
-  if (!add) {
-    // The replaced scripts can never run again: release their commands.
-    for (const std::string& old : bound) {
-      delete_command(old);
-      std::erase(rec_->commands, old);
-    }
-    bound.clear();
-  }
-  bound.push_back(cmd);
-}
-
-ClassBinding bind_class(const std::string& tag, const std::string& sequence,
-                        EventHandler handler, bool add) {
-  Widget r = root();
-  std::string cmd = register_event_command(std::move(handler));
-  r.record()->commands.push_back(cmd);
-  std::string script = bind_script(cmd, sequence);
-  tk::call({"bind", tag, sequence, add ? "+" + script : script});
-  return {tag, sequence, cmd};
-}
-
-void unbind_class(const ClassBinding& b) {
-  if (!has_interp()) return;
-  // Tk joins added scripts with line breaks; ours is one line. Only that
-  // line and one line break beside it go: other code's scripts stay byte
-  // for byte, blank lines included.
-  const std::string ours = bind_script(b.command, b.sequence);
-  const std::string bound = tk::call({"bind", b.tag, b.sequence});
-  std::string kept;
-  bool found = false;
-  for (std::size_t start = 0; start <= bound.size();) {
-    std::size_t end = std::min(bound.find('\n', start), bound.size());
-    if (std::string_view(bound).substr(start, end - start) == ours) {
-      found = true;
-      // The break before our line, or after it when it comes first.
-      kept = start > 0 ? bound.substr(0, start - 1) + bound.substr(end)
-                       : bound.substr(std::min(end + 1, bound.size()));
-      break;
-    }
-    start = end + 1;
-  }
-  if (!found) return;
-  tk::call({"bind", b.tag, b.sequence, kept});
-  delete_command(b.command);
-  if (auto r = widget_for_path("."))
-    std::erase(r->record()->commands, b.command);
 }
 
 std::string Widget::register_callback(Command fn) const {

@@ -1,6 +1,7 @@
 // Converter: converts an amount between units of one of seven kinds of
 // quantity (currencies, length, weight, area with the Egyptian land
 // measures, volume, data size, temperature), recomputed on every change.
+// The tables and the arithmetic are conversion.h's; this is the page.
 // Exchange rates come from the rates service at most once per page build,
 // and not at all when the stored rates are from today; they are kept in
 // rates.json in the data folder as {"date": "YYYY-MM-DD", "rates": {code:
@@ -41,6 +42,7 @@
 #include "standalone/tool.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/conversion.h"
 #include "tools_daily/tools_daily.h"
 
 namespace tools_daily {
@@ -64,80 +66,6 @@ class Converter {
       "مفيش نت — بنستخدم آخر أسعار متسجلة";
   static constexpr std::string_view OFFLINE_EMPTY =
       "مفيش نت ومفيش أسعار متسجلة لسه";
-  // Between a currency's code and its name in a currency label.
-  static constexpr std::string_view SEP = " — ";
-
-  struct Unit {
-    std::string_view label;
-    double factor;  // how many of the kind's base unit make one of this
-  };
-  struct Scale {
-    std::string_view label;
-    char code;  // 'C', 'F' or 'K'
-  };
-  enum class Measure { currency, factor, temperature };
-  struct Kind {
-    std::string_view label;
-    Measure measure;
-    std::span<const Unit> units;  // factor kinds only
-  };
-  struct Currency {
-    std::string_view code;
-    std::string_view name;
-  };
-
-  static constexpr Unit LENGTH[] = {{"متر", 1},        {"سنتيمتر", 0.01},
-                                    {"مليمتر", 0.001}, {"كيلومتر", 1000},
-                                    {"بوصة", 0.0254},  {"قدم", 0.3048},
-                                    {"ياردة", 0.9144}, {"ميل", 1609.344}};
-  static constexpr Unit WEIGHT[] = {
-      {"كيلو", 1},          {"جرام", 0.001},
-      {"طن", 1000},         {"رطل (باوند)", 0.45359237},
-      {"أوقية", 0.0283495}, {"قيراط ذهب", 0.0002}};
-  static constexpr Unit AREA[] = {
-      {"متر مربع", 1},       {"فدان", 4200.83}, {"قيراط (أرض)", 175.035},
-      {"سهم", 7.293},        {"هكتار", 10000},  {"كيلومتر مربع", 1000000},
-      {"قدم مربع", 0.092903}};
-  static constexpr Unit VOLUME[] = {{"لتر", 1},
-                                    {"مللي", 0.001},
-                                    {"متر مكعب", 1000},
-                                    {"جالون أمريكي", 3.78541}};
-  static constexpr Unit DATA[] = {{"ميجابايت", 1},
-                                  {"كيلوبايت", 0.0009765625},
-                                  {"جيجابايت", 1024},
-                                  {"تيرابايت", 1048576}};
-  static constexpr Scale TEMPERATURE[] = {
-      {"سيلزيوس", 'C'}, {"فهرنهايت", 'F'}, {"كلفن", 'K'}};
-
-  // In the kind selector's order; each kind's units in its lists' order,
-  // the base unit (factor 1) first.
-  static constexpr std::array<Kind, 7> UNITS = {{
-      {"العملات", Measure::currency, {}},
-      {"الطول", Measure::factor, LENGTH},
-      {"الوزن", Measure::factor, WEIGHT},
-      {"المساحة", Measure::factor, AREA},
-      {"الحجم", Measure::factor, VOLUME},
-      {"البيانات", Measure::factor, DATA},
-      {"الحرارة", Measure::temperature, {}},
-  }};
-
-  static constexpr std::array<Currency, 14> CURRENCIES = {{
-      {"EGP", "جنيه مصري"},
-      {"USD", "دولار أمريكي"},
-      {"EUR", "يورو"},
-      {"SAR", "ريال سعودي"},
-      {"AED", "درهم إماراتي"},
-      {"KWD", "دينار كويتي"},
-      {"QAR", "ريال قطري"},
-      {"OMR", "ريال عماني"},
-      {"BHD", "دينار بحريني"},
-      {"JOD", "دينار أردني"},
-      {"GBP", "جنيه إسترليني"},
-      {"TRY", "ليرة تركي"},
-      {"CNY", "يوان صيني"},
-      {"MAD", "درهم مغربي"},
-  }};
-
   Converter();
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -145,8 +73,8 @@ class Converter {
   // Builds the page, loads rates.json, shows the first kind and starts the
   // download when the stored rates are not from today.
   void build(const tk::Widget& parent);
-  // The unit labels of the selected kind ("{code} — {name}" for
-  // currencies).
+  // The unit labels of the selected kind, as conversion::labels gives
+  // them.
   std::vector<std::string> labels() const;
   // Refills both unit lists for the selected kind, selects its default
   // pair and computes.
@@ -156,40 +84,17 @@ class Converter {
   // Shows the conversion of the amount (and, for currencies, the rate
   // note).
   void calc();
-  // The conversion itself, apart from the page: `x` of the unit labelled
-  // `from` as a number of the unit labelled `to`, both of `kind`.
-  // Currencies are labelled "{code} — {name}" and converted through
-  // `rate_map` (units per US dollar). nullopt when a label is not one of
-  // the kind's, a rate is missing or the first is zero, or the result or
-  // the rate between the two is not finite.
-  static std::optional<double> convert(double x, const Kind& kind,
-                                       const std::string& from,
-                                       const std::string& to,
-                                       const helpers::Json& rate_map = {});
   // Worker thread: GETs `service` + LATEST_PATH (no User-Agent of the
   // tool's own, TIMEOUT_MS, MAX_REPLY_BYTES), trusting `ca_file` when
   // it is not empty, and gives the reply's `rates` member. Throws
   // std::runtime_error on any failure, a reply without usable rates
-  // included (see usable_rates).
+  // included (see conversion::usable_rates).
   static helpers::Json fetch_rates(const std::string& service,
                                    const std::filesystem::path& ca_file);
   // Main thread: what the download ended with. Rates become the held
   // record, dated today, are stored and shown; a failure shows an offline
   // note and changes nothing else.
   void got_rates(const helpers::Outcome<helpers::Json>& outcome);
-
-  // Rates a download may bring: an object whose values are all positive
-  // finite numbers, holding at least USD.
-  static bool usable_rates(const helpers::Json& rates);
-  // The record a stored value stands for: the value itself when it is an
-  // object whose `rates` (if any) maps to numbers only and whose `date`
-  // (if any) is text; nullopt for anything else.
-  static std::optional<helpers::Json> readable(const helpers::Json& stored);
-  // `y` with exactly four decimals and commas between groups of three
-  // digits of its whole part; "-0.0000" comes out without its sign.
-  static std::string grouped4(double y);
-  // grouped4 without trailing zeros and, after them, a trailing point.
-  static std::string format_value(double y);
 
   // The local calendar day as YYYY-MM-DD.
   static std::string local_today();
@@ -213,7 +118,7 @@ class Converter {
   helpers::DataFile data_file;
 
  private:
-  const Kind* selected_kind() const;
+  const conversion::Kind* selected_kind() const;
   bool has_rates() const;
   void show_result(const std::string& text);
   void load();

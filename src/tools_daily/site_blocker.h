@@ -1,5 +1,6 @@
 // SiteBlocker: blocks distracting sites in every browser at once through a
-// marked block of 0.0.0.0 entries at the end of the system hosts file. The
+// marked block of 0.0.0.0 entries at the end of the system hosts file
+// (the block's rules: hosts_block.h). The
 // user ticks presets and may type further sites; one button writes the
 // block, another removes it. Without administrator rights the new content
 // goes to a temporary file that an elevated command copies over the hosts
@@ -34,6 +35,7 @@
 #include "toolkit/interp.h"
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/hosts_block.h"
 #include "tools_daily/tools_daily.h"
 
 namespace tools_daily {
@@ -46,8 +48,6 @@ class SiteBlocker {
 
   // The system hosts file, fixed when the program starts.
   static inline const std::filesystem::path HOSTS = platform::hosts_path();
-  static constexpr std::string_view START = "# >>> Velmora blocker";
-  static constexpr std::string_view END = "# <<< Velmora blocker";
 
   struct Preset {
     std::string_view label;
@@ -65,9 +65,6 @@ class SiteBlocker {
   }};
   // Presets 1 to 3 start ticked.
   static constexpr std::size_t TICKED_AT_START = 3;
-  // The prefixes each blocked domain is written with, in order.
-  static constexpr std::array<std::string_view, 4> PREFIXES = {"", "www.", "m.",
-                                                               "web."};
   static constexpr int SHOW_DELAY_MS = 2500;
 
   static constexpr std::string_view DESCRIPTION =
@@ -113,11 +110,8 @@ class SiteBlocker {
   // The whole hosts file as bytes; empty when it cannot be read (a
   // missing file reads as empty).
   std::string current() const;
-  // `text` without every stretch from START to the nearest END after it,
-  // with one line end right after that END. Unpaired markers stay.
-  static std::string strip_block(std::string_view text);
-  // The sorted, distinct host names of the first block in the hosts file,
-  // the "www." forms left out.
+  // The names of the first block in the hosts file, as
+  // hosts_block::listed gives them.
   std::vector<std::string> blocked() const;
   // Shows blocked() (or that nothing is blocked) in the result box, when
   // the box still exists.
@@ -134,24 +128,9 @@ class SiteBlocker {
   void block();
   void unblock();
 
-  // The names of the first block in `text`, as blocked() gives them.
-  static std::vector<std::string> listed(std::string_view text);
-  // The host names typed in `text`: pieces between white space of any
-  // kind (line breaks and Unicode spaces included) that hold a ".",
-  // lower-cased, without "https://", "http://", a path or a leading
-  // "www.", kept only when what remains is a valid host name (ASCII
-  // letters, digits and hyphens in dot-separated labels, not an address).
-  // The pieces that hold no such name go to `skipped`, when given, as
-  // typed.
-  static std::vector<std::string> custom_sites(
-      std::string_view text, std::vector<std::string>* skipped = nullptr);
   // The domains to block now: the ticked presets in table order, then the
-  // typed sites (as custom_sites gives them), each name once.
+  // typed sites, as hosts_block::domains gives them.
   std::vector<std::string> domains() const;
-  // `text` with the tool's blocks replaced by one block of `domains` at
-  // the end, after one empty line.
-  static std::string with_block(std::string_view text,
-                                const std::vector<std::string>& domains);
 
   // What write asks of the system; tests replace it.
   struct System {

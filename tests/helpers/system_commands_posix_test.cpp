@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "helpers/system/system_commands.h"
+#include "platform/file_manager.h"
 #include "platform/hosts.h"
 #include "support/test_env.h"
 

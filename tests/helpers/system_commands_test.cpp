@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "helpers/store/log.h"
+#include "platform/code_page.h"
+#include "platform/file_manager.h"
 #include "platform/hosts.h"
 #include "platform/platform.h"
 #include "support/test_env.h"

@@ -31,9 +31,7 @@ using qvtest::pump_until;
 // Processes events until `polls` more poll intervals have gone by, so
 // that anything a pending poll would do has had its chance.
 void pump_polls(int polls) {
-  bool fired = false;
-  tk::after(polls * helpers::POLL_MS, [&fired] { fired = true; });
-  ASSERT_TRUE(pump_until([&] { return fired; }));
+  qvtest::pump_for(std::chrono::milliseconds(polls * helpers::POLL_MS));
 }
 
 // A work that waits until the test lets it end.
@@ -163,11 +161,7 @@ TEST_F(RunBgTest, TickRunsOnEveryPollUpToAndIncludingTheLast) {
 }
 
 // Processes events until a timer set now for `ms` has fired.
-void pump_timer(int ms) {
-  bool fired = false;
-  tk::after(ms, [&fired] { fired = true; });
-  ASSERT_TRUE(pump_until([&fired] { return fired; }));
-}
+void pump_timer(int ms) { qvtest::pump_for(std::chrono::milliseconds(ms)); }
 
 TEST_F(RunBgTest, PollsFollowTheirTimingAndStopAtTheirLimit) {
   // Tk runs due timers in the order they fall due, so the polls are

@@ -115,13 +115,15 @@ inline bool pump_until(
   return true;
 }
 
-// Processes Tk events for `span`.
+// Processes Tk events until a timer set now for `span` has run. Tk runs
+// due timers in the order they fall due (those due together in the order
+// they were made), so every timer and poll due before it has had its
+// turn: what a test proves does not happen is ordered behind them, not
+// behind the wall clock.
 inline void pump_for(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  while (std::chrono::steady_clock::now() < end) {
-    tk::update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  bool fired = false;
+  tk::after(static_cast<int>(span.count()), [&fired] { fired = true; });
+  ASSERT_TRUE(pump_until([&fired] { return fired; }));
 }
 
 // A program run without a shell, or nullopt when it is not installed.

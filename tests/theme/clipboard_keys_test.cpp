@@ -207,10 +207,11 @@ TEST_F(ClipboardKeysTest, KeyCodesAreThoseTkReportsForTheLatinLetters) {
     e.event_generate("<KeyPress>", {{"keysym", keysym}});
     EXPECT_EQ(seen, code) << keysym;
   }
-  EXPECT_EQ(theme::_CLIP, (std::map<int, std::string>{{kCodes.v, "<<Paste>>"},
-                                                      {kCodes.c, "<<Copy>>"},
-                                                      {kCodes.x, "<<Cut>>"}}));
-  EXPECT_EQ(theme::_A_KEY, kCodes.a);
+  EXPECT_EQ(theme::CLIP_EVENTS,
+            (std::map<int, std::string>{{kCodes.v, "<<Paste>>"},
+                                        {kCodes.c, "<<Copy>>"},
+                                        {kCodes.x, "<<Cut>>"}}));
+  EXPECT_EQ(theme::SELECT_ALL_KEY, kCodes.a);
 }
 
 TEST_F(ClipboardKeysTest, HandlerActsOnPhysicalKeysWithArabicSymbols) {
@@ -237,8 +238,8 @@ TEST_F(ClipboardKeysTest, HandlerLeavesLatinLettersAndOtherKeysToTk) {
     int code;
   };
   const int other = 9;  // Tab on Windows, Escape on X11: not a clipboard key
-  ASSERT_EQ(theme::_CLIP.count(other), 0u);
-  ASSERT_NE(other, theme::_A_KEY);
+  ASSERT_EQ(theme::CLIP_EVENTS.count(other), 0u);
+  ASSERT_NE(other, theme::SELECT_ALL_KEY);
   const Case cases[] = {{"v", kCodes.v},     {"V", kCodes.v}, {"c", kCodes.c},
                         {"C", kCodes.c},     {"x", kCodes.x}, {"X", kCodes.x},
                         {"Arabic_ra", other}};
@@ -438,7 +439,7 @@ TEST_F(ClipboardKeysTest, RealLatinCtrlASelectsAll) {
 TEST_F(ClipboardKeysTest, BindingsAreAddedOncePerRootAfterTkOwn) {
   theme::clipboard_keys(root_);
   auto check = [] {
-    for (const char* cls : theme::_TEXT_CLASSES) {
+    for (const char* cls : theme::TEXT_CLASSES) {
       const std::string keys = tk::call({"bind", cls, "<Control-KeyPress>"});
       EXPECT_EQ(count(keys, "_qv_cb"), 1) << cls;
       // Tk's own binding is still there in front of ours.

@@ -331,7 +331,7 @@ TEST_F(StyleTest, ApplyingTwiceLooksTheSameAndBindsKeysOnce) {
   const std::string once = snapshot(root_);
   theme::style(root_);
   EXPECT_EQ(snapshot(root_), once);
-  for (const char* cls : theme::_TEXT_CLASSES) {
+  for (const char* cls : theme::TEXT_CLASSES) {
     EXPECT_EQ(count(tk::call({"bind", cls, "<Control-KeyPress>"}), "_qv_cb"), 1)
         << cls;
   }

@@ -107,8 +107,8 @@ std::vector<int> fribidi_order(const std::u32string& text) {
 }
 
 TEST(BidiHostileText, TextWithinTheDepthLimitKeepsFriBidisOrder) {
-  // Everything but first-strong isolates (resolved by UAX #9 now, where
-  // FriBidi looked past their end) and emoji (kept whole now).
+  // Everything but first-strong isolates (resolved by UAX #9 here, where
+  // FriBidi looks past their end) and emoji (kept whole here).
   const std::u32string alphabet =
       U"abcXYZאבגابت0123٠١٢ \t.,:-+%()[]{}<>\u064B\u0301\u00A0"
       U"\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2069\u200E\u200F\u061C";

@@ -68,7 +68,7 @@ const std::string kStaleFile =
     R"({"date": "2026-03-13", "rates": {"USD": 1, "EGP": 40}})";
 
 std::string cur(const std::string& code) {
-  for (const auto& c : Converter::CURRENCIES) {
+  for (const auto& c : tools_daily::conversion::CURRENCIES) {
     if (c.code == code) return code + " — " + std::string(c.name);
   }
   return code + " — ?";
@@ -83,9 +83,7 @@ using qvtest::pump_until;
 
 // Processes events until `polls` poll intervals have gone by.
 void pump_polls(int polls) {
-  bool fired = false;
-  tk::after(polls * helpers::POLL_MS, [&fired] { fired = true; });
-  ASSERT_TRUE(pump_until([&] { return fired; }));
+  qvtest::pump_for(std::chrono::milliseconds(polls * helpers::POLL_MS));
 }
 
 class ConverterTest : public qvtest::PageTest {
@@ -309,58 +307,6 @@ TEST_F(ConverterTest, Conversions) {
     tool_->amount.set(c.amount);
     EXPECT_EQ(result(), c.result);
     EXPECT_EQ(note(), c.note);
-  }
-}
-
-// The conversion apart from the page: every kind's table, through the
-// labels the lists show.
-TEST(ConverterConvert, TablesOfEveryKind) {
-  using tools_daily::Converter;
-  const auto& kinds = Converter::UNITS;
-  const Json map = Json::parse(
-      R"({"USD": 1, "EGP": 48.5, "EUR": 0.8, "SAR": 0, "TRY": 1.7e308})");
-  const auto cur = [](const char* code, const char* name) {
-    return std::string(code) + " — " + name;
-  };
-  const struct {
-    const char* what;
-    const Converter::Kind& kind;
-    std::string from, to;
-    double x;
-    std::optional<double> want;
-  } cases[] = {
-      {"metres to centimetres", kinds[1], "متر", "سنتيمتر", 2.5, 250},
-      {"miles to kilometres", kinds[1], "ميل", "كيلومتر", 1, 1.609344},
-      {"tonnes to kilos", kinds[2], "طن", "كيلو", 3, 3000},
-      {"feddan to square metres", kinds[3], "فدان", "متر مربع", 1, 4200.83},
-      {"gallons to litres", kinds[4], "جالون أمريكي", "لتر", 1, 3.78541},
-      {"terabytes to gigabytes", kinds[5], "تيرابايت", "جيجابايت", 1, 1024},
-      {"Celsius to Fahrenheit", kinds[6], "سيلزيوس", "فهرنهايت", 100, 212},
-      {"Kelvin to Celsius", kinds[6], "كلفن", "سيلزيوس", 0, -273.15},
-      {"dollars to pounds", kinds[0], cur("USD", "دولار أمريكي"),
-       cur("EGP", "جنيه مصري"), 2, 97},
-      {"euros to dollars", kinds[0], cur("EUR", "يورو"),
-       cur("USD", "دولار أمريكي"), 4, 5},
-      {"a unit of another kind", kinds[1], "كيلو", "متر", 1, std::nullopt},
-      {"an unknown scale", kinds[6], "سيلزيوس", "رانكين", 1, std::nullopt},
-      {"a label without its code", kinds[0], "USD", cur("EGP", "جنيه مصري"), 1,
-       std::nullopt},
-      {"a currency without a rate", kinds[0], cur("MAD", "درهم مغربي"),
-       cur("EGP", "جنيه مصري"), 1, std::nullopt},
-      {"a zero rate to divide by", kinds[0], cur("SAR", "ريال سعودي"),
-       cur("EGP", "جنيه مصري"), 1, std::nullopt},
-      {"a result past the largest number", kinds[5], "تيرابايت", "ميجابايت",
-       1e303, std::nullopt},
-      {"a rate past the largest number", kinds[0], cur("EUR", "يورو"),
-       cur("TRY", "ليرة تركي"), 1, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    std::optional<double> got =
-        Converter::convert(c.x, c.kind, c.from, c.to, map);
-    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
-    if (c.want) {
-      EXPECT_DOUBLE_EQ(*got, *c.want) << c.what;
-    }
   }
 }
 

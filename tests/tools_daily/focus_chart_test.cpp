@@ -12,11 +12,11 @@
 #include <memory>
 #include <sstream>
 
-#include "support/page_fixture.h"
 #include "theme/palette.h"
 #include "toolkit/display_text.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/pomodoro.h"
+#include "tools_daily/pomodoro_fixture.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ using tools_daily::chart_model;
 using tools_daily::ChartModel;
 using tools_daily::Pomodoro;
 
-// 2026-03-14 is a Saturday, the first day of its week.
-constexpr double kDay1Noon = 1773489600.0;  // 2026-03-14 12:00 UTC
-constexpr double kDay = 86400.0;
+using pomodorotest::kDay;
 
 // Counts of the fourteen bars, oldest first, from the stored text.
 struct FileCase {
@@ -187,25 +185,8 @@ struct Drawn {
   bool today = false;  // the bar carries the today tag
 };
 
-class FocusChartPageTest : public qvtest::PageTest {
+class FocusChartPageTest : public pomodorotest::PomodoroPageTest {
  protected:
-  void TearDown() override {
-    tool_.reset();
-    qvtest::TkTest::TearDown();
-  }
-
-  Pomodoro& start() {
-    clear_page();
-    tool_.reset();
-    tool_ = std::make_unique<Pomodoro>();
-    tool_->now = [this] { return now_; };
-    tool_->awake = [this] { return now_; };
-    tool_->tone = [](int, int) { return true; };
-    tool_->build(page_);
-    settle();
-    return *tool_;
-  }
-
   void write(const char* bytes) {
     fs::remove_all(data_dir());
     if (bytes == nullptr) return;
@@ -247,9 +228,6 @@ class FocusChartPageTest : public qvtest::PageTest {
     auto ids = items("summary");
     return ids.size() == 1 ? tool_->chart.canvas.itemcget(ids[0], "text") : "";
   }
-
-  std::unique_ptr<Pomodoro> tool_;
-  double now_ = kDay1Noon;
 };
 
 TEST_F(FocusChartPageTest, TheChartSitsUnderTheCountLine) {

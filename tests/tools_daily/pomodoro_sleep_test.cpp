@@ -8,8 +8,8 @@
 
 #include "helpers/store/json_store.h"
 #include "platform/awake_clock.h"
-#include "support/page_fixture.h"
 #include "tools_daily/pomodoro.h"
+#include "tools_daily/pomodoro_fixture.h"
 
 namespace {
 
@@ -18,28 +18,17 @@ using helpers::Json;
 using tools_daily::Pomodoro;
 using Phase = Pomodoro::Phase;
 
-constexpr double kDay1Noon = 1773489600.0;  // 2026-03-14 12:00 UTC
+using pomodorotest::kDay1Noon;
 
-class PomodoroSleepTest : public qvtest::PageTest {
+class PomodoroSleepTest : public pomodorotest::PomodoroPageTest {
  protected:
-  void TearDown() override {
-    tool_.reset();
-    qvtest::TkTest::TearDown();
-  }
-
+  // A fresh tool with no day counts, the awake clock apart.
   Pomodoro& start() {
-    clear_page();
-    tool_.reset();
     fs::remove_all(data_dir());
     now_ = kDay1Noon;
     up_ = 5000;
-    tool_ = std::make_unique<Pomodoro>();
-    tool_->now = [this] { return now_; };
-    tool_->awake = [this] { return up_; };
-    tool_->tone = [](int, int) { return true; };
-    tool_->build(page_);
-    settle();
-    return *tool_;
+    awake_apart_ = true;
+    return PomodoroPageTest::start();
   }
 
   // Awake: both clocks move on, then a step.
@@ -56,14 +45,7 @@ class PomodoroSleepTest : public qvtest::PageTest {
     tool_->tick();
   }
 
-  std::string clock_text() const { return tool_->clock.cget("text"); }
-  std::string phase_text() const { return tool_->phase_lbl.cget("text"); }
-  std::string button_text() const { return tool_->start_btn.cget("text"); }
   bool stored() const { return fs::exists(data_dir() / "pomodoro.json"); }
-
-  std::unique_ptr<Pomodoro> tool_;
-  double now_ = kDay1Noon;
-  double up_ = 0;
 };
 
 TEST_F(PomodoroSleepTest, APeriodTheComputerSleptThroughPausesUncounted) {

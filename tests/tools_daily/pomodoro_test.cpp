@@ -13,8 +13,8 @@
 
 #include "helpers/store/json_store.h"
 #include "platform/tone.h"
-#include "support/page_fixture.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/pomodoro_fixture.h"
 
 namespace {
 
@@ -23,10 +23,8 @@ using helpers::Json;
 using tools_daily::Pomodoro;
 using Phase = Pomodoro::Phase;
 
-// Noon UTC keeps the local calendar day the same in every time zone from
-// UTC-11 to UTC+11.
-constexpr double kDay1Noon = 1773489600.0;  // 2026-03-14 12:00 UTC
-constexpr double kDay = 86400.0;
+using pomodorotest::kDay;
+using pomodorotest::kDay1Noon;
 
 const std::string kWorkReady = "جاهز للتركيز";
 const std::string kShortReady = "وقت راحة قصيرة ☕";
@@ -34,28 +32,8 @@ const std::string kLongReady = "راحة طويلة 🎉";
 const std::string kFocus = "⏳ تركيز";
 const std::string kRest = "☕ راحة";
 
-class PomodoroTest : public qvtest::PageTest {
+class PomodoroTest : public pomodorotest::PomodoroPageTest {
  protected:
-  void TearDown() override {
-    tool_.reset();
-    qvtest::TkTest::TearDown();
-  }
-
-  // Builds a fresh tool on the fake clock with a silent tone, as a program
-  // start does.
-  Pomodoro& start() {
-    clear_page();
-    tool_.reset();
-    tool_ = std::make_unique<Pomodoro>();
-    tool_->now = [this] { return now_; };
-    // Awake all along: the awake clock keeps pace with the system clock.
-    tool_->awake = [this] { return now_; };
-    tool_->tone = [](int, int) { return true; };
-    tool_->build(page_);
-    settle();
-    return *tool_;
-  }
-
   // Moves the fake clock on and lets the countdown take one step.
   void advance(double seconds) {
     now_ += seconds;
@@ -67,9 +45,6 @@ class PomodoroTest : public qvtest::PageTest {
     advance(static_cast<double>(tool_->left));
   }
 
-  std::string clock_text() const { return tool_->clock.cget("text"); }
-  std::string phase_text() const { return tool_->phase_lbl.cget("text"); }
-  std::string button_text() const { return tool_->start_btn.cget("text"); }
   std::string count_text() const { return tool_->count_lbl.cget("text"); }
   std::string note_text() const { return tool_->data_file.notice(); }
 
@@ -78,9 +53,6 @@ class PomodoroTest : public qvtest::PageTest {
     auto bytes = qvtest::read_file(file());
     return bytes ? Json::parse(*bytes) : Json();
   }
-
-  std::unique_ptr<Pomodoro> tool_;
-  double now_ = kDay1Noon;
 };
 
 TEST(PomodoroClock, MinutesAndSecondsAtLeastTwoDigitsEach) {

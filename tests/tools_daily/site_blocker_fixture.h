@@ -25,6 +25,7 @@ namespace sbtest {
 
 namespace fs = std::filesystem;
 using tools_daily::SiteBlocker;
+namespace hosts_block = tools_daily::hosts_block;
 using Strings = std::vector<std::string>;
 
 inline const std::string EOL(platform::hosts_line_end());
@@ -35,13 +36,13 @@ inline const Strings kInitialDomains = {"facebook.com",  "fb.com",
 
 // The block as the tool writes it for `domains`.
 inline std::string block_of(const Strings& domains) {
-  std::string out = std::string(SiteBlocker::START) + EOL;
+  std::string out = std::string(hosts_block::START) + EOL;
   for (const std::string& d : domains) {
     for (const char* p : {"", "www.", "m.", "web."}) {
       out += "0.0.0.0 " + std::string(p) + d + EOL;
     }
   }
-  return out + std::string(SiteBlocker::END) + EOL;
+  return out + std::string(hosts_block::END) + EOL;
 }
 
 // `text` without its trailing line ends.

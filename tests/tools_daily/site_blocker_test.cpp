@@ -36,50 +36,6 @@ TEST_F(SiteBlockerTest, InitialTicksBlockSixDomainsAndListEighteenNames) {
   EXPECT_EQ(box_text(), listing(names));
 }
 
-TEST(SiteBlockerSites, TypedSitesBecomeHostNamesOnly) {
-  struct Case {
-    std::string typed;
-    Strings hosts;
-  };
-  const Case cases[] = {
-      {"https://WWW.Example.com/path", {"example.com"}},
-      {"http://a.com/x/y www.b.org:", {"a.com"}},
-      {"nodot /path.com https:// www.", {}},
-      // Line breaks and Unicode spaces separate sites like blanks.
-      {"a.com\nb.com\r\nc.com\u00a0d.com\u2028e.com\u3000f.com\tg.com",
-       {"a.com", "b.com", "c.com", "d.com", "e.com", "f.com", "g.com"}},
-      // Nothing typed may add a line of its own or an address.
-      {"evil.com\n1.2.3.4 good.com", {"evil.com", "good.com"}},
-      {"bad.com#x semi;colon.com ex_ample.com ümlaut.com -lead.com a..b", {}},
-      {"sub-domain.Example.CO.uk", {"sub-domain.example.co.uk"}},
-      // One "www." goes, and only one.
-      {"www.www.example.com", {"www.example.com"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SiteBlocker::custom_sites(c.typed), c.hosts) << c.typed;
-  }
-}
-
-TEST(SiteBlockerSites, PiecesThatAreNoHostNameAreListedAsTyped) {
-  struct Case {
-    std::string typed;
-    Strings skipped;
-  };
-  const Case cases[] = {
-      {"example.com https://WWW.A.com/x", {}},
-      {"1.2.3.4 مثال.com Good.com", {"1.2.3.4", "مثال.com"}},
-      {"nodot /path.com https:// www.",
-       {"nodot", "/path.com", "https://", "www."}},
-      {"bad.com#x ex_ample.com -lead.com a..b",
-       {"bad.com#x", "ex_ample.com", "-lead.com", "a..b"}},
-  };
-  for (const Case& c : cases) {
-    Strings skipped;
-    SiteBlocker::custom_sites(c.typed, &skipped);
-    EXPECT_EQ(skipped, c.skipped) << c.typed;
-  }
-}
-
 TEST_F(SiteBlockerTest, SkippedSitesAreNamedInTheBoxUntilUnblock) {
   hosts_holds("");
   SiteBlocker& tool = start();
@@ -115,7 +71,7 @@ TEST_F(SiteBlockerTest, EachPressWritesOneBlockFromThePresentChoice) {
   const std::string first = *hosts_bytes();
   tool.block();
   EXPECT_EQ(hosts_bytes(), first);
-  EXPECT_EQ(count(first, SiteBlocker::START), 1u);
+  EXPECT_EQ(count(first, hosts_block::START), 1u);
 
   tool.checks[0].second.set(false);  // Facebook
   tool.block();
@@ -166,13 +122,13 @@ TEST_F(SiteBlockerTest, BytesOutsideTheBlockSurviveExactly) {
 
 TEST_F(SiteBlockerTest, TwoHandMadeBlocksListTheFirstAndBothGo) {
   const std::string top = "top\n";
-  const std::string first = std::string(SiteBlocker::START) +
+  const std::string first = std::string(hosts_block::START) +
                             "\n  \n# note\n0.0.0.0\n0.0.0.0 b.com\n"
                             "0.0.0.0 www.b.com\n0.0.0.0   a.com extra\n" +
-                            std::string(SiteBlocker::END) + "\n";
-  const std::string second = std::string(SiteBlocker::START) +
+                            std::string(hosts_block::END) + "\n";
+  const std::string second = std::string(hosts_block::START) +
                              "\r\n0.0.0.0 z.com\r\n" +
-                             std::string(SiteBlocker::END) + "\r\n";
+                             std::string(hosts_block::END) + "\r\n";
   hosts_holds(top + first + "mid\n" + second + "end\n");
   SiteBlocker& tool = start();
   EXPECT_EQ(tool.blocked(), (Strings{"a.com", "b.com"}));
@@ -186,23 +142,6 @@ TEST_F(SiteBlockerTest, TwoHandMadeBlocksListTheFirstAndBothGo) {
   tool.block();
   EXPECT_EQ(hosts_bytes(),
             "top\nmid\nend" + EOL + EOL + block_of(kInitialDomains));
-}
-
-TEST(SiteBlockerStrip, UnpairedMarkersStay) {
-  const std::string S(SiteBlocker::START), E(SiteBlocker::END);
-  struct Case {
-    std::string text;
-    std::string stripped;
-  };
-  const Case cases[] = {
-      {"a\n" + E + "\nb\n" + S + "\nc", "a\n" + E + "\nb\n" + S + "\nc"},
-      {"x " + S + " y " + E + " z", "x  z"},
-      {S + E + "\r\n" + S + "\n" + E + "\rq", "q"},
-      {S + "\n" + S + "\n" + E + "\n\n", "\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SiteBlocker::strip_block(c.text), c.stripped) << c.text;
-  }
 }
 
 TEST_F(SiteBlockerTest, RefusedElevationChangesNothingAndRemovesTheCopy) {

@@ -23,8 +23,8 @@ constexpr std::string_view kStart = "# >>> Velmora blocker";
 constexpr std::string_view kEnd = "# <<< Velmora blocker";
 
 TEST(SiteBlockerFormat, TheMarkersAreTheOnesEveryVersionWrote) {
-  EXPECT_EQ(SiteBlocker::START, "# >>> Velmora blocker");
-  EXPECT_EQ(SiteBlocker::END, "# <<< Velmora blocker");
+  EXPECT_EQ(hosts_block::START, "# >>> Velmora blocker");
+  EXPECT_EQ(hosts_block::END, "# <<< Velmora blocker");
 }
 
 class WrittenHostsTest : public SiteBlockerTest,

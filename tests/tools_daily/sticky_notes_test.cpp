@@ -129,8 +129,8 @@ TEST(StickyNotesRowText, Rules) {
   }
 }
 
-// What the row text was before it learned to stop at the first line
-// break: trim the whole text, cut at the break, take 60 code points.
+// The row text by its definition, decoding the whole text: trim it, cut
+// at the first line break, take 60 code points.
 std::string row_text_by_whole_decode(std::string_view text) {
   std::string_view t = helpers::trim(text);
   t = t.substr(0, t.find('\n'));

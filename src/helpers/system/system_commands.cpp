@@ -6,6 +6,8 @@
 #include "helpers/store/json_store.h"
 #include "helpers/store/log.h"
 #include "helpers/text/text.h"
+#include "platform/code_page.h"
+#include "platform/file_manager.h"
 #include "platform/opener.h"
 #include "platform/platform.h"
 #include "platform/utf8_path.h"

@@ -2,7 +2,7 @@
 // elevation, opening and showing paths, this program's own command line, a
 // yes/no question, PowerShell objects as JSON, a command's output as text,
 // an elevated console and the recycle bin. The system side is
-// platform/system.h.
+// platform/system.h, capture.h, file_manager.h and code_page.h.
 //
 // Wrappers of what the system or the user may refuse answer with a
 // boolean (is_admin, run_as_admin, admin_cmd, recycle), and elevate with
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "helpers/store/json_store.h"
+#include "platform/capture.h"
 #include "platform/system.h"
 
 namespace helpers {

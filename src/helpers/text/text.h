@@ -17,7 +17,8 @@ namespace helpers {
 using platform::decode_utf8;
 
 // The value 0-9 of a decimal digit of any script (general category Nd),
-// or -1.
+// or -1. The table is generated from UnicodeData.txt
+// (scripts/gen/decimal_digits.py).
 int decimal_digit(long cp);
 
 // True for white space as Python's str.isspace sees it: Unicode's
