@@ -3,10 +3,9 @@
 // pressing one, and the note's text and caret after typing.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "helpers/store/json_store.h"
 #include "platform/utf8.h"
+#include "support/access_probe.h"
 #include "support/page_fixture.h"
 #include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
@@ -25,26 +24,11 @@ class StickyNotesAccessTest : public qvtest::PageTest {
     qvtest::PageTest::TearDown();
   }
 
-  static Node* find(Node* from, const std::function<bool(Node*)>& pred) {
-    if (!from) return nullptr;
-    if (pred(from)) return from;
-    for (Node* c : from->children()) {
-      if (Node* n = find(c, pred)) return n;
-    }
-    return nullptr;
-  }
   static Node* named(Role role, const std::string& name) {
-    return find(tk::access::root_node(), [&](Node* n) {
-      return n->role() == role && n->name() == name;
-    });
+    return qvtest::named_node(role, name);
   }
 
-  struct Heard : tk::access::Listener {
-    std::vector<tk::access::Event> events;
-    void on_access_event(const tk::access::Event& e) override {
-      events.push_back(e);
-    }
-  } heard_;
+  qvtest::AccessRecorder heard_;
   std::unique_ptr<tools_daily::StickyNotes> tool_;
 };
 
@@ -72,24 +56,14 @@ TEST_F(StickyNotesAccessTest, NewNoteButtonIsNamedPressedAndTheNoteRead) {
   Node* window = tk::access::node_of(win.top);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), Role::kWindow);
-  bool opened = false;
-  for (const auto& e : heard_.events) {
-    opened |=
-        e.type == tk::access::EventType::kWindowOpened && e.node == window;
-  }
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(heard_.count(tk::access::EventType::kWindowOpened, window), 1);
   EXPECT_NE(named(Role::kCheckBox, "📌 فوق"), nullptr);
   EXPECT_EQ(tool_->lb.size(), 1);
 
   Node* text = tk::access::node_of(win.text);
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(text->do_action(tk::access::kFocus));
-  for (char32_t c : platform::utf8_decode("موعد الطبيب")) {
-    tk::Event e;
-    e.widget = win.text.path();
-    e.char_ = platform::utf8_encode(std::u32string(1, c));
-    tk::edit::field_of(win.text)->key(e);
-  }
+  qvtest::type_keys(win.text, "موعد الطبيب");
   settle();
   tk::access::TextState st;
   ASSERT_TRUE(text->text_state(st));
