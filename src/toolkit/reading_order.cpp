@@ -1,7 +1,6 @@
 #include "toolkit/reading_order.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -68,12 +67,24 @@ void order_path(const std::string& path, int depth) {
   std::vector<std::string> order = packed_order(path);
   std::vector<std::string> grid = gridded_order(path);
   order.insert(order.end(), grid.begin(), grid.end());
-  for (const std::string& child : order) call({"raise", child});
+  // The shown children take the places they hold among the others, in
+  // reading order; the rest keep theirs. Windows of their own are not
+  // restacked: raising one would bring it up on the screen.
+  std::vector<std::string> kids;
   for (const std::string& child : call_list({"winfo", "children", path})) {
-    if (call({"winfo", "toplevel", child}) != child) {
-      order_path(child, depth + 1);
+    if (call({"winfo", "toplevel", child}) != child) kids.push_back(child);
+  }
+  std::vector<std::string> stacked = kids;
+  std::size_t next = 0;
+  for (std::string& slot : stacked) {
+    if (std::find(order.begin(), order.end(), slot) != order.end()) {
+      slot = order[next++];
     }
   }
+  if (stacked != kids) {
+    for (const std::string& child : stacked) call({"raise", child});
+  }
+  for (const std::string& child : kids) order_path(child, depth + 1);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ namespace tk {
 // against the right edge in packing order, those against the left edge
 // after them (the first packed is leftmost), those against the bottom
 // last; gridded children by row, then from the rightmost column.
-// Children no manager shows keep their place before the others. Call it
-// again when a child is packed or gridded elsewhere later.
+// The shown children take the places they hold among the others; those
+// no manager shows keep theirs. Call it again when a child is packed or
+// gridded elsewhere later.
 void order_for_reading(const Widget& container);
 
 // The same for the container that holds `w`.
