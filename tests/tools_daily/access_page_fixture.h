@@ -6,6 +6,7 @@
 #ifndef QV_TESTS_TOOLS_DAILY_ACCESS_PAGE_FIXTURE_H_
 #define QV_TESTS_TOOLS_DAILY_ACCESS_PAGE_FIXTURE_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,11 +35,13 @@ class AccessPageTest : public PageTest {
     PageTest::TearDown();
   }
 
-  // Builds `Tool` on the page, settled; the page keeps it until the end.
+  // Builds `Tool` on the page, settled, after `before` has set it up;
+  // the page keeps it until the end.
   template <class Tool>
-  Tool& build() {
+  Tool& build(const std::function<void(Tool&)>& before = {}) {
     auto tool = std::make_shared<Tool>();
     prepare(*tool);
+    if (before) before(*tool);
     tool->build(page_);
     settle();
     tool_ = tool;

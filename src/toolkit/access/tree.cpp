@@ -236,6 +236,9 @@ void start_observing() {
         if (name == "text" || name == "state" || name == "values" ||
             name == "textvariable") {
           if (Node* n = find(w.record().get())) {
+            // Still as before the change: what a first change is told
+            // against, for a node no one has looked at yet.
+            if (g_obs && !TA::seen(*n)) look_at(n, true);
             if (g_obs) g_obs->dirty.insert(n);
             schedule();
           }
