@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/utf8.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 
@@ -347,6 +348,10 @@ std::uint32_t Node::actions() const {
 
 bool Node::do_action(Action a, const std::string& text) {
   if ((actions() & a) == 0) return false;
+  auto acted = [this] {
+    detail::acted_on(this);
+    return true;
+  };
   try {
     Widget w(rec_);
     switch (a) {
@@ -360,11 +365,11 @@ bool Node::do_action(Action a, const std::string& text) {
         } else {
           w.focus_set();
         }
-        return true;
+        return acted();
       case kPress:
       case kToggle:
         w.call({"invoke"});
-        return true;
+        return acted();
       case kSelect: {
         if (is_tree()) {
           // Tk sends <<TreeviewSelect>> itself once idle.
@@ -373,7 +378,7 @@ bool Node::do_action(Action a, const std::string& text) {
           Treeview(rec_).selection_set({item});
           w.call({"focus", item});
           w.call({"see", item});
-          return true;
+          return acted();
         }
         Listbox lb(rec_);
         lb.selection_clear();
@@ -381,7 +386,7 @@ bool Node::do_action(Action a, const std::string& text) {
         lb.call({"activate", row_});
         lb.see(row_);
         lb.event_generate("<<ListboxSelect>>");
-        return true;
+        return acted();
       }
       case kSetValue:
         if (auto f = edit::field_of(w)) {
@@ -397,7 +402,7 @@ bool Node::do_action(Action a, const std::string& text) {
           w.call({"delete", 0, "end"});
           w.call({"insert", 0, text});
         }
-        return true;
+        return acted();
     }
   } catch (const TclError&) {
     return false;
@@ -472,6 +477,7 @@ bool Node::set_selection(int from, int to) {
       } else {
         rec_->editor->select(from, to);
       }
+      detail::acted_on(this);
       return true;
     }
     Widget w(rec_);
@@ -486,6 +492,7 @@ bool Node::set_selection(int from, int to) {
       w.call({"selection", "clear"});
       if (from != to) w.call({"selection", "range", from, to});
     }
+    detail::acted_on(this);
     return true;
   } catch (const TclError&) {
     return false;

@@ -392,6 +392,17 @@ void widget_made(const std::shared_ptr<WidgetRecord>& rec) {
   if (rec->command == "toplevel") g_obs->opened.push_back(n);
 }
 
+void acted_on(Node* n) {
+  if (!g_obs || !n) return;
+  g_obs->dirty.insert(n);
+  schedule();
+}
+
+void rows_changed(const WidgetRecord& rec) {
+  if (!g_obs) return;
+  if (Node* n = find(&rec)) acted_on(n);
+}
+
 void widget_released(WidgetRecord& rec) {
   auto it = g_nodes.find(&rec);
   if (it == g_nodes.end()) return;

@@ -87,6 +87,12 @@ namespace detail {
 // Called by the toolkit as it makes and releases a widget.
 void widget_made(const std::shared_ptr<WidgetRecord>& rec);
 void widget_released(WidgetRecord& rec);
+// Called by a node after an action of a reader's, so that what it changed
+// is announced once idle like a key's doing.
+void acted_on(Node* n);
+// Called by the toolkit as rows go into or out of a list or tree view;
+// nothing is done unless someone listens.
+void rows_changed(const WidgetRecord& rec);
 }  // namespace detail
 
 }  // namespace tk::access
