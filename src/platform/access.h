@@ -126,6 +126,9 @@ class Element {
   bool has(State s) const { return (states() & s) != 0; }
   virtual Bounds bounds() const = 0;
   virtual std::uint32_t actions() const = 0;
+  // What the element shows beyond its name (a chart's figures), for the
+  // reader's description; empty for most.
+  virtual std::string description() const { return {}; }
   // Runs one action as the user would with the keyboard or the mouse, so
   // the program hears of it as it would. `text` is for kSetValue.
   virtual bool do_action(Action a, const std::string& text = {}) = 0;

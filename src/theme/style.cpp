@@ -104,7 +104,9 @@ std::vector<StyleSpec> first_styles() {
         {"bordercolor", ACCENT},
         {"lightcolor", ACCENT},
         {"darkcolor", ACCENT},
-        {"font", semibold(10)}},
+        {"font", semibold(10)},
+        // The keyboard's dashed ring, which is the accent elsewhere.
+        {"focuscolor", ON_ACCENT}},
        join({{"background",
               {{"disabled", kAccentDisabled},
                {"pressed", kAccentPressed},

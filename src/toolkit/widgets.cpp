@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/utf8.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/display_text.h"
 #include "toolkit/edit/field.h"
 
@@ -70,6 +71,7 @@ void Listbox::insert(const std::string& index,
   if (rows.size() < at) rows.resize(at);
   rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), shown.begin(),
               shown.end());
+  access::detail::rows_changed(*record());
 }
 void Listbox::delete_range(const std::string& first,
                            const std::string& last) const {
@@ -86,6 +88,7 @@ void Listbox::delete_range(const std::string& first,
   if (from <= to) {
     rows.erase(rows.begin() + from, rows.begin() + to + 1);
   }
+  access::detail::rows_changed(*record());
 }
 std::string Listbox::get(int index) const {
   std::string shown = call({"get", index});
@@ -348,7 +351,9 @@ std::vector<std::string> Combobox::values() const {
 std::string Treeview::insert(const std::string& parent,
                              const std::string& index,
                              const Options& opts) const {
-  return call(with_opts(*this, {"insert", parent, index}, opts));
+  std::string id = call(with_opts(*this, {"insert", parent, index}, opts));
+  access::detail::rows_changed(*record());
+  return id;
 }
 void Treeview::item(const std::string& id, const Options& opts) const {
   call(with_opts(*this, {"item", id}, opts));
@@ -361,6 +366,7 @@ void Treeview::delete_items(const std::vector<std::string>& ids) const {
   if (ids.empty()) return;
   call({"delete", Value(ids)});
   if (get_children().empty()) record()->shown_items.clear();
+  access::detail::rows_changed(*record());
 }
 std::vector<std::string> Treeview::get_children(
     const std::string& parent) const {

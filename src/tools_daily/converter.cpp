@@ -12,6 +12,8 @@
 #include "helpers/widgets/page_blocks.h"
 #include "settings/settings.h"
 #include "site_client/fetch_json.h"
+#include "toolkit/access/tree.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -65,12 +67,13 @@ void Converter::build(const tk::Widget& parent) {
   kind_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { set_kind(); });
 
   tk::Widget line = helpers::row(parent, 14);
-  tk::make(line, "ttk::entry",
-           {{"textvariable", amount},
-            {"width", 14},
-            {"font", helpers::tk_font(16)},
-            {"justify", "center"}})
-      .pack({{"side", "right"}});
+  tk::Widget amount_box = tk::make(line, "ttk::entry",
+                                   {{"textvariable", amount},
+                                    {"width", 14},
+                                    {"font", helpers::tk_font(16)},
+                                    {"justify", "center"}});
+  amount_box.pack({{"side", "right"}});
+  tk::access::set_name(amount_box, "المبلغ");
   auto unit_selector = [&line] {
     return tk::make<tk::Combobox>(line, "ttk::combobox",
                                   {{"state", "readonly"},
@@ -80,13 +83,17 @@ void Converter::build(const tk::Widget& parent) {
   };
   from_sel = unit_selector();
   from_sel.pack({{"side", "right"}, {"padx", tk::px(8)}});
-  tk::make(line, "ttk::button",
-           {{"text", "⇄"}, {"width", 3}, {"command", tk::Command([this] {
-                                            swap();
-                                          })}})
-      .pack({{"side", "right"}});
+  tk::Widget swap_btn =
+      tk::make(line, "ttk::button",
+               {{"text", "⇄"}, {"width", 3}, {"command", tk::Command([this] {
+                                                swap();
+                                              })}});
+  swap_btn.pack({{"side", "right"}});
+  tk::access::set_name(swap_btn, "⇄ بدّل الوحدتين");
   to_sel = unit_selector();
   to_sel.pack({{"side", "right"}, {"padx", tk::px(8)}});
+  tk::access::set_name(from_sel, "من");
+  tk::access::set_name(to_sel, "إلى");
   from_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { calc(); });
   to_sel.bind("<<ComboboxSelected>>", [this](tk::Event&) { calc(); });
 
@@ -103,6 +110,7 @@ void Converter::build(const tk::Widget& parent) {
   amount.trace_write([this] { calc(); });
 
   data_file = helpers::DataFile(FILE, parent);
+  tk::order_for_reading(parent);
   load();
   set_kind();
 

@@ -7,6 +7,7 @@
 #include "helpers/widgets/page_blocks.h"
 #include "helpers/widgets/table.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -63,7 +64,13 @@ void DeletedNotes::open(const tk::Widget& parent) {
             {"command", tk::Command([this] { remove_sel(); })}})
       .pack({{"side", "left"}});
   tv.bind("<Double-Button-1>", [this](tk::Event&) { restore_sel(); });
+  tv.bind("<Return>", [this](tk::Event& e) {
+    e.stop = true;  // not Tk's opening of a tree's branch
+    restore_sel();
+  });
+  tv.bind("<Delete>", [this](tk::Event&) { remove_sel(); });
   fill();
+  tk::order_for_reading(top);
 }
 
 void DeletedNotes::fill() {

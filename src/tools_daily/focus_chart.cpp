@@ -9,6 +9,7 @@
 
 #include "helpers/widgets/page_blocks.h"
 #include "theme/palette.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/screen_scale.h"
 #include "tools_daily/pomodoro.h"
 
@@ -129,11 +130,26 @@ FocusChart::FocusChart(const tk::Widget& page)
                                  {"background", "#ffffff"},
                                  {"highlightthickness", 0}});
   canvas.pack({{"fill", "x"}, {"pady", tk::px({12, 0})}});
+  tk::access::set_role(canvas, tk::access::Role::kGroup);
   canvas.bind("<Configure>",
               [c = canvas, shown = shown_](tk::Event&) { paint(c, *shown); });
 }
 
+std::string chart_description(const ChartModel& model) {
+  std::string out;
+  for (const ChartBar& bar : model.bars) {
+    if (!out.empty()) out += "، ";
+    out += bar.day + " " + bar.date + ": " + std::to_string(bar.count);
+  }
+  return out;
+}
+
 void FocusChart::draw(const ChartModel& model) const {
+  // Read as a group named by its summary line, the bars told day by day.
+  if (canvas.valid() && canvas.exists()) {
+    tk::access::set_name(canvas, model.summary);
+    tk::access::set_description(canvas, chart_description(model));
+  }
   *shown_ = model;
   paint(canvas, *shown_);
 }

@@ -53,6 +53,10 @@ ChartModel chart_model(const helpers::Json& stored, const std::string& today,
 // line writes them.
 std::string focus_minutes(long long periods, double work_minutes);
 
+// What the bars of `model` show, for a screen reader: each day, oldest
+// first, as "<weekday> <date>: <work periods>".
+std::string chart_description(const ChartModel& model);
+
 class FocusChart {
  public:
   FocusChart() = default;

@@ -4,6 +4,7 @@
 #include "helpers/widgets/page_blocks.h"
 #include "helpers/widgets/table.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -60,6 +61,7 @@ void NotesCopiesWindow::open(const tk::Widget& parent) {
             {"command", tk::Command([this] { restore_all_sel(); })}})
       .pack({{"side", "left"}});
   fill();
+  tk::order_for_reading(top);
 }
 
 void NotesCopiesWindow::fill() {

@@ -14,6 +14,8 @@
 #include "helpers/text/dates.h"
 #include "helpers/text/num.h"
 #include "helpers/widgets/page_blocks.h"
+#include "toolkit/access/tree.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
@@ -30,6 +32,7 @@ constexpr int TONE_MS = 250;
 constexpr int TONES = 3;
 constexpr int TOPMOST_MS = 1500;
 constexpr int DAY_WATCH_MS = 60000;
+constexpr int CLOCK_ANNOUNCE_MS = 60000;
 
 constexpr const char* TEXT_COLOR = "#111827";
 constexpr const char* BREAK_COLOR = "#16a34a";
@@ -97,6 +100,9 @@ void Pomodoro::build(const tk::Widget& parent) {
                     {"background", "#ffffff"},
                     {"foreground", TEXT_COLOR}});
   clock.pack();
+  // Read when asked, not every second; the phase line above it says when
+  // a period ends.
+  tk::access::set_announce_interval(clock, CLOCK_ANNOUNCE_MS);
 
   tk::Widget buttons = tk::make(parent, "ttk::frame");
   buttons.pack({{"pady", tk::px(10)}});
@@ -141,6 +147,7 @@ void Pomodoro::build(const tk::Widget& parent) {
   if (day_pending_ != 0) tk::after_cancel(day_pending_);
   day_pending_ = 0;
   watch_day();
+  tk::order_for_reading(parent);
 }
 
 void Pomodoro::update_chart() { draw_chart(data_file.read()); }

@@ -9,7 +9,9 @@
 #include "platform/browser.h"
 #include "platform/opener.h"
 #include "platform/utf8_path.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -129,6 +131,8 @@ void QuickLauncher::build(const tk::Widget& parent) {
        // not drop the entry that "شيل المحدد" is about to remove.
        {"exportselection", false}});
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
+  lb.bind("<Delete>", [this](tk::Event&) { remove(); });
+  tk::access::set_name(lb, std::string(name));
 
   tk::make(parent, "ttk::button",
            {{"text", "🚀 افتح الكل"},
@@ -141,6 +145,7 @@ void QuickLauncher::build(const tk::Widget& parent) {
   data_file = helpers::DataFile(FILE, parent);
   load();
   refresh();
+  tk::order_for_reading(parent);
 }
 
 void QuickLauncher::load() {

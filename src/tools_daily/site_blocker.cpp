@@ -12,6 +12,8 @@
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/access/tree.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 
 namespace tools_daily {
@@ -62,10 +64,12 @@ void SiteBlocker::build(const tk::Widget& parent) {
       .pack({{"side", "right"}, {"padx", tk::px(6)}});
 
   box = helpers::result_box(parent, 6);
+  tk::access::set_name(box, "المواقع المقفولة");
   tk::make(parent, "ttk::label", {{"text", HINT}, {"style", "Desc.TLabel"}})
       .pack({{"anchor", "e"}});
 
   show();
+  tk::order_for_reading(parent);
 }
 
 std::optional<std::string> SiteBlocker::read_hosts() const {

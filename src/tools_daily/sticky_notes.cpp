@@ -10,7 +10,9 @@
 #include "helpers/widgets/page_blocks.h"
 #include "platform/platform.h"
 #include "theme/marks.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
 
@@ -178,6 +180,10 @@ void StickyNotes::build(const tk::Widget& parent) {
                               {"selectmode", "browse"}});
   lb.pack({{"fill", "both"}, {"expand", true}, {"pady", tk::px(6)}});
   lb.bind("<Double-Button-1>", [this](tk::Event&) { open_sel(); });
+  lb.bind("<Return>", [this](tk::Event&) { open_sel(); });
+  lb.bind("<KP_Enter>", [this](tk::Event&) { open_sel(); });
+  lb.bind("<Delete>", [this](tk::Event&) { delete_(); });
+  tk::access::set_name(lb, std::string(name));
 
   search.trace_write([this] {
     query_ = helpers::query_key(search.get());
@@ -199,6 +205,7 @@ void StickyNotes::build(const tk::Widget& parent) {
   keep_daily_copy();
   wins.clear();
   refresh();
+  tk::order_for_reading(parent);
 }
 
 void StickyNotes::load() {
@@ -451,6 +458,7 @@ void StickyNotes::open(const std::string& id) {
                       {"activebackground", color},
                       {"command", tk::Command([this, id] { recolor(id); })}});
   w.paint.pack({{"side", "left"}});
+  tk::access::set_name(w.paint, "🎨 لون الملاحظة");
   w.note = tk::make(w.bar, "label",
                     {{"text", bar_note_},
                      {"background", color},
@@ -481,6 +489,7 @@ void StickyNotes::open(const std::string& id) {
     top.destroy();
   });
   w.top.wm({"protocol", "WM_DELETE_WINDOW", tk::Ref{on_close}});
+  tk::order_for_reading(w.top);
   wins[id] = std::move(w);
 }
 
@@ -572,6 +581,7 @@ void StickyNotes::delete_() {
   });
   if (undo_bar.exists() && lb.exists()) {
     undo_bar.pack({{"fill", "x"}, {"before", lb}});
+    tk::order_siblings_for_reading(undo_bar);
   }
   save();
 }

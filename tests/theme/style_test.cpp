@@ -113,7 +113,8 @@ const Sheet kSheet[] = {
      "-darkcolor {active #2F3441}"},
     {"Accent.TButton",
      "-background @ACCENT -foreground @ON_ACCENT -bordercolor @ACCENT "
-     "-lightcolor @ACCENT -darkcolor @ACCENT -font {{Segoe UI Semibold} 10}",
+     "-lightcolor @ACCENT -darkcolor @ACCENT -font {{Segoe UI Semibold} 10} "
+     "-focuscolor @ON_ACCENT",
      "-background {disabled #5C5326 pressed #E6BC1F active @ACCENT_HOVER} "
      "-foreground {disabled #A39878} -bordercolor {active @ACCENT_HOVER} "
      "-lightcolor {active @ACCENT_HOVER} -darkcolor {active @ACCENT_HOVER}"},

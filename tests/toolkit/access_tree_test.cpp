@@ -3,10 +3,10 @@
 // selection after typing, actions, and the events a listener hears.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 #include "platform/utf8.h"
+#include "support/access_probe.h"
 #include "support/tk_fixture.h"
 #include "toolkit/access/tree.h"
 #include "toolkit/display_text.h"
@@ -20,22 +20,7 @@ using tk::access::EventType;
 using tk::access::Node;
 using tk::access::Role;
 
-struct Recorder : tk::access::Listener {
-  struct Heard {
-    EventType type;
-    Node* node;
-    std::string name;
-  };
-  std::vector<Heard> heard;
-  void on_access_event(const tk::access::Event& e) override {
-    heard.push_back({e.type, e.node, e.node->name()});
-  }
-  int count(EventType t, const Node* n = nullptr) const {
-    int c = 0;
-    for (const Heard& h : heard) c += h.type == t && (!n || h.node == n);
-    return c;
-  }
-};
+using Recorder = qvtest::AccessRecorder;
 
 class AccessTreeTest : public qvtest::TkTest {
  protected:
@@ -92,28 +77,11 @@ class AccessTreeTest : public qvtest::TkTest {
     return *recorders_.back();
   }
 
-  // Types `text` into the field as the keyboard does, one key at a time.
   static void type(const tk::Widget& w, const std::string& text) {
-    for (char32_t c : platform::utf8_decode(text)) {
-      tk::Event e;
-      e.widget = w.path();
-      e.char_ = platform::utf8_encode(std::u32string(1, c));
-      tk::edit::field_of(w)->key(e);
-      w.event_generate("<KeyRelease>", {{"keysym", "a"}});
-    }
-  }
-
-  static Node* find(Node* from, const std::function<bool(Node*)>& pred) {
-    if (pred(from)) return from;
-    for (Node* c : from->children()) {
-      if (Node* n = find(c, pred)) return n;
-    }
-    return nullptr;
+    qvtest::type_keys(w, text);
   }
   static Node* named(Role role, const std::string& name) {
-    return find(tk::access::root_node(), [&](Node* n) {
-      return n->role() == role && n->name() == name;
-    });
+    return qvtest::named_node(role, name);
   }
 
   tk::Widget new_note_, off_, minutes_, note_, pin_;

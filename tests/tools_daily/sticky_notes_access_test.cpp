@@ -3,11 +3,9 @@
 // pressing one, and the note's text and caret after typing.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "access_page_fixture.h"
 #include "helpers/store/json_store.h"
 #include "platform/utf8.h"
-#include "support/page_fixture.h"
 #include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
 #include "tools_daily/sticky_notes.h"
@@ -17,79 +15,41 @@ namespace {
 using tk::access::Node;
 using tk::access::Role;
 
-class StickyNotesAccessTest : public qvtest::PageTest {
+class StickyNotesAccessTest : public qvtest::AccessPageTest {
  protected:
-  void TearDown() override {
-    tk::access::remove_listener(&heard_);
-    tool_.reset();
-    qvtest::PageTest::TearDown();
-  }
-
-  static Node* find(Node* from, const std::function<bool(Node*)>& pred) {
-    if (!from) return nullptr;
-    if (pred(from)) return from;
-    for (Node* c : from->children()) {
-      if (Node* n = find(c, pred)) return n;
-    }
-    return nullptr;
-  }
   static Node* named(Role role, const std::string& name) {
-    return find(tk::access::root_node(), [&](Node* n) {
-      return n->role() == role && n->name() == name;
-    });
+    return qvtest::named_node(role, name);
   }
-
-  struct Heard : tk::access::Listener {
-    std::vector<tk::access::Event> events;
-    void on_access_event(const tk::access::Event& e) override {
-      events.push_back(e);
-    }
-  } heard_;
-  std::unique_ptr<tools_daily::StickyNotes> tool_;
 };
 
 TEST_F(StickyNotesAccessTest, NewNoteButtonIsNamedPressedAndTheNoteRead) {
-  move_to_private_display();
-  make_page();
-  tool_ = std::make_unique<tools_daily::StickyNotes>();
-  tool_->build(page_);
-  settle();
-  tk::access::add_listener(&heard_);
+  auto& tool = build<tools_daily::StickyNotes>();
+  listen();
 
   for (const char* name :
        {"➕ ملاحظة جديدة", "افتح المحددة", "افتح الكل", "امسح المحددة"}) {
     EXPECT_NE(named(Role::kButton, name), nullptr) << name;
   }
-  ASSERT_NE(tk::access::node_of(tool_->lb), nullptr);
-  EXPECT_EQ(tk::access::node_of(tool_->lb)->role(), Role::kList);
+  ASSERT_NE(tk::access::node_of(tool.lb), nullptr);
+  EXPECT_EQ(tk::access::node_of(tool.lb)->role(), Role::kList);
 
   Node* button = named(Role::kButton, "➕ ملاحظة جديدة");
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->do_action(tk::access::kPress));
   settle();
-  ASSERT_EQ(tool_->wins.size(), 1u);
-  const auto& win = tool_->wins.begin()->second;
+  ASSERT_EQ(tool.wins.size(), 1u);
+  const auto& win = tool.wins.begin()->second;
   Node* window = tk::access::node_of(win.top);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), Role::kWindow);
-  bool opened = false;
-  for (const auto& e : heard_.events) {
-    opened |=
-        e.type == tk::access::EventType::kWindowOpened && e.node == window;
-  }
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(heard_.count(tk::access::EventType::kWindowOpened, window), 1);
   EXPECT_NE(named(Role::kCheckBox, "📌 فوق"), nullptr);
-  EXPECT_EQ(tool_->lb.size(), 1);
+  EXPECT_EQ(tool.lb.size(), 1);
 
   Node* text = tk::access::node_of(win.text);
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(text->do_action(tk::access::kFocus));
-  for (char32_t c : platform::utf8_decode("موعد الطبيب")) {
-    tk::Event e;
-    e.widget = win.text.path();
-    e.char_ = platform::utf8_encode(std::u32string(1, c));
-    tk::edit::field_of(win.text)->key(e);
-  }
+  qvtest::type_keys(win.text, "موعد الطبيب");
   settle();
   tk::access::TextState st;
   ASSERT_TRUE(text->text_state(st));
@@ -101,9 +61,9 @@ TEST_F(StickyNotesAccessTest, NewNoteButtonIsNamedPressedAndTheNoteRead) {
   EXPECT_EQ(st.selection_to, 11);
   EXPECT_EQ(window->name(), "موعد الطبيب");
   // The list's row, which the program shows in display form, reads as typed.
-  ASSERT_EQ(tk::access::node_of(tool_->lb)->children().size(), 1u);
+  ASSERT_EQ(tk::access::node_of(tool.lb)->children().size(), 1u);
   EXPECT_EQ(
-      tk::access::node_of(tool_->lb)->children()[0]->name().find("موعد الطبيب"),
+      tk::access::node_of(tool.lb)->children()[0]->name().find("موعد الطبيب"),
       0u);
 }
 

@@ -33,6 +33,18 @@ tk::Treeview table(const tk::Widget& parent,
                  Value(std::vector<Value>{tk::Ref{bar.path()}, "set"})}});
   bar.pack({{"side", "left"}, {"fill", "y"}});
   tv.pack({{"side", "left"}, {"fill", "both"}, {"expand", true}});
+  // Tk's arrows move from the row that holds the keyboard's place, and a
+  // table just filled has none: the first arrow takes the first row.
+  for (const char* key : {"<Down>", "<Up>"}) {
+    tv.bind(key, [tv](tk::Event& e) {
+      std::vector<std::string> rows = tv.get_children();
+      if (rows.empty() || !tv.call({"focus"}).empty()) return;
+      e.stop = true;
+      tv.call({"focus", rows.front()});
+      tv.selection_set({rows.front()});
+      tv.call({"see", rows.front()});
+    });
+  }
   return tv;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/utf8.h"
+#include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"
 
@@ -81,6 +82,7 @@ bool Node::alive() const {
 
 Role Node::role() const {
   if (row_ >= 0) return Role::kListItem;
+  if (role_set_) return *role_set_;
   Role r = role_of_command(rec_->command);
   if (r == Role::kWindow && rec_->command == "toplevel" && alive()) {
     try {
@@ -104,6 +106,47 @@ std::string Node::widget_name() const {
   } catch (const TclError&) {
     return {};
   }
+}
+
+bool Node::is_tree() const { return rec_->command == "ttk::treeview"; }
+
+std::string Node::tree_item() const {
+  std::vector<std::string> items = Treeview(rec_).get_children();
+  if (row_ < 0 || static_cast<std::size_t>(row_) >= items.size()) return {};
+  return items[static_cast<std::size_t>(row_)];
+}
+
+std::string Node::tree_row_name() const {
+  // The cells in reading order: the columns run right to left, and Tk
+  // lists them from the left.
+  Treeview tv(rec_);
+  std::string item = tree_item();
+  if (item.empty()) return {};
+  std::vector<std::string> cols =
+      split_list(tv.call({"cget", "-displaycolumns"}));
+  if (cols.empty() || cols.front() == "#all") {
+    cols = split_list(tv.call({"cget", "-columns"}));
+  }
+  std::string out;
+  for (auto it = cols.rbegin(); it != cols.rend(); ++it) {
+    std::string cell = tv.set(item, *it);
+    if (cell.empty()) continue;
+    if (!out.empty()) out += "، ";
+    out += cell;
+  }
+  return out;
+}
+
+int Node::row_count() const {
+  if (!alive()) return 0;
+  try {
+    if (is_tree()) {
+      return static_cast<int>(Treeview(rec_).get_children().size());
+    }
+    if (rec_->command == "listbox") return std::max(0, Listbox(rec_).size());
+  } catch (const TclError&) {
+  }
+  return 0;
 }
 
 std::string Node::window_name() const {
@@ -140,7 +183,8 @@ std::string Node::label_name() const {
 
 std::string Node::name() const {
   return guarded_read(*this, std::string(), [&]() -> std::string {
-    if (row_ >= 0) return Listbox(rec_).get(row_);
+    if (row_ >= 0) return is_tree() ? tree_row_name() : Listbox(rec_).get(row_);
+    if (name_set_) return *name_set_;
     switch (role()) {
       case Role::kWindow:
       case Role::kDialog:
@@ -178,6 +222,15 @@ std::string Node::value() const {
       case Role::kRadioButton:
         return has(kChecked) ? "1" : "0";
       case Role::kList: {
+        if (is_tree()) {
+          std::vector<std::string> sel = Treeview(rec_).selection();
+          std::vector<std::string> all = Treeview(rec_).get_children();
+          auto it = sel.empty() ? all.end()
+                                : std::find(all.begin(), all.end(), sel[0]);
+          if (it == all.end()) return {};
+          Node row(rec_, nullptr, static_cast<int>(it - all.begin()));
+          return row.tree_row_name();
+        }
         if (rec_->command != "listbox") return {};
         Listbox lb(rec_);
         std::vector<int> sel = lb.curselection();
@@ -196,7 +249,14 @@ std::uint32_t Node::states() const {
     if (tk::call({"winfo", "viewable", rec_->path}) == "1") s |= kShowing;
     if (row_ >= 0) {
       s |= kSelectable;
-      if (tk::call({rec_->path, "selection", "includes", row_}) == "1") {
+      if (is_tree()) {
+        std::string item = tree_item();
+        std::vector<std::string> sel = Treeview(rec_).selection();
+        if (!item.empty() &&
+            std::find(sel.begin(), sel.end(), item) != sel.end()) {
+          s |= kSelected;
+        }
+      } else if (tk::call({rec_->path, "selection", "includes", row_}) == "1") {
         s |= kSelected;
       }
       return s;
@@ -250,11 +310,17 @@ Bounds Node::bounds() const {
     Bounds b{w.winfo_int("rootx"), w.winfo_int("rooty"), w.winfo_int("width"),
              w.winfo_int("height")};
     if (row_ < 0) return b;
-    std::vector<std::string> box = call_list({rec_->path, "bbox", row_});
+    std::vector<std::string> box =
+        is_tree() ? call_list({rec_->path, "bbox", tree_item()})
+                  : call_list({rec_->path, "bbox", row_});
     if (box.size() != 4) return Bounds{};  // scrolled out of view
     return Bounds{b.x + int_of(box[0]), b.y + int_of(box[1]), b.width,
                   int_of(box[3])};
   });
+}
+
+std::string Node::description() const {
+  return alive() ? description_ : std::string();
 }
 
 std::uint32_t Node::actions() const {
@@ -282,29 +348,45 @@ std::uint32_t Node::actions() const {
 
 bool Node::do_action(Action a, const std::string& text) {
   if ((actions() & a) == 0) return false;
+  auto acted = [this] {
+    detail::acted_on(this);
+    return true;
+  };
   try {
     Widget w(rec_);
     switch (a) {
       case kFocus:
-        if (row_ >= 0) {
+        if (row_ >= 0 && is_tree()) {
+          w.focus_set();
+          w.call({"focus", tree_item()});
+        } else if (row_ >= 0) {
           w.focus_set();
           w.call({"activate", row_});
         } else {
           w.focus_set();
         }
-        return true;
+        return acted();
       case kPress:
       case kToggle:
         w.call({"invoke"});
-        return true;
+        return acted();
       case kSelect: {
+        if (is_tree()) {
+          // Tk sends <<TreeviewSelect>> itself once idle.
+          std::string item = tree_item();
+          if (item.empty()) return false;
+          Treeview(rec_).selection_set({item});
+          w.call({"focus", item});
+          w.call({"see", item});
+          return acted();
+        }
         Listbox lb(rec_);
         lb.selection_clear();
         lb.selection_set(row_);
         lb.call({"activate", row_});
         lb.see(row_);
         lb.event_generate("<<ListboxSelect>>");
-        return true;
+        return acted();
       }
       case kSetValue:
         if (auto f = edit::field_of(w)) {
@@ -320,7 +402,7 @@ bool Node::do_action(Action a, const std::string& text) {
           w.call({"delete", 0, "end"});
           w.call({"insert", 0, text});
         }
-        return true;
+        return acted();
     }
   } catch (const TclError&) {
     return false;
@@ -344,12 +426,8 @@ bool Node::text_state(TextState& out) const {
 }
 
 const std::vector<Node*>& Node::children() {
-  if (role() == Role::kList && rec_->command == "listbox" && alive()) {
-    std::size_t n = 0;
-    try {
-      n = static_cast<std::size_t>(std::max(0, Listbox(rec_).size()));
-    } catch (const TclError&) {
-    }
+  if (role() == Role::kList && alive()) {
+    auto n = static_cast<std::size_t>(row_count());
     // Rows past the end go; a reader learns of the list's change.
     if (rows_.size() > n) rows_.resize(n);
     while (rows_.size() < n) {
@@ -399,6 +477,7 @@ bool Node::set_selection(int from, int to) {
       } else {
         rec_->editor->select(from, to);
       }
+      detail::acted_on(this);
       return true;
     }
     Widget w(rec_);
@@ -413,6 +492,7 @@ bool Node::set_selection(int from, int to) {
       w.call({"selection", "clear"});
       if (from != to) w.call({"selection", "range", from, to});
     }
+    detail::acted_on(this);
     return true;
   } catch (const TclError&) {
     return false;

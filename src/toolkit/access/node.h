@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ class Node final : public platform::access::Element {
   std::uint32_t states() const override;
   Bounds bounds() const override;
   std::uint32_t actions() const override;
+  std::string description() const override;
   // Runs one action as the user would have done it with the keyboard or
   // the mouse, so the program hears of it as it would (a command runs, a
   // field's change callback fires). `text` is for kSetValue. False when
@@ -83,9 +85,15 @@ class Node final : public platform::access::Element {
     std::string name, value;
     TextState text;
     std::uint32_t states = 0;
+    int rows = 0;  // a list's
   };
 
   std::string widget_name() const;
+  bool is_tree() const;
+  // A tree view's row identifier of row_, empty when it is gone.
+  std::string tree_item() const;
+  std::string tree_row_name() const;
+  int row_count() const;
   std::string window_name() const;
   std::string label_name() const;
 
@@ -96,6 +104,12 @@ class Node final : public platform::access::Element {
   std::vector<std::unique_ptr<Node>> rows_;  // a list's rows
   std::vector<Node*> all_;                   // kids_ then rows_, for children()
   std::weak_ptr<WidgetRecord> label_;        // set by label_for()
+  // Set by the program for widgets whose kind or text tells a reader
+  // nothing (a chart on a canvas, a button showing a sign).
+  std::optional<Role> role_set_;
+  std::optional<std::string> name_set_;
+  std::string description_;
+  int announce_ms_ = -1;  // the tree's interval when negative
   std::unique_ptr<Seen> seen_;
   // Coalescing of name, value and text changes (tree.cpp).
   double last_announced_ = -1e18;  // steady seconds

@@ -23,6 +23,13 @@ class TreeAccess {
   static double& last_announced(Node& n) { return n.last_announced_; }
   static bool& held(Node& n) { return n.held_; }
   static std::vector<std::unique_ptr<Node>>& rows(Node& n) { return n.rows_; }
+  static int row_count(const Node& n) { return n.row_count(); }
+  static void set_role(Node& n, Role r) { n.role_set_ = r; }
+  static void set_name(Node& n, const std::string& s) { n.name_set_ = s; }
+  static void set_description(Node& n, const std::string& s) {
+    n.description_ = s;
+  }
+  static int& announce_ms(Node& n) { return n.announce_ms_; }
 };
 
 namespace {
@@ -31,6 +38,8 @@ using TA = TreeAccess;
 
 std::unordered_map<const WidgetRecord*, std::unique_ptr<Node>> g_nodes;
 std::vector<Listener*> g_listeners;
+// Lists and tree views, whose rows change without a key or an option.
+std::set<Node*> g_lists;
 int g_interval_ms = 500;
 
 // Observers, present only while someone listens.
@@ -98,6 +107,7 @@ void look_at(Node* n, bool force) {
   fresh.value = n->value();
   n->text_state(fresh.text);
   fresh.states = n->states() & ~std::uint32_t{kFocused};
+  if (g_lists.count(n)) fresh.rows = TA::row_count(*n);
   if (!seen) {
     // First look: nothing to compare with.
     seen = std::make_unique<TA::Seen>(std::move(fresh));
@@ -109,6 +119,10 @@ void look_at(Node* n, bool force) {
   bool caret = fresh.text.caret != seen->text.caret ||
                fresh.text.selection_from != seen->text.selection_from ||
                fresh.text.selection_to != seen->text.selection_to;
+  if (fresh.rows != seen->rows) {
+    seen->rows = fresh.rows;
+    emit(EventType::kChildrenChanged, n);
+  }
   if (fresh.states != seen->states) {
     seen->states = fresh.states;
     emit(EventType::kStateChanged, n);
@@ -116,7 +130,8 @@ void look_at(Node* n, bool force) {
   if (name || value || text) {
     double now = now_seconds();
     double& last = TA::last_announced(*n);
-    double due = last + g_interval_ms / 1000.0;
+    int ms = TA::announce_ms(*n) >= 0 ? TA::announce_ms(*n) : g_interval_ms;
+    double due = last + ms / 1000.0;
     if (!force && now < due) {
       g_obs->held.insert(n);
       TA::held(*n) = true;
@@ -168,6 +183,10 @@ void check_now(bool force) {
     g_obs->held.clear();
   }
   if (focus) todo.insert(focus);
+  // A list's rows change by the program's doing, after any key or click.
+  for (Node* n : g_lists) {
+    if (TA::seen(*n)) todo.insert(n);
+  }
   for (Node* n : todo) {
     if (!g_obs) return;
     look_at(n, force);
@@ -217,6 +236,9 @@ void start_observing() {
         if (name == "text" || name == "state" || name == "values" ||
             name == "textvariable") {
           if (Node* n = find(w.record().get())) {
+            // Still as before the change: what a first change is told
+            // against, for a node no one has looked at yet.
+            if (g_obs && !TA::seen(*n)) look_at(n, true);
             if (g_obs) g_obs->dirty.insert(n);
             schedule();
           }
@@ -230,6 +252,7 @@ void start_observing() {
   if (has_interp()) {
     g_obs->focus = focused_node();
     if (g_obs->focus) look_at(g_obs->focus, true);
+    for (Node* n : g_lists) look_at(n, true);  // so row changes are heard
   }
 }
 
@@ -289,6 +312,38 @@ void label_for(const Widget& field, const Widget& label) {
   if (Node* n = node_of(field)) TA::set_label(*n, label.record());
 }
 
+namespace {
+
+void changed(Node* n) {
+  if (!g_obs) return;
+  g_obs->dirty.insert(n);
+  schedule();
+}
+
+}  // namespace
+
+void set_role(const Widget& w, Role role) {
+  if (Node* n = node_of(w)) TA::set_role(*n, role);
+}
+
+void set_name(const Widget& w, const std::string& name) {
+  if (Node* n = node_of(w)) {
+    TA::set_name(*n, name);
+    changed(n);
+  }
+}
+
+void set_description(const Widget& w, const std::string& description) {
+  if (Node* n = node_of(w)) {
+    TA::set_description(*n, description);
+    changed(n);
+  }
+}
+
+void set_announce_interval(const Widget& w, int ms) {
+  if (Node* n = node_of(w)) TA::announce_ms(*n) = std::max(0, ms);
+}
+
 void add_listener(Listener* l) {
   if (std::find(g_listeners.begin(), g_listeners.end(), l) !=
       g_listeners.end()) {
@@ -326,12 +381,26 @@ void widget_made(const std::shared_ptr<WidgetRecord>& rec) {
   Node* n = node.get();
   g_nodes[rec.get()] = std::move(node);
   if (parent) TA::kids(*parent).push_back(n);
+  if (rec->command == "listbox" || rec->command == "ttk::treeview") {
+    g_lists.insert(n);
+  }
   if (!g_obs) return;
   if (!rec->master) bind_observers();  // a new root: a new interpreter
   // Seen once idle, so that its first change is heard as one.
   g_obs->dirty.insert(n);
   schedule();
   if (rec->command == "toplevel") g_obs->opened.push_back(n);
+}
+
+void acted_on(Node* n) {
+  if (!g_obs || !n) return;
+  g_obs->dirty.insert(n);
+  schedule();
+}
+
+void rows_changed(const WidgetRecord& rec) {
+  if (!g_obs) return;
+  if (Node* n = find(&rec)) acted_on(n);
 }
 
 void widget_released(WidgetRecord& rec) {
@@ -348,6 +417,7 @@ void widget_released(WidgetRecord& rec) {
     emit(EventType::kDestroyed, n);
     forget(n);
   }
+  g_lists.erase(n);
   if (Node* p = n->parent()) std::erase(TA::kids(*p), n);
   // Tk may release a window before its children: they stay until theirs.
   for (Node* kid : TA::kids(*n)) TA::set_parent(*kid, nullptr);

@@ -60,6 +60,18 @@ Node* focused_node();
 // just before it in the same container, if any.
 void label_for(const Widget& field, const Widget& label);
 
+// For a widget whose kind or shown text tells a reader nothing: a chart
+// drawn on a canvas read as a group or an image, a button showing only a
+// sign named by what it does. Listeners hear a changed name as any other.
+void set_role(const Widget& w, Role role);
+void set_name(const Widget& w, const std::string& name);
+void set_description(const Widget& w, const std::string& description);
+
+// Announces name, value and text changes of `w` at most once every `ms`
+// milliseconds instead of coalesce_interval(): for a text that changes
+// every second and that a reader reads when asked, not as it runs.
+void set_announce_interval(const Widget& w, int ms);
+
 void add_listener(Listener* l);
 void remove_listener(Listener* l);
 bool listening();
@@ -75,6 +87,12 @@ namespace detail {
 // Called by the toolkit as it makes and releases a widget.
 void widget_made(const std::shared_ptr<WidgetRecord>& rec);
 void widget_released(WidgetRecord& rec);
+// Called by a node after an action of a reader's, so that what it changed
+// is announced once idle like a key's doing.
+void acted_on(Node* n);
+// Called by the toolkit as rows go into or out of a list or tree view;
+// nothing is done unless someone listens.
+void rows_changed(const WidgetRecord& rec);
 }  // namespace detail
 
 }  // namespace tk::access
