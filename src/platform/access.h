@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -166,6 +167,10 @@ class Host {
   virtual void flush() = 0;
   // The program's name, as the reader announces the application.
   virtual std::string program_name() const = 0;
+  // The program's windows, each the top of its own tree (an adapter that
+  // finds windows through the system's own, as on Windows, needs none):
+  // the main one first, then the others in the order they were made.
+  virtual std::vector<Element*> windows() { return {root()}; }
 
  protected:
   ~Host() = default;

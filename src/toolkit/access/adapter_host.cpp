@@ -1,6 +1,7 @@
 #include "toolkit/access/adapter_host.h"
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/access/tree.h"
 #include "toolkit/interp.h"
@@ -18,6 +19,18 @@ class TreeHost final : public pa::Host, public Listener {
   pa::Element* focused() override { return focused_node(); }
   void flush() override { access::flush(); }
   std::string program_name() const override { return name_; }
+  std::vector<pa::Element*> windows() override {
+    std::vector<pa::Element*> out;
+    Node* top = root_node();
+    if (!top) return out;
+    out.push_back(top);
+    for (Node* n : top->children()) {
+      if (n->role() == Role::kWindow || n->role() == Role::kDialog) {
+        out.push_back(n);
+      }
+    }
+    return out;
+  }
 
   void on_access_event(const Event& e) override {
     if (adapter_) adapter_->on_event(e.type, e.node);
