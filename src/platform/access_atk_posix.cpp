@@ -3,6 +3,7 @@
 // only here, when a reader listens.
 #include "platform/access_atk_posix.h"
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ class Objects final : public Adapter {
   Result<void> start();
 
   void on_event(EventType type, Element* e) override;
+  void on_key(const Key& k) override;
   // Often enough that a reader's answer comes before a person notices a
   // wait (a key's echo within a few frames), seldom enough that an idle
   // program wakes up 50 times a second for a few microseconds only.
@@ -74,6 +76,26 @@ namespace {
 
 Objects* g_objects = nullptr;
 AtkObject* g_app = nullptr;
+
+// The bridge's key listeners: through them a reader hears the keys typed
+// (ATK leaves keeping them to the toolkit).
+struct KeyListener {
+  guint id;
+  AtkKeySnoopFunc fn;
+  gpointer data;
+};
+std::vector<KeyListener> g_key_listeners;
+guint g_next_key_listener = 1;
+
+guint util_add_key_listener(AtkKeySnoopFunc fn, gpointer data) {
+  g_key_listeners.push_back({g_next_key_listener, fn, data});
+  return g_next_key_listener++;
+}
+
+void util_remove_key_listener(guint id) {
+  std::erase_if(g_key_listeners,
+                [id](const KeyListener& l) { return l.id == id; });
+}
 
 Peer* peer(AtkObject* obj) {
   return obj ? reinterpret_cast<QvObject*>(obj)->peer : nullptr;
@@ -622,6 +644,8 @@ Result<void> Objects::start() {
     util->get_root = util_root;
     util->get_toolkit_name = util_toolkit_name;
     util->get_toolkit_version = util_toolkit_version;
+    util->add_key_event_listener = util_add_key_listener;
+    util->remove_key_event_listener = util_remove_key_listener;
     // The bridge listens to window signals by the interface's name: it
     // must be known before the bridge starts.
     g_type_default_interface_ref(ATK_TYPE_WINDOW);
@@ -797,6 +821,28 @@ void Objects::text_changed(AtkObject* obj, Element* e, bool caret_only) {
       now.selection_to != was.selection_to) {
     g_signal_emit_by_name(obj, "text-selection-changed");
   }
+}
+
+void Objects::on_key(const Key& k) {
+  if (g_key_listeners.empty()) return;
+  AtkKeyEventStruct ev{};
+  ev.type = k.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  ev.state = k.state;
+  ev.keyval = static_cast<guint>(XStringToKeysym(k.keysym.c_str()));
+  std::string text = k.text;
+  // What a reader echoes: the typed text, else the key's name.
+  if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20) {
+    text = k.keysym;
+  }
+  ev.string = text.data();
+  ev.length = static_cast<gint>(text.size());
+  ev.keycode = static_cast<guint16>(k.keycode);
+  using namespace std::chrono;
+  ev.timestamp = static_cast<guint32>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch())
+          .count());
+  std::vector<KeyListener> now = g_key_listeners;
+  for (const KeyListener& l : now) l.fn(&ev, l.data);
 }
 
 void Objects::on_event(EventType type, Element* e) {

@@ -35,6 +35,9 @@ class TreeHost final : public pa::Host, public Listener {
   void on_access_event(const Event& e) override {
     if (adapter_) adapter_->on_event(e.type, e.node);
   }
+  void on_access_key(const pa::Key& k) override {
+    if (adapter_) adapter_->on_key(k);
+  }
 
   void pump() {
     pump_timer_ = 0;
