@@ -70,6 +70,9 @@ class Objects final : public Adapter {
   AtkObject* focus_ = nullptr;
   bool pumping_ = false;
   bool bridge_ = false;
+  // A key came since the tree last looked: what it changed may not have
+  // been announced yet.
+  bool key_since_flush_ = true;
 };
 
 namespace {
@@ -824,6 +827,7 @@ void Objects::text_changed(AtkObject* obj, Element* e, bool caret_only) {
 }
 
 void Objects::on_key(const Key& k) {
+  key_since_flush_ = true;
   if (g_key_listeners.empty()) return;
   AtkKeyEventStruct ev{};
   ev.type = k.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
@@ -933,7 +937,8 @@ void Objects::pump() {
     if (!ready && !flushed) break;
     if (!flushed) {
       // Answers reflect the last key.
-      host_.flush();
+      if (key_since_flush_) host_.flush();
+      key_since_flush_ = false;
       flushed = true;
     }
     if (ready) {

@@ -91,4 +91,8 @@ void stop_adapter() {
 
 bool adapter_running() { return g_host != nullptr; }
 
+void pump_adapter() {
+  if (g_host && g_host->adapter_) g_host->adapter_->pump();
+}
+
 }  // namespace tk::access
