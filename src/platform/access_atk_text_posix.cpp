@@ -3,6 +3,7 @@
 // selection are, and edits it asks for, made through the element as the
 // keyboard would make them.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/access_atk_posix.h"
@@ -243,7 +244,10 @@ void insert_text(AtkEditableText* t, const gchar* s, gint length,
                  gint* position) {
   TextState st;
   if (!s || !position || !read_state(ATK_TEXT(t), st)) return;
-  std::string add = length < 0 ? std::string(s) : std::string(s, length);
+  // A length past the string's end (the client's word) stops at its end.
+  std::string add =
+      length < 0 ? std::string(s)
+                 : std::string(s, strnlen(s, static_cast<std::size_t>(length)));
   if (!g_utf8_validate(add.c_str(), static_cast<gssize>(add.size()), nullptr)) {
     return;
   }

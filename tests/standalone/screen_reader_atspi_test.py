@@ -128,6 +128,45 @@ class StickyNotesTest(ReaderTest):
         self.assertNamesAreLogical()
 
 
+    def test_row_selected_and_note_deleted_through_the_dialog(self):
+        button = rs.find(self.frame, pyatspi.ROLE_PUSH_BUTTON,
+                         "➕ ملاحظة جديدة")
+        button.queryAction().doAction(0)
+        note = rs.wait_for(lambda: self.app.childCount == 2 and rs.find(
+            self.app.getChildAtIndex(1), pyatspi.ROLE_TEXT))
+        self.assertIsNotNone(note)
+        notes = rs.find(self.frame, pyatspi.ROLE_LIST)
+        self.assertEqual(rs.wait_for(lambda: notes.childCount), 1)
+        row = notes.getChildAtIndex(0)
+        self.assertEqual(row.getRole(), pyatspi.ROLE_LIST_ITEM)
+
+        # The reader selects the row through the list's Selection.
+        selection = notes.querySelection()
+        self.assertTrue(selection.selectChild(0))
+        self.assertTrue(rs.wait_for(
+            lambda: row.getState().contains(pyatspi.STATE_SELECTED)))
+        self.assertEqual(selection.nSelectedChildren, 1)
+
+        # Deleting asks first: the question is a dialog the reader reads
+        # and answers while the program waits in it.
+        rs.find(self.frame, pyatspi.ROLE_PUSH_BUTTON,
+                "امسح المحددة").queryAction().doAction(0)
+        dialog = rs.wait_for(lambda: rs.find(self.app, pyatspi.ROLE_DIALOG))
+        self.assertIsNotNone(dialog, "no dialog")
+        self.assertEqual(dialog.name, "تأكيد")
+        self.assertIsNotNone(rs.find(dialog, pyatspi.ROLE_LABEL,
+                                     "نمسح الملاحظة؟"))
+        yes = rs.find(dialog, pyatspi.ROLE_PUSH_BUTTON, "نعم")
+        self.assertTrue(yes.queryAction().doAction(0))
+
+        # The note's window is gone: what the reader held of it is defunct.
+        self.assertTrue(rs.wait_for(
+            lambda: note.getState().contains(pyatspi.STATE_DEFUNCT)))
+        self.assertEqual(rs.wait_for(lambda: self.app.childCount == 1 and 1),
+                         1)
+        self.assertEqual(rs.wait_for(lambda: notes.childCount == 0 and 1), 1)
+
+
 class PomodoroTest(ReaderTest):
     program = "Pomodoro"
     app_name = "تايمر المذاكرة والشغل"

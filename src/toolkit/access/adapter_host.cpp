@@ -42,8 +42,10 @@ class TreeHost final : public pa::Host, public Listener {
   void pump() {
     pump_timer_ = 0;
     if (!adapter_) return;
-    adapter_->pump();
+    // First: an action the pump runs may wait in a dialog's own event
+    // loop, and the reader must still be answered there.
     schedule_pump();
+    adapter_->pump();
   }
 
   void schedule_pump() {
