@@ -4,7 +4,8 @@ order, a note made by pressing its button through the Action interface,
 and the note's text, caret and selection after keys typed into it.
 
 Run by CTest under dbus-run-session, on a display:
-    screen_reader_atspi_test.py STICKY_NOTES POMODORO"""
+    screen_reader_atspi_test.py STICKY_NOTES POMODORO CONVERTER
+        SITE_BLOCKER QUICK_LAUNCHER"""
 
 import sys
 import unittest
@@ -186,6 +187,45 @@ class PomodoroTest(ReaderTest):
         self.assertNamesAreLogical()
 
 
+class EveryProgramTest(unittest.TestCase):
+    """Each of the five programs is on the bus: an application with a
+    window, its buttons named in Arabic, every name in logical order."""
+
+    @classmethod
+    def setUpClass(cls):
+        rs.reader_listens()
+
+    def test_every_program_names_its_controls(self):
+        for name, path in PROGRAMS.items():
+            with self.subTest(program=name):
+                prog = rs.Program(path)
+                try:
+                    app = rs.wait_for(lambda: rs.application_of(
+                        pyatspi, prog.proc.pid), 30)
+                    self.assertIsNotNone(app, "not on the bus")
+                    self.assertTrue(app.name, "no application name")
+                    frame = rs.wait_for(
+                        lambda: rs.find(app, pyatspi.ROLE_FRAME), 30)
+                    self.assertIsNotNone(frame, "no window")
+                    self.assertTrue(rs.wait_for(lambda: frame.name, 10),
+                                    "no window name")
+                    # Buttons and check boxes are named by their own text.
+                    controls = [a for a in rs.walk(frame) if a.getRole() in (
+                        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX)]
+                    self.assertTrue(controls, "no buttons")
+                    for c in controls:
+                        if c.getState().contains(pyatspi.STATE_SHOWING):
+                            self.assertTrue(c.name, "a %s without a name" %
+                                            c.getRoleName())
+                    for a in rs.walk(app):
+                        self.assertTrue(no_display_forms(a.name),
+                                        repr(a.name))
+                finally:
+                    prog.close()
+
+
 if __name__ == "__main__":
-    PROGRAMS["StickyNotes"], PROGRAMS["Pomodoro"] = sys.argv[1:3]
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    names = ["StickyNotes", "Pomodoro", "Converter", "SiteBlocker",
+             "QuickLauncher"]
+    PROGRAMS.update(zip(names, sys.argv[1:6]))
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)

@@ -74,6 +74,16 @@ def application(pyatspi, name):
     return None
 
 
+def application_of(pyatspi, pid):
+    """The application of process `pid` on the bus, or None."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
 def walk(acc, depth=0, limit=40):
     """Every object under `acc`, `acc` first."""
     if acc is None or depth > limit:
