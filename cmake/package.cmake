@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Web addresses open through xdg-open; Arabic and symbols need the fonts.
 # libcurl.so.4 is loaded at the first HTTPS request, not linked, so
 # shlibdeps cannot see it: named here (7.85 for CURLOPT_PROTOCOLS_STR).
+# So is ATK's AT-SPI bridge, loaded when a screen reader listens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "xdg-utils, fonts-dejavu-core, libcurl4 (>= 7.85.0)")
+    "xdg-utils, fonts-dejavu-core, libcurl4 (>= 7.85.0), libatk-bridge2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -9,13 +9,14 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config tcl-dev tk-dev nlohmann-json3-dev
           libfribidi-dev libfreetype-dev libfontconfig-dev libstb-dev
           libcurl4-openssl-dev libssl-dev libglib2.0-dev libexpected-dev
+          libatk1.0-dev libatk-bridge2.0-dev
           fonts-dejavu-core fonts-noto-color-emoji xdg-utils)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
              x11-xkb-utils x11-xserver-utils xdotool imagemagick libcpp-httplib-dev ccache
              tk8.6 dpkg-dev file desktop-file-utils unicode-data python3
              clang libclang-rt-14-dev python3-gi gir1.2-gtk-3.0
-             dbus-daemon at-spi2-core libglib2.0-bin)
+             dbus-daemon at-spi2-core libglib2.0-bin python3-pyatspi orca)
 fi
 
 missing=()

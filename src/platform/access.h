@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -169,9 +170,24 @@ class Host {
   virtual void flush() = 0;
   // The program's name, as the reader announces the application.
   virtual std::string program_name() const = 0;
+  // The program's windows, each the top of its own tree (an adapter that
+  // finds windows through the system's own, as on Windows, needs none):
+  // the main one first, then the others in the order they were made.
+  virtual std::vector<Element*> windows() { return {root()}; }
 
  protected:
   ~Host() = default;
+};
+
+// A key the user pressed or let go of in one of the program's windows,
+// before the program handles it: readers echo keys and learn from them
+// why the caret moved.
+struct Key {
+  bool press = true;
+  std::string keysym;  // the system's name of the key ("a", "Up", "U0645")
+  std::string text;    // UTF-8 the key types; empty for a release
+  int keycode = 0;
+  unsigned state = 0;  // modifiers, as the system gives them
 };
 
 class Adapter {
@@ -179,6 +195,9 @@ class Adapter {
   virtual ~Adapter() = default;
   // A change in the tree, delivered from the event loop once Tk is idle.
   virtual void on_event(EventType type, Element* element) = 0;
+  // A key, delivered as it comes (an adapter whose system sees keys
+  // itself, as on Windows, ignores it).
+  virtual void on_key(const Key&) {}
   // How often the toolkit must call pump() from its event loop, in
   // milliseconds; 0 when never.
   virtual int pump_interval_ms() const = 0;

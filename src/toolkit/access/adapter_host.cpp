@@ -1,6 +1,7 @@
 #include "toolkit/access/adapter_host.h"
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/access/tree.h"
 #include "toolkit/interp.h"
@@ -18,16 +19,33 @@ class TreeHost final : public pa::Host, public Listener {
   pa::Element* focused() override { return focused_node(); }
   void flush() override { access::flush(); }
   std::string program_name() const override { return name_; }
+  std::vector<pa::Element*> windows() override {
+    std::vector<pa::Element*> out;
+    Node* top = root_node();
+    if (!top) return out;
+    out.push_back(top);
+    for (Node* n : top->children()) {
+      if (n->role() == Role::kWindow || n->role() == Role::kDialog) {
+        out.push_back(n);
+      }
+    }
+    return out;
+  }
 
   void on_access_event(const Event& e) override {
     if (adapter_) adapter_->on_event(e.type, e.node);
+  }
+  void on_access_key(const pa::Key& k) override {
+    if (adapter_) adapter_->on_key(k);
   }
 
   void pump() {
     pump_timer_ = 0;
     if (!adapter_) return;
-    adapter_->pump();
+    // First: an action the pump runs may wait in a dialog's own event
+    // loop, and the reader must still be answered there.
     schedule_pump();
+    adapter_->pump();
   }
 
   void schedule_pump() {
@@ -74,5 +92,9 @@ void stop_adapter() {
 }
 
 bool adapter_running() { return g_host != nullptr; }
+
+void pump_adapter() {
+  if (g_host && g_host->adapter_) g_host->adapter_->pump();
+}
 
 }  // namespace tk::access

@@ -23,6 +23,9 @@ platform::Result<void> start_adapter(const std::string& program_name);
 // Stops it (the tree's listener goes, the reader sees the program leave).
 void stop_adapter();
 bool adapter_running();
+// Serves what the reader has asked for now rather than at the pump
+// timer's next turn: for benchmarks and tests that time an answer.
+void pump_adapter();
 
 }  // namespace tk::access
 

@@ -220,10 +220,21 @@ void bind_observers() {
   // Timers of an interpreter that is gone never fire.
   g_obs->scheduled = false;
   g_obs->hold_timer = 0;
-  for (const char* seq : {"<FocusIn>", "<KeyRelease>", "<ButtonRelease>",
-                          "<<ListboxSelect>>", "<<ComboboxSelected>>"}) {
+  for (const char* seq : {"<FocusIn>", "<ButtonRelease>", "<<ListboxSelect>>",
+                          "<<ComboboxSelected>>"}) {
     g_obs->bindings.push_back(
         bind_class("all", seq, [](tk::Event& e) { mark(e.widget); }));
+  }
+  for (bool press : {true, false}) {
+    g_obs->bindings.push_back(bind_class(
+        "all", press ? "<KeyPress>" : "<KeyRelease>", [press](tk::Event& e) {
+          if (!press) mark(e.widget);
+          platform::access::Key k{press, e.keysym, e.char_, e.keycode, e.state};
+          std::vector<Listener*> now = g_listeners;
+          for (Listener* l : now) {
+            guarded("accessibility listener", [&] { l->on_access_key(k); });
+          }
+        }));
   }
 }
 

@@ -45,6 +45,8 @@ class Listener {
  public:
   virtual ~Listener() = default;
   virtual void on_access_event(const Event& e) = 0;
+  // Every key pressed or let go of in the program's windows, as it comes.
+  virtual void on_access_key(const platform::access::Key&) {}
 };
 
 // The node of `w`, or null when the toolkit did not make it or it is
