@@ -180,11 +180,15 @@ const gchar* object_description(AtkObject* obj) {
   Peer* p = peer(obj);
   Element* e = element_of(obj);
   if (!p || !e) return "";
-  // A list's selected row and a combo box's choice are said after the
-  // name; a text's value is its text, a check box's its checked state.
-  AtkRole role = atk_object_get_role(obj);
-  if (role != ATK_ROLE_LIST && role != ATK_ROLE_COMBO_BOX) return "";
-  p->description = e->value();
+  // What the element says of itself (a chart's days); else a list's
+  // selected row and a combo box's choice are said after the name (a
+  // text's value is its text, a check box's its checked state).
+  p->description = e->description();
+  if (p->description.empty()) {
+    AtkRole role = atk_object_get_role(obj);
+    if (role != ATK_ROLE_LIST && role != ATK_ROLE_COMBO_BOX) return "";
+    p->description = e->value();
+  }
   return p->description.c_str();
 }
 
