@@ -159,6 +159,10 @@ class Field : public std::enable_shared_from_this<Field> {
   std::string font() const;
   void render(bool changed);
   void sync_lines();
+  // An edit inside paragraph `i` that adds no paragraph, in a paragraph
+  // that kept its analysis: only the lines around it are laid out again
+  // and given to Tk. False when it does not apply.
+  bool edit_in_paragraph(std::size_t i, const Model::Change& change);
   // The paragraph that holds logical position `pos` (its start <= pos).
   std::size_t par_at(int pos) const;
   // Puts `fresh` in place of `count` paragraphs from `at`, with their

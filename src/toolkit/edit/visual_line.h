@@ -34,8 +34,35 @@ struct Paragraph {
   bool rtl = true;
   std::vector<unsigned char> levels;
   std::u32string shaped;  // joined forms and ligatures, still logical
+  // Code points whose effect on the levels can reach past their strong
+  // neighbours (explicit embeddings, overrides and isolates, paragraph
+  // separators, brackets), or 1 when FriBidi failed: reanalyse() is then
+  // never local.
+  int unbounded = 0;
 };
 Paragraph analyse(std::u32string_view paragraph, bool fallback_rtl = true);
+
+// What reanalyse() changed: the code points [from, to) of the new text
+// whose levels or shaped forms may differ from before; those before stand
+// where they stood, those after moved by the edit's length.
+struct Reanalysed {
+  int from = 0, to = 0;
+};
+
+// `p` analysed from a text that became `text` when its code points [from,
+// from + removed) were replaced by the `inserted` ones at `from`: made
+// equal to analyse(text, fallback_rtl) by analysing again only a window
+// around the edit. Without explicit embeddings, isolates, paragraph
+// separators or brackets in the paragraph, and with its direction
+// unchanged, rules W1-I2 and L1 reach no further than the nearest strong
+// letter (L, R, AL) on either side, whose own level only the paragraph's
+// direction sets; joining and shaping reach the neighbouring letters. So
+// the window runs from the last strong letter before the edit to the first
+// one after it; shaping is done again two joining letters further on
+// either side. Gives false, `p` untouched, when that does not hold (the
+// caller analyses the whole text again).
+bool reanalyse(Paragraph& p, std::u32string_view text, int from, int removed,
+               int inserted, bool fallback_rtl, Reanalysed& changed);
 
 // One display line of a paragraph: logical code points [start, end).
 struct VisualLine {
