@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz/input.h"
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/visual_line_checks.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/bidi/visual_line.h"
 #include "toolkit/edit/layout.h"
-#include "toolkit/edit/visual_line.h"
 #include "toolkit/fake_measure.h"
 
 namespace {

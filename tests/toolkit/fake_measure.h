@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace qv_test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 
 namespace tk::edit {
 namespace {
@@ -14,7 +14,7 @@ bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
 int size(const std::u32string& s) { return static_cast<int>(s.size()); }
 
-// The shown extent [a, b) of the cluster (clusters.h) at slot k.
+// The shown extent [a, b) of the cluster (toolkit/bidi/clusters.h) at slot k.
 std::pair<int, int> cluster(const VisualLine& line, int k) {
   const int n = size(line.shown);
   int a = k;
@@ -205,8 +205,8 @@ class Breaker {
     return 0;
   }
 
-  // The end of the cluster (clusters.h) starting at k, with both letters
-  // of a ligature; it reads one code point past it.
+  // The end of the cluster (toolkit/bidi/clusters.h) starting at k, with both
+  // letters of a ligature; it reads one code point past it.
   int cluster_end(int k, int to) {
     const std::u32string& text = p_.text;
     const std::u32string_view word =

@@ -1,11 +1,11 @@
 // Display lines of an edited paragraph, and where a caret shows on them.
 // Lines are broken on the logical text by measured width (at spaces, and
 // inside a word only when the word alone is wider than the line), then
-// each line is reordered on its own (visual_line.h). A word is cut by
-// adding the widths of its clusters as the paragraph shapes them, each
-// line then checked by one measure, so cutting costs time in proportion
-// to the word's length. A caret is a logical
-// position with the side it belongs to; on screen it is a boundary
+// each line is reordered on its own (toolkit/bidi/visual_line.h). A word is cut
+// by adding the widths of its clusters as the paragraph shapes them, each line
+// then checked by one measure, so cutting costs time in proportion to the
+// word's length. A caret is a logical position with the side it belongs to; on
+// screen it is a boundary
 // ("slot") between shown characters, counted from the left.
 //
 // Pure: the width of shown text comes from an injected measure. Any
@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace tk::edit {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "toolkit/edit/clusters.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/clusters.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace tk::edit {
 namespace {
@@ -33,8 +33,8 @@ bool is_word_char(char32_t c) {
   return !(c >= 0x066A && c <= 0x066D);
 }
 
-// The clusters (clusters.h) that the editing keys take whole. A line
-// break ends one.
+// The clusters (toolkit/bidi/clusters.h) that the editing keys take whole. A
+// line break ends one.
 int next_cluster(std::u32string_view s, int k) {  // k a boundary
   return static_cast<int>(bidi::cluster_end(s, static_cast<std::size_t>(k)));
 }

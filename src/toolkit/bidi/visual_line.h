@@ -1,13 +1,16 @@
 // The bidi core: one paragraph of logical text turned into display lines
 // with FriBidi (UAX #9 levels, Arabic joining and shaping, mirroring,
 // reordering of each line on its own), with the maps between logical code
-// points and the characters shown. Read-only texts and edited fields both
-// go through here, so a line reads the same in a label and in a field.
+// points and the characters shown. Read-only texts (display.h), edited
+// fields (toolkit/edit/layout.h) and the text drawn into images
+// (helpers::ar) all go through here, so a line reads the same everywhere.
+// What FriBidi is handed is made safe in classes.h; clusters.h says which
+// code points reach the screen as one.
 //
 // Pure functions, any thread. Text is UTF-32; nothing here fails: text
 // FriBidi cannot handle comes back in logical order.
-#ifndef QV_TOOLKIT_EDIT_VISUAL_LINE_H_
-#define QV_TOOLKIT_EDIT_VISUAL_LINE_H_
+#ifndef QV_TOOLKIT_BIDI_VISUAL_LINE_H_
+#define QV_TOOLKIT_BIDI_VISUAL_LINE_H_
 
 #include <string>
 #include <string_view>
@@ -89,4 +92,4 @@ std::u32string visual(std::u32string_view paragraph, bool fallback_rtl = true);
 
 }  // namespace tk::bidi
 
-#endif  // QV_TOOLKIT_EDIT_VISUAL_LINE_H_
+#endif  // QV_TOOLKIT_BIDI_VISUAL_LINE_H_

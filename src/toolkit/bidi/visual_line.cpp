@@ -1,12 +1,12 @@
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 #include <fribidi.h>
 
 #include <algorithm>
 #include <numeric>
 
-#include "toolkit/edit/bidi_classes.h"
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/classes.h"
+#include "toolkit/bidi/clusters.h"
 
 namespace tk::bidi {
 namespace {
