@@ -78,6 +78,10 @@ int char_kind(char32_t c) {
   return is_word_char(c) ? 1 : 2;
 }
 
+int cluster_kind(std::u32string_view text, int i) {
+  return char_kind(text[static_cast<std::size_t>(cluster_start(text, i))]);
+}
+
 int Model::word_start_before(int pos) const {
   const int n = static_cast<int>(text_.size());
   const int i = std::clamp(pos, 0, n);
@@ -104,7 +108,7 @@ int Model::word_end_after(int pos) const {
   if (at(i) == U'\n') return i + 1;
   // The cluster at i (whole, should i be inside it), then the rest of its
   // word, then the spaces.
-  const int kind = char_kind(at(cluster_start(text_, i)));
+  const int kind = cluster_kind(text_, i);
   i = cluster_stop(text_, i);
   if (kind != 0) {
     while (i < n && char_kind(at(i)) == kind) i = next_cluster(text_, i);

@@ -21,6 +21,10 @@ namespace tk::edit {
 // one kind is a word, counted in clusters (toolkit/bidi/clusters.h), each
 // of its first character's kind: the editing keys never stop inside one.
 int char_kind(char32_t c);
+// The kind of the cluster that holds text[i]: its first character's. The
+// one rule of words, for the model's word stops and for word_step's on
+// screen (motion.h).
+int cluster_kind(std::u32string_view text, int i);
 
 class Model {
  public:
