@@ -129,12 +129,25 @@ class Field : public std::enable_shared_from_this<Field> {
   bool layout_pending() const { return pending_ > 0; }
 
  private:
+  // A shown line holding tabs: Tk lays it out from `margin` with these
+  // stops, through its own tag.
+  struct TabLine {
+    int line = 0;  // of its paragraph
+    int margin = 0;
+    std::vector<std::string> stops;
+    std::u32string shown;  // what Tk holds on the line, tagged whole
+    std::string tag;
+  };
   struct Para {
     std::u32string text;
     ParagraphLayout layout;
     // Shown as its logical text on one line until laid out in the
     // background (layout_some).
     bool pending = false;
+    // Its lines holding tabs, tagged in Tk (Tk moves a tag with its
+    // lines); `tabs_shown` false once laid out anew, until show_tabs.
+    std::vector<TabLine> tabs;
+    bool tabs_shown = false;
   };
   // Where a caret or a Tk line sits among the paragraphs.
   struct Place {
@@ -195,16 +208,8 @@ class Field : public std::enable_shared_from_this<Field> {
   void move_paragraph(bool down, bool extend);
   int visible_lines() const;
   void page(bool down, bool extend);
-  // A shown line holding tabs: Tk lays it out from `margin` with these
-  // stops.
-  struct TabLine {
-    int tk_line = 0;
-    int margin = 0;
-    std::vector<std::string> stops;
-    std::u32string shown;  // what Tk holds on the line, tagged whole
-    bool operator==(const TabLine&) const = default;
-  };
-  // `anew`: every line was put in Tk again, untagged.
+  // Tags each line holding tabs of the paragraphs laid out anew since
+  // last time; `anew`: every line was put in Tk again, untagged.
   void show_tabs(bool anew = false);
   TabLine tab_line(const std::u32string& shown, bool rtl, int stop,
                    int area) const;
@@ -251,7 +256,12 @@ class Field : public std::enable_shared_from_this<Field> {
   // Entries: the selection's pieces drawn over the field.
   std::vector<std::string> piece_labels_;
   std::size_t pieces_shown_ = 0;
-  std::vector<TabLine> tab_lines_;  // as last shown
+  // Tab lines of paragraphs replaced or laid out anew, their tags to be
+  // taken off; tags free for other lines.
+  std::vector<TabLine> stale_tabs_;
+  std::vector<std::string> free_tab_tags_;
+  int tab_tags_made_ = 0;
+  bool tabs_changed_ = false;  // a paragraph waits for show_tabs
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable

@@ -194,7 +194,7 @@ void Field::sync_lines() {
   std::vector<Para> middle;
   middle.reserve(end_new - first_new);
   for (std::size_t i = first_new; i < end_new; ++i) {
-    middle.push_back(Para{std::move(texts[i]), {}, false});
+    middle.push_back(Para{std::move(texts[i]), {}, false, {}, false});
     Para& par = middle.back();
     if ((i < near_from || i >= near_to) && !par.text.empty()) {
       par.layout = placeholder(par.text);
@@ -266,6 +266,13 @@ bool Field::edit_in_paragraph(std::size_t i, const Model::Change& change) {
   par.text.replace(static_cast<std::size_t>(from),
                    static_cast<std::size_t>(change.removed), inserted);
   if (tabs_touched) tab_pars_ += has_tab(par.text);
+  // Its tab lines are looked at again (show_tabs).
+  if (tabs_touched || !par.tabs.empty() || !par.tabs_shown) {
+    for (TabLine& t : par.tabs) stale_tabs_.push_back(std::move(t));
+    par.tabs.clear();
+    par.tabs_shown = false;
+    tabs_changed_ = true;
+  }
   LinesChanged lines;
   relayout_paragraph(par.layout, par.text, from, change.removed,
                      change.inserted, width_, widths_, lines);
@@ -339,7 +346,11 @@ std::size_t Field::lay_out_run(std::size_t i, std::size_t budget) {
       after.push_back(U'\n');
     }
     before += pars_[j].layout.lines.front().shown;
-    Para laid{pars_[j].text, laid_out(pars_[j].text, width_, widths_), false};
+    Para laid{pars_[j].text,
+              laid_out(pars_[j].text, width_, widths_),
+              false,
+              {},
+              false};
     for (const bidi::VisualLine& l : laid.layout.lines) {
       if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
       after += l.shown;
@@ -389,11 +400,12 @@ void Field::replace_pars(std::size_t at, std::size_t count,
                          std::vector<Para> fresh) {
   const std::size_t n = fresh.size();
   const auto pos = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
-  auto has_tab = [](const Para& p) {
-    return p.text.find(U'\t') != std::u32string::npos;
-  };
-  for (std::size_t i = at; i < at + count; ++i) tab_pars_ -= has_tab(pars_[i]);
-  for (const Para& p : fresh) tab_pars_ += has_tab(p);
+  for (std::size_t i = at; i < at + count; ++i) {
+    tab_pars_ -= has_tab(pars_[i].text);
+    for (TabLine& t : pars_[i].tabs) stale_tabs_.push_back(std::move(t));
+  }
+  tabs_changed_ = true;
+  for (const Para& p : fresh) tab_pars_ += has_tab(p.text);
   // Assigned in place where the count stays: typing in a paragraph
   // moves none of the others.
   const std::size_t same = std::min(count, n);
