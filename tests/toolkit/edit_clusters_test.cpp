@@ -10,6 +10,7 @@
 
 #include "toolkit/edit/layout.h"
 #include "toolkit/edit/model.h"
+#include "toolkit/fake_measure.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ TEST(EditClusters, LinesNeverBreakInsideACluster) {
     text += parts[(i * 7) % std::size(parts)];
   }
   // Every code point 10 pixels, as though each were drawn apart.
-  tk::edit::WidthCache widths(
-      [](const std::u32string& s) { return 10 * static_cast<int>(s.size()); });
+  tk::edit::WidthCache widths(qv_test::per_code_point(10));
   for (int width = 15; width <= 400; width += 7) {
     const tk::edit::ParagraphLayout l =
         tk::edit::layout_paragraph(text, width, widths);

@@ -13,31 +13,15 @@
 #include "platform/utf8.h"
 #include "toolkit/bidi/visual_line.h"
 #include "toolkit/edit/layout.h"
+#include "toolkit/fake_measure.h"
 
 namespace {
 
 using platform::utf8_decode;
 using tk::edit::WidthCache;
 
-int letter_px(char32_t c) {
-  if (tk::bidi::is_mark(c)) return 0;
-  return c < 128 ? 4 + static_cast<int>(c % 7) * 2
-                 : 6 + static_cast<int>(c % 5) * 2;
-}
-
-int additive(const std::u32string& s) {
-  int w = 0;
-  for (char32_t c : s) w += letter_px(c);
-  return w;
-}
-
-int kerned(const std::u32string& s) {
-  int w = additive(s);
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == s[i - 1]) w += 3;
-  }
-  return w;
-}
+using qv_test::additive;
+using qv_test::kerned;
 
 std::string codes(const std::u32string& s) {
   std::string out;
