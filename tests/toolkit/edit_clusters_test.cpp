@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/code_points.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/edit/model.h"
 #include "toolkit/fake_measure.h"
@@ -32,15 +33,7 @@ const std::u32string kScotland =
 const std::u32string kBehMarked = U"\u0628\u064E\u0651";
 const std::u32string kTeh = U"\u062A";
 
-std::string codes(const std::u32string& s) {
-  std::string out;
-  char buf[16];
-  for (char32_t c : s) {
-    std::snprintf(buf, sizeof buf, " %04X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out;
-}
+using qv_test::codes;
 
 enum class Key { backspace, del, word_back, word_forward };
 

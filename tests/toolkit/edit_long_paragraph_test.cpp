@@ -10,44 +10,17 @@
 #include <vector>
 
 #include "platform/utf8.h"
-#include "support/tk_fixture.h"
 #include "toolkit/edit/field.h"
+#include "toolkit/edit_field_fixture.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
 using platform::utf8_decode;
 
-class EditLongParagraphTest : public qvtest::TkTest {
- protected:
-  tk::Text area() {
-    auto t = tk::make<tk::Text>(
-        root_, "text",
-        {{"width", 30},
-         {"height", 8},
-         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-    t.pack({{"side", "left"}});
-    return t;
-  }
+class EditLongParagraphTest : public qv_test::EditFieldTest {};
 
-  static std::vector<std::u32string> tk_lines(const tk::Text& t) {
-    std::vector<std::u32string> out(1);
-    for (char32_t c : utf8_decode(t.call({"get", "1.0", "end-1c"}))) {
-      if (c == U'\n') {
-        out.emplace_back();
-      } else {
-        out.back().push_back(c);
-      }
-    }
-    return out;
-  }
-};
-
-std::string repeated(const std::string& piece, std::size_t bytes) {
-  std::string out;
-  while (out.size() < bytes) out += piece;
-  return out;
-}
+using qv_test::repeated;
 
 TEST_F(EditLongParagraphTest, EveryKeyShowsWhatAFullLayoutShows) {
   tk::Text edited = area();
@@ -114,11 +87,7 @@ TEST_F(EditLongParagraphTest, EveryKeyShowsWhatAFullLayoutShows) {
         break;
     }
     SCOPED_TRACE(what);
-    g->set_text(f->text());
-    for (int i = 0; i < 100000 && (f->layout_pending() || g->layout_pending());
-         ++i) {
-      tk::update();
-    }
+    lay_out_alike(*f, *g);
     ASSERT_EQ(f->shown_lines(), g->shown_lines());
     ASSERT_EQ(tk_lines(edited), f->shown_lines());
   }

@@ -12,6 +12,7 @@
 
 #include "platform/utf8.h"
 #include "toolkit/bidi/visual_line.h"
+#include "toolkit/code_points.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/fake_measure.h"
 
@@ -23,15 +24,7 @@ using tk::edit::WidthCache;
 using qv_test::additive;
 using qv_test::kerned;
 
-std::string codes(const std::u32string& s) {
-  std::string out;
-  char buf[16];
-  for (char32_t c : s) {
-    std::snprintf(buf, sizeof buf, " %04X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out;
-}
+using qv_test::codes;
 
 std::vector<int> starts(const tk::edit::ParagraphLayout& l) {
   std::vector<int> out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/bidi/visual_line.h"
+#include "toolkit/code_points.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/fake_measure.h"
 
@@ -22,15 +23,7 @@ using tk::edit::LinesChanged;
 using tk::edit::ParagraphLayout;
 using tk::edit::WidthCache;
 
-std::string codes(const std::u32string& s) {
-  std::string out;
-  char buf[16];
-  for (char32_t c : s) {
-    std::snprintf(buf, sizeof buf, " %04X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out;
-}
+using qv_test::codes;
 
 // What the text is made of: mostly letters that join, Latin words, numbers
 // with separators, spaces; a few of the rest.

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "platform/utf8.h"
-#include "support/tk_fixture.h"
 #include "toolkit/edit/field.h"
+#include "toolkit/edit_field_fixture.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
-class EditTabLinesTest : public qvtest::TkTest {
+class EditTabLinesTest : public qv_test::EditFieldTest {
  protected:
-  tk::Text area() {
-    auto t = tk::make<tk::Text>(
-        root_, "text",
-        {{"width", 30},
-         {"height", 8},
-         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-    t.pack({{"side", "left"}});
-    return t;
-  }
-
   // Per Tk line: the margin and stops of the tab tags at its start and
   // at its last character.
   static std::vector<std::string> tab_layout(const tk::Text& t) {
@@ -50,11 +40,7 @@ class EditTabLinesTest : public qvtest::TkTest {
   }
 };
 
-std::string repeated(const std::string& piece, std::size_t bytes) {
-  std::string out;
-  while (out.size() < bytes) out += piece;
-  return out;
-}
+using qv_test::repeated;
 
 TEST_F(EditTabLinesTest, EveryEditTagsTabLinesAsAFullLayoutDoes) {
   tk::Text edited = area();
@@ -98,11 +84,7 @@ TEST_F(EditTabLinesTest, EveryEditTagsTabLinesAsAFullLayoutDoes) {
         break;
     }
     SCOPED_TRACE(what);
-    g->set_text(f->text());
-    for (int i = 0; i < 100000 && (f->layout_pending() || g->layout_pending());
-         ++i) {
-      tk::update();
-    }
+    lay_out_alike(*f, *g);
     ASSERT_EQ(f->shown_lines(), g->shown_lines());
     ASSERT_EQ(tab_layout(edited), tab_layout(fresh));
   }
