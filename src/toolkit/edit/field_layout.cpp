@@ -158,12 +158,9 @@ void Field::sync_lines() {
   auto joined = [](auto from, auto to) {
     std::u32string out;
     for (auto it = from; it != to; ++it) {
-      for (const bidi::VisualLine& l : it->layout.lines) {
-        if (!out.empty() || &l != &it->layout.lines.front() || it != from) {
-          out.push_back(U'\n');
-        }
-        out += l.shown;
-      }
+      if (it != from) out.push_back(U'\n');
+      const std::vector<bidi::VisualLine>& lines = it->layout.lines;
+      out += joined_lines(lines.data(), lines.data() + lines.size());
     }
     return out;
   };
@@ -351,10 +348,8 @@ std::size_t Field::lay_out_run(std::size_t i, std::size_t budget) {
               false,
               {},
               false};
-    for (const bidi::VisualLine& l : laid.layout.lines) {
-      if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
-      after += l.shown;
-    }
+    const std::vector<bidi::VisualLine>& lines = laid.layout.lines;
+    after += joined_lines(lines.data(), lines.data() + lines.size());
     fresh.push_back(std::move(laid));
     ++j;
   }
