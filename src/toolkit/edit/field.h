@@ -4,7 +4,8 @@
 // logical text (model.h); Tk only ever holds its display form (shaped,
 // in visual order, layout.h), so Arabic reads joined and right to left on
 // every system, and the caret stands where the next letter will appear.
-// An edit lays out only the paragraphs it touched. A change of hundreds
+// An edit lays out only the paragraphs it touched, and in a long one only
+// the lines around itself (relayout_paragraph). A change of hundreds
 // of paragraphs at once (a large paste, a long note opened) lays out the
 // ones around the caret, which the view shows, and the others from the
 // event loop a chunk at a time, those in view first; until then those
