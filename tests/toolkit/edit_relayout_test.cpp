@@ -3,7 +3,7 @@
 // levels, and the analysis behind them, after each of many random edits
 // of random text (Arabic that joins, lam-alef, marks, joiners, Latin,
 // digits with their separators and signs, spaces, tabs; now and then a
-// bracket or a bidi control, which lays out everything again).
+// bracket or a bidi control, which has the whole paragraph analysed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -184,7 +184,7 @@ TEST_P(Relayout, EqualsLayingOutTheWholeText) {
              changed.new_end < static_cast<int>(layout.lines.size());
   }
   // Most edits of a long paragraph touch only some of its lines.
-  if (c.length >= 2000 && !c.far) {
+  if (c.length >= 1500) {
     EXPECT_GT(local, 200) << c.name;
   }
 }

@@ -247,6 +247,26 @@ class Breaker {
   std::u32string shown_;   // one cluster as shown
 };
 
+// The code points of `now` whose levels or shapes may differ from those
+// of `before` ([from, from + removed) replaced by `inserted` ones): from
+// the first difference to the last, the inserted ones at least.
+bidi::Reanalysed changed_span(const bidi::Paragraph& before,
+                              const bidi::Paragraph& now, int from, int removed,
+                              int inserted) {
+  const int delta = inserted - removed;
+  const int n = static_cast<int>(now.text.size());
+  auto same = [&](int x, int old_x) {
+    const auto a = static_cast<std::size_t>(x);
+    const auto b = static_cast<std::size_t>(old_x);
+    return now.levels[a] == before.levels[b] &&
+           now.shaped[a] == before.shaped[b];
+  };
+  bidi::Reanalysed re{0, n};
+  while (re.from < from && same(re.from, re.from)) ++re.from;
+  while (re.to > from + inserted && same(re.to - 1, re.to - 1 - delta)) --re.to;
+  return re;
+}
+
 // A line of the text before an edit, moved `by` code points.
 void move_line(VisualLine& line, int by) {
   if (by == 0) return;
@@ -340,9 +360,25 @@ void relayout_paragraph(ParagraphLayout& layout, std::u32string_view paragraph,
                         WidthCache& widths, LinesChanged& changed) {
   bidi::Reanalysed re;
   const int old_lines = static_cast<int>(layout.lines.size());
-  if (!layout.kept() || layout.reach.size() != layout.lines.size() ||
-      !bidi::reanalyse(layout.analysis, paragraph, from, removed, inserted,
-                       /*fallback_rtl=*/true, re)) {
+  const bool kept =
+      layout.kept() && layout.reach.size() == layout.lines.size() &&
+      from >= 0 && removed >= 0 && inserted >= 0 &&
+      from + removed <= static_cast<int>(layout.analysis.text.size()) &&
+      static_cast<int>(paragraph.size()) ==
+          static_cast<int>(layout.analysis.text.size()) - removed + inserted;
+  if (kept && !bidi::reanalyse(layout.analysis, paragraph, from, removed,
+                               inserted, /*fallback_rtl=*/true, re)) {
+    // Analysed whole (bidi controls, brackets): what changed is found by
+    // comparing, and breaking still works only around it.
+    bidi::Paragraph whole = bidi::analyse(paragraph);
+    if (whole.rtl == layout.analysis.rtl) {
+      re = changed_span(layout.analysis, whole, from, removed, inserted);
+      layout.analysis = std::move(whole);
+    } else {
+      layout.reach.clear();  // the direction of every line changed
+    }
+  }
+  if (!layout.kept() || !kept) {
     changed.first = 0;
     changed.old_end = old_lines;
     changed.old = std::move(layout.lines);

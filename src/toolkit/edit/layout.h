@@ -113,8 +113,10 @@ struct LinesChanged {
 // at the last line no decision of which read what changed, and stops at
 // the first line after the change that starts where an old one did in the
 // same state (a fresh line at a word, or inside the same cut word): every
-// line after it is the old one, moved. Anything else (not kept, the
-// analysis not local) lays out the whole paragraph.
+// line after it is the old one, moved. Where the analysis cannot be local
+// (bidi controls, brackets), the paragraph is analysed whole and what
+// changed found by comparing; not kept, or the paragraph's direction
+// changed, the whole paragraph is laid out.
 void relayout_paragraph(ParagraphLayout& layout, std::u32string_view paragraph,
                         int from, int removed, int inserted, int width,
                         WidthCache& widths, LinesChanged& changed);
