@@ -4,7 +4,8 @@
 //   and opening it in a text field, beside one FriBidi log2vis of the
 //   same text and one Tk font measure of it;
 // - one key typed at the end and in the middle of a paragraph of 100,000
-//   and 1,000,000 characters, with and without spaces, beside Tk's own
+//   and 1,000,000 characters, with and without spaces (and at a million
+//   with brackets), beside Tk's own
 //   text widget taking the same key in the same text.
 #include <benchmark/benchmark.h>
 #include <fribidi.h>
@@ -28,14 +29,16 @@ double seconds(Clock::duration d) {
 
 const tk::Value kFont = tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12});
 
-// One word of Arabic letters that join (and a lam-alef now and then), or
-// Arabic words with Latin ones, digits and signs between spaces.
-std::u32string long_text(std::size_t chars, bool spaces) {
-  const std::u32string word = spaces
-                                  ? platform::utf8_decode(
-                                        "اجتماع مع Ahmed الساعة 3:30 بكرة عن "
-                                        "الميزانية 100% تمام يا Ali ")
-                                  : platform::utf8_decode("بسمتلاكهيعنفق");
+// One word of Arabic letters that join (and a lam-alef now and then) (0),
+// or Arabic words with Latin ones, digits and signs between spaces (1),
+// with brackets too (2), which FriBidi pairs across the whole paragraph.
+std::u32string long_text(std::size_t chars, int kind) {
+  const char* words[] = {"بسمتلاكهيعنفق",
+                         "اجتماع مع Ahmed الساعة 3:30 بكرة عن "
+                         "الميزانية 100% تمام يا Ali ",
+                         "اجتماع (مع Ahmed) الساعة 3:30 بكرة عن "
+                         "الميزانية [100%] تمام يا Ali "};
+  const std::u32string word = platform::utf8_decode(words[kind]);
   std::u32string all;
   while (all.size() < chars) all += word;
   all.resize(chars);
@@ -87,7 +90,7 @@ void BM_LayoutLongWord(benchmark::State& state) {
   // A widget holding the font, so that Tk keeps it between measures.
   tk::Text holder = note_text(root);
   const std::u32string word =
-      long_text(static_cast<std::size_t>(state.range(0)), false);
+      long_text(static_cast<std::size_t>(state.range(0)), 0);
   const int width =
       std::stoi(tk::call({"font", "measure", kFont, std::string(40, 'x')}));
   double log2vis = 0, measure = 0, lines = 0;
@@ -115,7 +118,7 @@ BENCHMARK(BM_LayoutLongWord)
 // text widget holding it, then Tk's pending layout and drawing.
 void BM_OpenLongWord(benchmark::State& state) {
   const std::u32string word =
-      long_text(static_cast<std::size_t>(state.range(0)), false);
+      long_text(static_cast<std::size_t>(state.range(0)), 0);
   const std::string utf8 = platform::utf8_encode(word);
   double log2vis = 0, measure = 0, lines = 0;
   for (auto _ : state) {
@@ -147,17 +150,18 @@ BENCHMARK(BM_OpenLongWord)
 
 // "x" typed and taken away again in turn through Tk's key events, each
 // followed by `update idletasks`, at the end (at 0) or in the middle (1)
-// of one paragraph; the layer's text field, and the floor: Tk's own text
+// of one paragraph (`spaces`: 0 one word, 1 words, 2 words and brackets);
+// the layer's text field, and the floor: Tk's own text
 // widget (wrapping by character) with the same text taking the same keys,
 // and one log2vis of the text.
 void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto chars = static_cast<std::size_t>(state.range(0));
-  const bool spaces = state.range(1) == 1;
+  const int kind = static_cast<int>(state.range(1));
   const bool middle = state.range(2) == 1;
   // Tk's own widget takes seconds a key in a million characters on one
   // line: there FriBidi's log2vis of the text is the only floor.
   const bool with_own = chars <= 100000;
-  const std::u32string para = long_text(chars, spaces);
+  const std::u32string para = long_text(chars, kind);
   const std::string utf8 = platform::utf8_encode(para);
   const int at = middle ? static_cast<int>(chars / 2) : static_cast<int>(chars);
   tk::Widget root = fresh_root();
@@ -203,7 +207,7 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInLongParagraph)
     ->ArgNames({"chars", "spaces", "middle"})
-    ->ArgsProduct({{1000000}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{1000000}, {1, 0, 2}, {0, 1}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/input.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 #include "toolkit/visual_line_checks.h"
 
 namespace {

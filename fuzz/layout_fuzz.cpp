@@ -1,12 +1,14 @@
 // Paragraph layout over any text and width, with a fake measure: the lines
 // cover the text in order, each consistent; every caret slot maps to a
 // caret and back onto the line, and steps stay in range. No line starts
-// inside a cluster.
+// inside a cluster. An edit of the text laid out again around itself
+// (relayout_paragraph) gives what laying out the whole new text gives.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fuzz/input.h"
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/visual_line_checks.h"
 
@@ -28,9 +30,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char32_t c : s) w += c < 0x300 ? 7 : c < 0x2000 ? 9 : 14;
     return w;
   });
-  const std::u32string text = in.text(2000);
+  std::u32string text = in.text(2000);
   tk::edit::ParagraphLayout layout =
-      tk::edit::layout_paragraph(text, width, widths);
+      tk::edit::layout_paragraph(text, width, widths, /*keep=*/true);
+  // An edit laid out again around itself gives what laying out the whole
+  // new text gives.
+  if (!in.empty()) {
+    const int n = static_cast<int>(text.size());
+    const int from = in.number(n);
+    const int removed = in.number(std::min(n - from, 40));
+    const std::u32string inserted = in.text(40);
+    text.replace(static_cast<std::size_t>(from),
+                 static_cast<std::size_t>(removed), inserted);
+    tk::edit::LinesChanged changed;
+    tk::edit::relayout_paragraph(layout, text, from, removed,
+                                 static_cast<int>(inserted.size()), width,
+                                 widths, changed);
+    const tk::edit::ParagraphLayout whole =
+        tk::edit::layout_paragraph(text, width, widths);
+    if (whole.lines.size() != layout.lines.size() || whole.rtl != layout.rtl) {
+      fail("relayout: lines", static_cast<int>(layout.lines.size()),
+           static_cast<int>(whole.lines.size()));
+    }
+    for (std::size_t k = 0; k < whole.lines.size(); ++k) {
+      const auto& a = layout.lines[k];
+      const auto& b = whole.lines[k];
+      if (a.start != b.start || a.end != b.end || a.shown != b.shown ||
+          a.order != b.order || a.levels != b.levels ||
+          a.slot_of != b.slot_of || a.logical_of != b.logical_of) {
+        fail("relayout differs on a line", static_cast<int>(k), a.start);
+      }
+    }
+  }
   if (layout.lines.empty()) fail("no line");
   int start = 0;
   for (const auto& line : layout.lines) {

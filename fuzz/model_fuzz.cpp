@@ -1,6 +1,6 @@
 // The editing model under random edits, moves, undo and redo: its text is
 // always what the edits made of it (a plain string edited alongside, by
-// clusters as toolkit/edit/clusters.h finds them one at a time), and
+// clusters as toolkit/bidi/clusters.h finds them one at a time), and
 // undo and redo only ever go back and forth along that history.
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/input.h"
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 #include "toolkit/edit/model.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolkit/bidi.h"
+#include "toolkit/bidi/display.h"
 
 namespace tk {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/utf8.h"
+#include "toolkit/bidi/visual_line.h"
 #include "toolkit/edit/layout.h"
-#include "toolkit/edit/visual_line.h"
 #include "toolkit/visual_line_checks.h"
 
 namespace {

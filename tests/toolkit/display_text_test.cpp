@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tk_fixture.h"
-#include "toolkit/bidi.h"
+#include "toolkit/bidi/display.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/edit/field.h"
 #include "toolkit/widgets.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace {
 

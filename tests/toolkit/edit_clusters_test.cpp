@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/code_points.h"
 #include "toolkit/edit/layout.h"
 #include "toolkit/edit/model.h"
+#include "toolkit/fake_measure.h"
 
 namespace {
 
@@ -31,15 +33,7 @@ const std::u32string kScotland =
 const std::u32string kBehMarked = U"\u0628\u064E\u0651";
 const std::u32string kTeh = U"\u062A";
 
-std::string codes(const std::u32string& s) {
-  std::string out;
-  char buf[16];
-  for (char32_t c : s) {
-    std::snprintf(buf, sizeof buf, " %04X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out;
-}
+using qv_test::codes;
 
 enum class Key { backspace, del, word_back, word_forward };
 
@@ -145,8 +139,7 @@ TEST(EditClusters, LinesNeverBreakInsideACluster) {
     text += parts[(i * 7) % std::size(parts)];
   }
   // Every code point 10 pixels, as though each were drawn apart.
-  tk::edit::WidthCache widths(
-      [](const std::u32string& s) { return 10 * static_cast<int>(s.size()); });
+  tk::edit::WidthCache widths(qv_test::per_code_point(10));
   for (int width = 15; width <= 400; width += 7) {
     const tk::edit::ParagraphLayout l =
         tk::edit::layout_paragraph(text, width, widths);

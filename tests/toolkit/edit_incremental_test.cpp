@@ -10,39 +10,15 @@
 #include <vector>
 
 #include "platform/utf8.h"
-#include "support/tk_fixture.h"
 #include "toolkit/edit/field.h"
+#include "toolkit/edit_field_fixture.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
 using platform::utf8_decode;
 
-class EditIncrementalTest : public qvtest::TkTest {
- protected:
-  tk::Text area() {
-    auto t = tk::make<tk::Text>(
-        root_, "text",
-        {{"width", 30},
-         {"height", 8},
-         {"font", tk::Value(std::vector<tk::Value>{"DejaVu Sans", 12})}});
-    t.pack({{"side", "left"}});
-    return t;
-  }
-
-  // What Tk itself holds, line by line (its display form).
-  static std::vector<std::u32string> tk_lines(const tk::Text& t) {
-    std::vector<std::u32string> out(1);
-    for (char32_t c : utf8_decode(t.call({"get", "1.0", "end-1c"}))) {
-      if (c == U'\n') {
-        out.emplace_back();
-      } else {
-        out.back().push_back(c);
-      }
-    }
-    return out;
-  }
-};
+class EditIncrementalTest : public qv_test::EditFieldTest {};
 
 // Paragraphs of Arabic, Latin and digits, some wrapping onto several
 // lines, some empty.

@@ -11,43 +11,20 @@
 #include <vector>
 
 #include "platform/utf8.h"
+#include "toolkit/bidi/visual_line.h"
+#include "toolkit/code_points.h"
 #include "toolkit/edit/layout.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/fake_measure.h"
 
 namespace {
 
 using platform::utf8_decode;
 using tk::edit::WidthCache;
 
-int letter_px(char32_t c) {
-  if (tk::bidi::is_mark(c)) return 0;
-  return c < 128 ? 4 + static_cast<int>(c % 7) * 2
-                 : 6 + static_cast<int>(c % 5) * 2;
-}
+using qv_test::additive;
+using qv_test::kerned;
 
-int additive(const std::u32string& s) {
-  int w = 0;
-  for (char32_t c : s) w += letter_px(c);
-  return w;
-}
-
-int kerned(const std::u32string& s) {
-  int w = additive(s);
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == s[i - 1]) w += 3;
-  }
-  return w;
-}
-
-std::string codes(const std::u32string& s) {
-  std::string out;
-  char buf[16];
-  for (char32_t c : s) {
-    std::snprintf(buf, sizeof buf, " %04X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out;
-}
+using qv_test::codes;
 
 std::vector<int> starts(const tk::edit::ParagraphLayout& l) {
   std::vector<int> out;

@@ -18,7 +18,7 @@
 
 #include "platform/utf8.h"
 #include "support/tk_fixture.h"
-#include "toolkit/bidi.h"
+#include "toolkit/bidi/display.h"
 #include "toolkit/display_text.h"
 #include "toolkit/widgets.h"
 

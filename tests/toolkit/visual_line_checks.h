@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace qv_test {
 

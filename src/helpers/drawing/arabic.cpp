@@ -6,7 +6,7 @@
 
 #include "helpers/text/text.h"
 #include "platform/utf8.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace helpers {
 namespace {

@@ -4,7 +4,8 @@
 // logical text (model.h); Tk only ever holds its display form (shaped,
 // in visual order, layout.h), so Arabic reads joined and right to left on
 // every system, and the caret stands where the next letter will appear.
-// An edit lays out only the paragraphs it touched. A change of hundreds
+// An edit lays out only the paragraphs it touched, and in a long one only
+// the lines around itself (relayout_paragraph). A change of hundreds
 // of paragraphs at once (a large paste, a long note opened) lays out the
 // ones around the caret, which the view shows, and the others from the
 // event loop a chunk at a time, those in view first; until then those
@@ -129,12 +130,25 @@ class Field : public std::enable_shared_from_this<Field> {
   bool layout_pending() const { return pending_ > 0; }
 
  private:
+  // A shown line holding tabs: Tk lays it out from `margin` with these
+  // stops, through its own tag.
+  struct TabLine {
+    int line = 0;  // of its paragraph
+    int margin = 0;
+    std::vector<std::string> stops;
+    std::u32string shown;  // what Tk holds on the line, tagged whole
+    std::string tag;
+  };
   struct Para {
     std::u32string text;
     ParagraphLayout layout;
     // Shown as its logical text on one line until laid out in the
     // background (layout_some).
     bool pending = false;
+    // Its lines holding tabs, tagged in Tk (Tk moves a tag with its
+    // lines); `tabs_shown` false once laid out anew, until show_tabs.
+    std::vector<TabLine> tabs;
+    bool tabs_shown = false;
   };
   // Where a caret or a Tk line sits among the paragraphs.
   struct Place {
@@ -159,6 +173,10 @@ class Field : public std::enable_shared_from_this<Field> {
   std::string font() const;
   void render(bool changed);
   void sync_lines();
+  // An edit inside paragraph `i` that adds no paragraph, in a paragraph
+  // that kept its analysis: only the lines around it are laid out again
+  // and given to Tk. False when it does not apply.
+  bool edit_in_paragraph(std::size_t i, const Model::Change& change);
   // The paragraph that holds logical position `pos` (its start <= pos).
   std::size_t par_at(int pos) const;
   // Puts `fresh` in place of `count` paragraphs from `at`, with their
@@ -191,16 +209,8 @@ class Field : public std::enable_shared_from_this<Field> {
   void move_paragraph(bool down, bool extend);
   int visible_lines() const;
   void page(bool down, bool extend);
-  // A shown line holding tabs: Tk lays it out from `margin` with these
-  // stops.
-  struct TabLine {
-    int tk_line = 0;
-    int margin = 0;
-    std::vector<std::string> stops;
-    std::u32string shown;  // what Tk holds on the line, tagged whole
-    bool operator==(const TabLine&) const = default;
-  };
-  // `anew`: every line was put in Tk again, untagged.
+  // Tags each line holding tabs of the paragraphs laid out anew since
+  // last time; `anew`: every line was put in Tk again, untagged.
   void show_tabs(bool anew = false);
   TabLine tab_line(const std::u32string& shown, bool rtl, int stop,
                    int area) const;
@@ -247,7 +257,12 @@ class Field : public std::enable_shared_from_this<Field> {
   // Entries: the selection's pieces drawn over the field.
   std::vector<std::string> piece_labels_;
   std::size_t pieces_shown_ = 0;
-  std::vector<TabLine> tab_lines_;  // as last shown
+  // Tab lines of paragraphs replaced or laid out anew, their tags to be
+  // taken off; tags free for other lines.
+  std::vector<TabLine> stale_tabs_;
+  std::vector<std::string> free_tab_tags_;
+  int tab_tags_made_ = 0;
+  bool tabs_changed_ = false;  // a paragraph waits for show_tabs
 };
 
 // Puts the editing layer on a text widget, ttk::entry or editable

@@ -16,6 +16,28 @@ namespace {
 constexpr std::size_t kEagerParagraphs = 400;
 constexpr std::size_t kNearCaret = 100;
 constexpr std::size_t kLayoutChunk = 400;
+// A paragraph this long keeps its analysis, so that a key in it lays out
+// only the lines around itself (relayout_paragraph).
+constexpr std::size_t kKeepAnalysis = 2048;
+
+ParagraphLayout laid_out(const std::u32string& text, int width,
+                         WidthCache& widths) {
+  return layout_paragraph(text, width, widths, text.size() >= kKeepAnalysis);
+}
+
+bool has_tab(std::u32string_view s) {
+  return s.find(U'\t') != std::u32string_view::npos;
+}
+
+std::u32string joined_lines(const bidi::VisualLine* from,
+                            const bidi::VisualLine* to) {
+  std::u32string out;
+  for (const bidi::VisualLine* l = from; l != to; ++l) {
+    if (l != from) out.push_back(U'\n');
+    out += l->shown;
+  }
+  return out;
+}
 
 // A paragraph not laid out yet: its logical text as one line, each
 // character where it stands (no `order`: nothing places carets by it).
@@ -92,6 +114,7 @@ void Field::sync_lines() {
     if (!change.changed) return;
     a = par_at(change.from);
     b = par_at(change.from + change.removed) + 1;
+    if (b == a + 1 && edit_in_paragraph(a, change)) return;
     new_from = par_start_[a];
     new_to = par_start_[b - 1] + static_cast<int>(pars_[b - 1].text.size()) +
              change.inserted - change.removed;
@@ -135,12 +158,9 @@ void Field::sync_lines() {
   auto joined = [](auto from, auto to) {
     std::u32string out;
     for (auto it = from; it != to; ++it) {
-      for (const bidi::VisualLine& l : it->layout.lines) {
-        if (!out.empty() || &l != &it->layout.lines.front() || it != from) {
-          out.push_back(U'\n');
-        }
-        out += l.shown;
-      }
+      if (it != from) out.push_back(U'\n');
+      const std::vector<bidi::VisualLine>& lines = it->layout.lines;
+      out += joined_lines(lines.data(), lines.data() + lines.size());
     }
     return out;
   };
@@ -171,14 +191,14 @@ void Field::sync_lines() {
   std::vector<Para> middle;
   middle.reserve(end_new - first_new);
   for (std::size_t i = first_new; i < end_new; ++i) {
-    middle.push_back(Para{std::move(texts[i]), {}, false});
+    middle.push_back(Para{std::move(texts[i]), {}, false, {}, false});
     Para& par = middle.back();
     if ((i < near_from || i >= near_to) && !par.text.empty()) {
       par.layout = placeholder(par.text);
       par.pending = true;
       ++pending_;
     } else {
-      par.layout = layout_paragraph(par.text, width_, widths_);
+      par.layout = laid_out(par.text, width_, widths_);
     }
   }
   const std::u32string after = joined(middle.begin(), middle.end());
@@ -220,6 +240,52 @@ void Field::sync_lines() {
     return;
   }
   send_lines(first_line, before, after);
+}
+
+bool Field::edit_in_paragraph(std::size_t i, const Model::Change& change) {
+  Para& par = pars_[i];
+  const std::u32string& text = model_.text();
+  const int from = change.from - par_start_[i];
+  const int old_size = static_cast<int>(par.text.size());
+  if (!multi_ || par.pending || !par.layout.kept() || from < 0 ||
+      from + change.removed > old_size ||
+      change.from + change.inserted > static_cast<int>(text.size())) {
+    return false;
+  }
+  const std::u32string_view inserted = std::u32string_view(text).substr(
+      static_cast<std::size_t>(change.from),
+      static_cast<std::size_t>(change.inserted));
+  if (inserted.find(U'\n') != std::u32string_view::npos) return false;
+  const std::u32string_view removed = std::u32string_view(par.text).substr(
+      static_cast<std::size_t>(from), static_cast<std::size_t>(change.removed));
+  const bool tabs_touched = has_tab(removed) || has_tab(inserted);
+  if (tabs_touched) tab_pars_ -= has_tab(par.text);
+  par.text.replace(static_cast<std::size_t>(from),
+                   static_cast<std::size_t>(change.removed), inserted);
+  if (tabs_touched) tab_pars_ += has_tab(par.text);
+  // Its tab lines are looked at again (show_tabs).
+  if (tabs_touched || !par.tabs.empty() || !par.tabs_shown) {
+    for (TabLine& t : par.tabs) stale_tabs_.push_back(std::move(t));
+    par.tabs.clear();
+    par.tabs_shown = false;
+    tabs_changed_ = true;
+  }
+  LinesChanged lines;
+  relayout_paragraph(par.layout, par.text, from, change.removed,
+                     change.inserted, width_, widths_, lines);
+  const int by_chars = change.inserted - change.removed;
+  const int by_lines = lines.new_end - lines.old_end;
+  for (std::size_t k = i + 1; k < pars_.size(); ++k) {
+    par_start_[k] += by_chars;
+    par_line_[k] += by_lines;
+  }
+  const std::u32string before =
+      joined_lines(lines.old.data(), lines.old.data() + lines.old.size());
+  const bidi::VisualLine* now = par.layout.lines.data();
+  const std::u32string after =
+      joined_lines(now + lines.first, now + lines.new_end);
+  send_lines(par_line_[i] + lines.first, before, after);
+  return true;
 }
 
 void Field::send_lines(int first_line, const std::u32string& before,
@@ -277,12 +343,13 @@ std::size_t Field::lay_out_run(std::size_t i, std::size_t budget) {
       after.push_back(U'\n');
     }
     before += pars_[j].layout.lines.front().shown;
-    Para laid{pars_[j].text, layout_paragraph(pars_[j].text, width_, widths_),
+    Para laid{pars_[j].text,
+              laid_out(pars_[j].text, width_, widths_),
+              false,
+              {},
               false};
-    for (const bidi::VisualLine& l : laid.layout.lines) {
-      if (&l != &laid.layout.lines.front()) after.push_back(U'\n');
-      after += l.shown;
-    }
+    const std::vector<bidi::VisualLine>& lines = laid.layout.lines;
+    after += joined_lines(lines.data(), lines.data() + lines.size());
     fresh.push_back(std::move(laid));
     ++j;
   }
@@ -328,11 +395,12 @@ void Field::replace_pars(std::size_t at, std::size_t count,
                          std::vector<Para> fresh) {
   const std::size_t n = fresh.size();
   const auto pos = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
-  auto has_tab = [](const Para& p) {
-    return p.text.find(U'\t') != std::u32string::npos;
-  };
-  for (std::size_t i = at; i < at + count; ++i) tab_pars_ -= has_tab(pars_[i]);
-  for (const Para& p : fresh) tab_pars_ += has_tab(p);
+  for (std::size_t i = at; i < at + count; ++i) {
+    tab_pars_ -= has_tab(pars_[i].text);
+    for (TabLine& t : pars_[i].tabs) stale_tabs_.push_back(std::move(t));
+  }
+  tabs_changed_ = true;
+  for (const Para& p : fresh) tab_pars_ += has_tab(p.text);
   // Assigned in place where the count stays: typing in a paragraph
   // moves none of the others.
   const std::size_t same = std::min(count, n);

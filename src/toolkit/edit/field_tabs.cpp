@@ -12,49 +12,62 @@ namespace tk::edit {
 
 void Field::show_tabs(bool anew) {
   if (!multi_) return;
+  if (anew) {
+    for (Para& p : pars_) {
+      for (TabLine& t : p.tabs) stale_tabs_.push_back(std::move(t));
+      p.tabs.clear();
+      p.tabs_shown = false;
+    }
+    tabs_changed_ = true;
+  }
+  if (!tabs_changed_) return;
+  tabs_changed_ = false;
   // Tk draws a tab as a tab only in a left-justified line (elsewhere as
   // a missing glyph): a line holding one is laid out left-justified from
   // the margin that puts its end where right justification would, with
   // its tab stops given one by one, measured from the paragraph's start
-  // side every eight digits' width as Tk's default stops are.
-  std::vector<TabLine> now;
-  if (tab_pars_ > 0) {
-    const int stop = 8 * widths_.shown(U"0");
-    const int area = std::max(wrap_width() + 2, 0);
-    // Lines shown before are not measured again.
-    std::unordered_map<std::u32string, const TabLine*> known;
-    if (!anew) {
-      for (const TabLine& t : tab_lines_) known.emplace(t.shown, &t);
-    }
-    int tk_line = 1;
-    for (const Para& p : pars_) {
-      for (const bidi::VisualLine& l : p.layout.lines) {
-        if (l.shown.find(U'\t') != std::u32string::npos) {
-          auto it = known.find(l.shown);
-          now.push_back(it != known.end()
-                            ? *it->second
-                            : tab_line(l.shown, p.layout.rtl, stop, area));
-          now.back().tk_line = tk_line;
-          now.back().shown = l.shown;
-        }
-        ++tk_line;
+  // side every eight digits' width as Tk's default stops are. Only the
+  // paragraphs laid out anew are looked at; the others' tags moved with
+  // their lines.
+  std::unordered_map<std::u32string, const TabLine*> known;
+  if (!anew) {
+    for (const TabLine& t : stale_tabs_) known.emplace(t.shown, &t);
+  }
+  for (const TabLine& t : stale_tabs_) {
+    w_.call({"tag", "remove", t.tag, "1.0", "end"});
+  }
+  const int stop = tab_pars_ > 0 ? 8 * widths_.shown(U"0") : 0;
+  const int area = std::max(wrap_width() + 2, 0);
+  std::vector<TabLine> fresh;
+  for (std::size_t i = 0; i < pars_.size(); ++i) {
+    Para& p = pars_[i];
+    if (p.tabs_shown) continue;
+    p.tabs_shown = true;
+    if (p.text.find(U'\t') == std::u32string::npos) continue;
+    for (std::size_t k = 0; k < p.layout.lines.size(); ++k) {
+      const std::u32string& shown = p.layout.lines[k].shown;
+      if (shown.find(U'\t') == std::u32string::npos) continue;
+      auto it = known.find(shown);
+      TabLine t = it != known.end() ? *it->second
+                                    : tab_line(shown, p.layout.rtl, stop, area);
+      t.line = static_cast<int>(k);
+      t.shown = shown;
+      if (free_tab_tags_.empty()) {
+        t.tag = "qvtab" + std::to_string(tab_tags_made_++);
+      } else {
+        t.tag = std::move(free_tab_tags_.back());
+        free_tab_tags_.pop_back();
       }
+      const int tk_line = par_line_[i] + t.line;
+      w_.call({"tag", "configure", t.tag, "-justify", "left", "-lmargin1",
+               t.margin, "-tabs", Value(t.stops), "-tabstyle", "tabular"});
+      w_.call({"tag", "add", t.tag, tk_index(tk_line, 0),
+               std::to_string(tk_line) + ".end"});
+      p.tabs.push_back(std::move(t));
     }
   }
-  // Only the lines that changed are tagged anew.
-  for (std::size_t i = 0; i < std::max(now.size(), tab_lines_.size()); ++i) {
-    const bool had = i < tab_lines_.size(), has = i < now.size();
-    if (!anew && had && has && tab_lines_[i] == now[i]) continue;
-    const std::string tag = "qvtab" + std::to_string(i);
-    if (had) w_.call({"tag", "remove", tag, "1.0", "end"});
-    if (!has) continue;
-    w_.call({"tag", "configure", tag, "-justify", "left", "-lmargin1",
-             now[i].margin, "-tabs", Value(now[i].stops), "-tabstyle",
-             "tabular"});
-    w_.call({"tag", "add", tag, tk_index(now[i].tk_line, 0),
-             std::to_string(now[i].tk_line) + ".end"});
-  }
-  tab_lines_ = std::move(now);
+  for (TabLine& t : stale_tabs_) free_tab_tags_.push_back(std::move(t.tag));
+  stale_tabs_.clear();
 }
 
 Field::TabLine Field::tab_line(const std::u32string& shown, bool rtl, int stop,

@@ -1,8 +1,9 @@
 #include "toolkit/edit/layout.h"
 
 #include <algorithm>
+#include <functional>
 
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 
 namespace tk::edit {
 namespace {
@@ -13,7 +14,7 @@ bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
 int size(const std::u32string& s) { return static_cast<int>(s.size()); }
 
-// The shown extent [a, b) of the cluster (clusters.h) at slot k.
+// The shown extent [a, b) of the cluster (toolkit/bidi/clusters.h) at slot k.
 std::pair<int, int> cluster(const VisualLine& line, int k) {
   const int n = size(line.shown);
   int a = k;
@@ -49,19 +50,88 @@ Caret edge(const VisualLine& line, int a, int b, bool right_edge) {
 constexpr char32_t kFiller = 0xFEFF;  // where a ligature's 2nd letter was
 
 // Lines of one paragraph as they are broken, left to right in logical
-// order.
+// order. Each decision notes how far into the paragraph it read (`reach`),
+// so that breaking can resume at a line start after an edit
+// (relayout_paragraph); `stop`, when set, is asked at every line start
+// whether breaking may end there.
 class Breaker {
  public:
   Breaker(const bidi::Paragraph& p, int width, WidthCache& widths,
-          std::vector<VisualLine>& lines)
-      : p_(p), width_(width), widths_(widths), lines_(lines) {}
+          std::vector<VisualLine>& lines, std::vector<int>& reach)
+      : p_(p), width_(width), widths_(widths), lines_(lines), reach_(reach) {}
 
-  int line_start() const { return line_start_; }
+  std::function<bool(int line_start)> stop;
+  bool stopped() const { return stopped_; }
 
-  // Ends the line before logical `at`.
-  void break_at(int at) {
-    lines_.push_back(bidi::visual_line(p_, line_start_, at));
+  // Breaks from line start `s` (0, after a space, or a cut inside a word)
+  // to the paragraph's end, or until `stop` says so; `read` is how far the
+  // decisions before `s` read.
+  void run(int s, int read) {
+    const int n = size(p_.text);
+    line_start_ = s;
+    read_ = read;
+    int i = s;
+    int used = 0;  // words and inner spaces on the current line
+    if (s > 0 && !is_space(p_.text[static_cast<std::size_t>(s - 1)])) {
+      // Inside a word being cut: its pieces go on.
+      const int w = word_end(s);
+      used = split_word(s, w, 0, /*first_piece=*/false);
+      if (stopped_) return;
+      i = spaces_end(w);
+      note(i + 1);
+    }
+    while (width_ > 0 && i < n) {
+      const int w = word_end(i);
+      const int e = spaces_end(w);
+      // A long word notes what breaking it reads, a piece at a time.
+      note(w - i > static_cast<int>(WidthCache::kLongestWord) ? i + 1 : e + 1);
+      const int word_w = w > i ? width_of(i, w) : 0;
+      int spaces_before = 0;
+      if (i > line_start_) {
+        // The spaces that ended the previous word now sit inside the line.
+        int sp = i;
+        while (sp > line_start_ &&
+               is_space(p_.text[static_cast<std::size_t>(sp - 1)]))
+          --sp;
+        spaces_before = width_of(sp, i);
+      }
+      if (i > line_start_ && used + spaces_before + word_w > width_) {
+        push(bidi::visual_line(p_, line_start_, i), i);
+        if (stopped_) return;
+        used = 0;
+        spaces_before = 0;
+      }
+      if (i == line_start_ && word_w > width_) {
+        used = split_word(i, w, word_w, /*first_piece=*/true);
+        if (stopped_) return;
+      } else {
+        used += spaces_before + word_w;
+      }
+      note(e + 1);
+      i = e;
+    }
+    lines_.push_back(bidi::visual_line(p_, line_start_, n));
+  }
+
+ private:
+  int word_end(int i) const {
+    const int n = size(p_.text);
+    while (i < n && !is_space(p_.text[static_cast<std::size_t>(i)])) ++i;
+    return i;
+  }
+  int spaces_end(int i) const {
+    const int n = size(p_.text);
+    while (i < n && is_space(p_.text[static_cast<std::size_t>(i)])) ++i;
+    return i;
+  }
+  void note(int to) { read_ = std::max(read_, std::min(to, size(p_.text))); }
+
+  // Ends the line before logical `at`, where the next one starts.
+  void push(VisualLine line, int at) {
+    lines_.push_back(std::move(line));
+    reach_.push_back(read_);
     line_start_ = at;
+    if (stop && stop(at)) stopped_ = true;
   }
 
   // The width of [from, to) alone (a word, or the spaces after one). A
@@ -70,6 +140,7 @@ class Breaker {
   // measure of it as shown.
   int width_of(int from, int to) {
     if (to - from <= static_cast<int>(WidthCache::kLongestWord)) {
+      note(to);
       return widths_.word(std::u32string_view(p_.text).substr(
           static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
     }
@@ -80,6 +151,7 @@ class Breaker {
       k = e;
     }
     if (sum > width_) return sum;
+    note(to + 1);
     return widths_.shown(bidi::visual_line(p_, from, to).shown);
   }
 
@@ -89,8 +161,7 @@ class Breaker {
   // measure that does not add up (it found the line too wide) makes a search
   // among that line's clusters. Gives the width of the word's last piece, which
   // stays on the current line for the words after it.
-  int split_word(int from, int to, int word_width) {
-    const int word_start = from;
+  int split_word(int from, int to, int word_width, bool first_piece) {
     while (from < to) {
       ends_.clear();
       int sum = 0;
@@ -103,9 +174,10 @@ class Breaker {
         ends_.push_back(e);
         k = e;
       }
-      if (k >= to && from == word_start && ends_.size() == 1) {
+      if (k >= to && first_piece && ends_.size() == 1) {
         return word_width;  // one cluster wider than the line: left whole
       }
+      first_piece = false;
       VisualLine line = bidi::visual_line(p_, from, k);
       int measured = widths_.shown(line.shown);
       if (measured > width_ && ends_.size() > 1) {
@@ -126,17 +198,16 @@ class Breaker {
         measured = widths_.shown(line.shown);
       }
       if (k >= to) return measured;  // the last piece goes on
-      lines_.push_back(std::move(line));
-      line_start_ = k;
+      push(std::move(line), k);
+      if (stopped_) return 0;
       from = k;
     }
     return 0;
   }
 
- private:
-  // The end of the cluster (clusters.h) starting at k, with both letters
-  // of a ligature.
-  int cluster_end(int k, int to) const {
+  // The end of the cluster (toolkit/bidi/clusters.h) starting at k, with both
+  // letters of a ligature; it reads one code point past it.
+  int cluster_end(int k, int to) {
     const std::u32string& text = p_.text;
     const std::u32string_view word =
         std::u32string_view(text).substr(0, static_cast<std::size_t>(to));
@@ -149,6 +220,7 @@ class Breaker {
       if (e < to && p_.shaped[last] == kFiller && text[last] != kFiller) {
         continue;
       }
+      note(e + 1);
       return e;
     }
   }
@@ -167,10 +239,42 @@ class Breaker {
   const int width_;
   WidthCache& widths_;
   std::vector<VisualLine>& lines_;
+  std::vector<int>& reach_;
   int line_start_ = 0;
+  int read_ = 0;  // how far the decisions so far read
+  bool stopped_ = false;
   std::vector<int> ends_;  // of the clusters on the line being cut
   std::u32string shown_;   // one cluster as shown
 };
+
+// The code points of `now` whose levels or shapes may differ from those
+// of `before` ([from, from + removed) replaced by `inserted` ones): from
+// the first difference to the last, the inserted ones at least.
+bidi::Reanalysed changed_span(const bidi::Paragraph& before,
+                              const bidi::Paragraph& now, int from, int removed,
+                              int inserted) {
+  const int delta = inserted - removed;
+  const int n = static_cast<int>(now.text.size());
+  auto same = [&](int x, int old_x) {
+    const auto a = static_cast<std::size_t>(x);
+    const auto b = static_cast<std::size_t>(old_x);
+    return now.levels[a] == before.levels[b] &&
+           now.shaped[a] == before.shaped[b];
+  };
+  bidi::Reanalysed re{0, n};
+  while (re.from < from && same(re.from, re.from)) ++re.from;
+  while (re.to > from + inserted && same(re.to - 1, re.to - 1 - delta)) --re.to;
+  return re;
+}
+
+// A line of the text before an edit, moved `by` code points.
+void move_line(VisualLine& line, int by) {
+  if (by == 0) return;
+  line.start += by;
+  line.end += by;
+  for (int& i : line.logical_of) i += by;
+  for (int& i : line.order) i += by;
+}
 
 }  // namespace
 
@@ -238,45 +342,102 @@ void WidthCache::clear() {
 }
 
 ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,
-                                 WidthCache& widths) {
-  bidi::Paragraph p = bidi::analyse(paragraph);
-  const int n = size(p.text);
+                                 WidthCache& widths, bool keep) {
   ParagraphLayout out;
-  out.rtl = p.rtl;
-  Breaker lines(p, width, widths, out.lines);
-  if (width > 0 && n > 0) {
-    int used = 0;  // words and inner spaces on the current line
-    int i = 0;
-    while (i < n) {
-      int w = i;
-      while (w < n && !is_space(p.text[static_cast<std::size_t>(w)])) ++w;
-      int e = w;
-      while (e < n && is_space(p.text[static_cast<std::size_t>(e)])) ++e;
-      const int word_w = w > i ? lines.width_of(i, w) : 0;
-      int spaces_before = 0;
-      if (i > lines.line_start()) {
-        // The spaces that ended the previous word now sit inside the line.
-        int s = i;
-        while (s > lines.line_start() &&
-               is_space(p.text[static_cast<std::size_t>(s - 1)]))
-          --s;
-        spaces_before = lines.width_of(s, i);
-      }
-      if (i > lines.line_start() && used + spaces_before + word_w > width) {
-        lines.break_at(i);
-        used = 0;
-        spaces_before = 0;
-      }
-      if (i == lines.line_start() && word_w > width) {
-        used = lines.split_word(i, w, word_w);
-      } else {
-        used += spaces_before + word_w;
-      }
-      i = e;
+  out.analysis = bidi::analyse(paragraph);
+  out.rtl = out.analysis.rtl;
+  out.reach.push_back(0);
+  Breaker(out.analysis, width, widths, out.lines, out.reach).run(0, 0);
+  if (!keep) {
+    out.analysis = {};
+    out.reach.clear();
+  }
+  return out;
+}
+
+void relayout_paragraph(ParagraphLayout& layout, std::u32string_view paragraph,
+                        int from, int removed, int inserted, int width,
+                        WidthCache& widths, LinesChanged& changed) {
+  bidi::Reanalysed re;
+  const int old_lines = static_cast<int>(layout.lines.size());
+  const bool kept =
+      layout.kept() && layout.reach.size() == layout.lines.size() &&
+      from >= 0 && removed >= 0 && inserted >= 0 &&
+      from + removed <= static_cast<int>(layout.analysis.text.size()) &&
+      static_cast<int>(paragraph.size()) ==
+          static_cast<int>(layout.analysis.text.size()) - removed + inserted;
+  if (kept && !bidi::reanalyse(layout.analysis, paragraph, from, removed,
+                               inserted, /*fallback_rtl=*/true, re)) {
+    // Analysed whole (bidi controls, brackets): what changed is found by
+    // comparing, and breaking still works only around it.
+    bidi::Paragraph whole = bidi::analyse(paragraph);
+    if (whole.rtl == layout.analysis.rtl) {
+      re = changed_span(layout.analysis, whole, from, removed, inserted);
+      layout.analysis = std::move(whole);
+    } else {
+      layout.reach.clear();  // the direction of every line changed
     }
   }
-  out.lines.push_back(bidi::visual_line(p, lines.line_start(), n));
-  return out;
+  if (!layout.kept() || !kept) {
+    changed.first = 0;
+    changed.old_end = old_lines;
+    changed.old = std::move(layout.lines);
+    layout = layout_paragraph(paragraph, width, widths, /*keep=*/true);
+    changed.new_end = static_cast<int>(layout.lines.size());
+    return;
+  }
+  const int delta = inserted - removed;
+  // The last line that every decision before it read only what stayed.
+  auto r = std::upper_bound(layout.reach.begin(), layout.reach.end(), re.from);
+  const auto first = static_cast<std::size_t>(
+      std::max<std::ptrdiff_t>(r - layout.reach.begin() - 1, 0));
+  std::vector<VisualLine> fresh;
+  std::vector<int> fresh_reach;
+  Breaker breaker(layout.analysis, width, widths, fresh, fresh_reach);
+  std::size_t resume = layout.lines.size();  // old line breaking ends at
+  breaker.stop = [&](int at) {
+    // After the change, where an old line started in the same state: the
+    // code point before the line is one that stayed, as is all after it.
+    if (at <= re.to) return false;
+    const int old_at = at - delta;
+    auto it = std::lower_bound(
+        layout.lines.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+        layout.lines.end(), old_at,
+        [](const VisualLine& l, int s) { return l.start < s; });
+    if (it == layout.lines.end() || it->start != old_at) return false;
+    resume = static_cast<std::size_t>(it - layout.lines.begin());
+    return true;
+  };
+  breaker.run(layout.lines[first].start, layout.reach[first]);
+  // Lines [first, resume) are replaced by the fresh ones.
+  const int read_at_resume = breaker.stopped() ? fresh_reach.back() : 0;
+  if (breaker.stopped()) fresh_reach.pop_back();
+  changed.first = static_cast<int>(first);
+  changed.old_end = static_cast<int>(resume);
+  changed.new_end = static_cast<int>(first + fresh.size());
+  changed.old.assign(
+      std::make_move_iterator(layout.lines.begin() +
+                              static_cast<std::ptrdiff_t>(first)),
+      std::make_move_iterator(layout.lines.begin() +
+                              static_cast<std::ptrdiff_t>(resume)));
+  for (std::size_t k = resume; k < layout.lines.size(); ++k) {
+    move_line(layout.lines[k], delta);
+    layout.reach[k] = k == resume
+                          ? read_at_resume
+                          : std::max(read_at_resume, layout.reach[k] + delta);
+  }
+  const auto at = [](std::size_t k) { return static_cast<std::ptrdiff_t>(k); };
+  layout.lines.erase(layout.lines.begin() + at(first),
+                     layout.lines.begin() + at(resume));
+  layout.lines.insert(layout.lines.begin() + at(first),
+                      std::make_move_iterator(fresh.begin()),
+                      std::make_move_iterator(fresh.end()));
+  // The fresh lines' reach: the first one's stays, breaking noted the rest.
+  layout.reach.erase(layout.reach.begin() + at(first + 1),
+                     layout.reach.begin() + at(resume));
+  layout.reach.insert(layout.reach.begin() + at(first + 1), fresh_reach.begin(),
+                      fresh_reach.end());
+  layout.rtl = layout.analysis.rtl;
 }
 
 int line_of(const ParagraphLayout& layout, Caret c) {

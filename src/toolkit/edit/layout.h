@@ -1,11 +1,11 @@
 // Display lines of an edited paragraph, and where a caret shows on them.
 // Lines are broken on the logical text by measured width (at spaces, and
 // inside a word only when the word alone is wider than the line), then
-// each line is reordered on its own (visual_line.h). A word is cut by
-// adding the widths of its clusters as the paragraph shapes them, each
-// line then checked by one measure, so cutting costs time in proportion
-// to the word's length. A caret is a logical
-// position with the side it belongs to; on screen it is a boundary
+// each line is reordered on its own (toolkit/bidi/visual_line.h). A word is cut
+// by adding the widths of its clusters as the paragraph shapes them, each line
+// then checked by one measure, so cutting costs time in proportion to the
+// word's length. A caret is a logical position with the side it belongs to; on
+// screen it is a boundary
 // ("slot") between shown characters, counted from the left.
 //
 // Pure: the width of shown text comes from an injected measure. Any
@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace tk::edit {
 
@@ -85,11 +85,41 @@ class WidthCache {
 struct ParagraphLayout {
   bool rtl = true;
   std::vector<bidi::VisualLine> lines;  // at least one, even when empty
+  // Kept when asked (layout_paragraph's `keep`), so that an edit lays out
+  // again only around itself (relayout_paragraph): the analysis, and for
+  // each line how far into the paragraph the breaking had read when the
+  // line began (every decision before it read only code points before
+  // that).
+  bidi::Paragraph analysis;
+  std::vector<int> reach;
+  bool kept() const { return !reach.empty(); }
 };
 
 // `width` <= 0: one line, never broken.
 ParagraphLayout layout_paragraph(std::u32string_view paragraph, int width,
-                                 WidthCache& widths);
+                                 WidthCache& widths, bool keep = false);
+
+// The lines an edit replaced: old lines [first, old_end) became the new
+// lines [first, new_end); those after moved by the edit's length.
+struct LinesChanged {
+  int first = 0, old_end = 0, new_end = 0;
+  std::vector<bidi::VisualLine> old;  // the replaced lines
+};
+
+// `layout` (kept, of the paragraph before) made the layout_paragraph of
+// `paragraph`, its text after code points [from, from + removed) were
+// replaced by the `inserted` ones at `from`, and kept again. The analysis
+// is made again only around the edit (bidi::reanalyse); breaking resumes
+// at the last line no decision of which read what changed, and stops at
+// the first line after the change that starts where an old one did in the
+// same state (a fresh line at a word, or inside the same cut word): every
+// line after it is the old one, moved. Where the analysis cannot be local
+// (bidi controls, brackets), the paragraph is analysed whole and what
+// changed found by comparing; not kept, or the paragraph's direction
+// changed, the whole paragraph is laid out.
+void relayout_paragraph(ParagraphLayout& layout, std::u32string_view paragraph,
+                        int from, int removed, int inserted, int width,
+                        WidthCache& widths, LinesChanged& changed);
 
 // A caret: before logical code point `pos` of its paragraph; `after`
 // when it belongs to the character before it (pos - 1) rather than to

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "toolkit/edit/clusters.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/clusters.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace tk::edit {
 namespace {
@@ -33,8 +33,8 @@ bool is_word_char(char32_t c) {
   return !(c >= 0x066A && c <= 0x066D);
 }
 
-// The clusters (clusters.h) that the editing keys take whole. A line
-// break ends one.
+// The clusters (toolkit/bidi/clusters.h) that the editing keys take whole. A
+// line break ends one.
 int next_cluster(std::u32string_view s, int k) {  // k a boundary
   return static_cast<int>(bidi::cluster_end(s, static_cast<std::size_t>(k)));
 }
@@ -78,6 +78,10 @@ int char_kind(char32_t c) {
   return is_word_char(c) ? 1 : 2;
 }
 
+int cluster_kind(std::u32string_view text, int i) {
+  return char_kind(text[static_cast<std::size_t>(cluster_start(text, i))]);
+}
+
 int Model::word_start_before(int pos) const {
   const int n = static_cast<int>(text_.size());
   const int i = std::clamp(pos, 0, n);
@@ -104,7 +108,7 @@ int Model::word_end_after(int pos) const {
   if (at(i) == U'\n') return i + 1;
   // The cluster at i (whole, should i be inside it), then the rest of its
   // word, then the spaces.
-  const int kind = char_kind(at(cluster_start(text_, i)));
+  const int kind = cluster_kind(text_, i);
   i = cluster_stop(text_, i);
   if (kind != 0) {
     while (i < n && char_kind(at(i)) == kind) i = next_cluster(text_, i);

@@ -18,9 +18,13 @@ namespace tk::edit {
 
 // What words are made of: 0 a space, 1 a letter, digit or mark (Arabic
 // letters with their harakat), 2 punctuation and other signs. A run of
-// one kind is a word, counted in clusters (toolkit/edit/clusters.h), each
+// one kind is a word, counted in clusters (toolkit/bidi/clusters.h), each
 // of its first character's kind: the editing keys never stop inside one.
 int char_kind(char32_t c);
+// The kind of the cluster that holds text[i]: its first character's. The
+// one rule of words, for the model's word stops and for word_step's on
+// screen (motion.h).
+int cluster_kind(std::u32string_view text, int i);
 
 class Model {
  public:
@@ -55,7 +59,7 @@ class Model {
   bool type(const std::u32string& s);
   bool insert(const std::u32string& s);
   // The code point before the caret (a mark alone), or the whole emoji
-  // (clusters.h's is_emoji) it ends.
+  // (toolkit/bidi/clusters.h's is_emoji) it ends.
   bool backspace();
   // The cluster after the caret: a letter with its marks, an emoji.
   bool delete_forward();

@@ -9,9 +9,9 @@ std::optional<Caret> word_step(const bidi::VisualLine& line,
                                bool rightwards) {
   const int n = static_cast<int>(line.shown.size());
   if (rightwards ? slot >= n : slot <= 0) return std::nullopt;
+  // Of the cluster each shown character belongs to: the model's words.
   auto kind = [&](int k) {
-    const int i = line.logical_of[static_cast<std::size_t>(k)];
-    return char_kind(par[static_cast<std::size_t>(i)]);
+    return cluster_kind(par, line.logical_of[static_cast<std::size_t>(k)]);
   };
   auto rtl = [&](int k) {
     return line.rtl_at(line.logical_of[static_cast<std::size_t>(k)]);

@@ -25,8 +25,8 @@
 // Input without any of these goes to FriBidi exactly as it is.
 //
 // Pure functions, any thread.
-#ifndef QV_TOOLKIT_EDIT_BIDI_CLASSES_H_
-#define QV_TOOLKIT_EDIT_BIDI_CLASSES_H_
+#ifndef QV_TOOLKIT_BIDI_CLASSES_H_
+#define QV_TOOLKIT_BIDI_CLASSES_H_
 
 #include <fribidi.h>
 
@@ -53,4 +53,4 @@ void reset_resting_levels(const std::vector<FriBidiCharType>& original,
 
 }  // namespace tk::bidi
 
-#endif  // QV_TOOLKIT_EDIT_BIDI_CLASSES_H_
+#endif  // QV_TOOLKIT_BIDI_CLASSES_H_

@@ -1,4 +1,4 @@
-#include "toolkit/edit/bidi_classes.h"
+#include "toolkit/bidi/classes.h"
 
 #include <cstddef>
 

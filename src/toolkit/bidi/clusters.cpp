@@ -1,4 +1,4 @@
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/clusters.h"
 
 #include <fribidi.h>
 

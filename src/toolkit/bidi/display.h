@@ -1,10 +1,10 @@
 // The Unicode bidirectional algorithm for the display transform, a thin
-// wrapper over the editing layer's bidi core (edit/visual_line.h). Tk draws
+// wrapper over the bidi core (visual_line.h) in UTF-8. Tk draws
 // exactly the characters it is given on both systems (on Windows through our
 // patched Tk, by glyph index), so a line is shaped and put into visual order
 // before Tk sees it.
-#ifndef QV_TOOLKIT_BIDI_H_
-#define QV_TOOLKIT_BIDI_H_
+#ifndef QV_TOOLKIT_BIDI_DISPLAY_H_
+#define QV_TOOLKIT_BIDI_DISPLAY_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ std::string bidi_visual_line(const std::string& line);
 
 }  // namespace tk::detail
 
-#endif  // QV_TOOLKIT_BIDI_H_
+#endif  // QV_TOOLKIT_BIDI_DISPLAY_H_

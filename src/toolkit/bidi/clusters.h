@@ -8,8 +8,8 @@
 // reversed run here).
 //
 // Pure functions, any thread.
-#ifndef QV_TOOLKIT_EDIT_CLUSTERS_H_
-#define QV_TOOLKIT_EDIT_CLUSTERS_H_
+#ifndef QV_TOOLKIT_BIDI_CLUSTERS_H_
+#define QV_TOOLKIT_BIDI_CLUSTERS_H_
 
 #include <cstddef>
 #include <string_view>
@@ -32,4 +32,4 @@ bool is_emoji(std::u32string_view cluster);
 
 }  // namespace tk::bidi
 
-#endif  // QV_TOOLKIT_EDIT_CLUSTERS_H_
+#endif  // QV_TOOLKIT_BIDI_CLUSTERS_H_

@@ -1,10 +1,10 @@
-// The display transform (see bidi.h), through the one bidi core that the
-// editing layer lays out typed text with, so a line reads the same in a
-// label and in a field.
-#include "toolkit/bidi.h"
+// The display transform (see display.h), through the one bidi core that
+// the editing layer lays out typed text with, so a line reads the same in
+// a label and in a field.
+#include "toolkit/bidi/display.h"
 
 #include "platform/utf8.h"
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 namespace tk::detail {
 

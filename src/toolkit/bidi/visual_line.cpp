@@ -1,12 +1,12 @@
-#include "toolkit/edit/visual_line.h"
+#include "toolkit/bidi/visual_line.h"
 
 #include <fribidi.h>
 
 #include <algorithm>
 #include <numeric>
 
-#include "toolkit/edit/bidi_classes.h"
-#include "toolkit/edit/clusters.h"
+#include "toolkit/bidi/classes.h"
+#include "toolkit/bidi/clusters.h"
 
 namespace tk::bidi {
 namespace {
@@ -87,6 +87,55 @@ bool is_mark(char32_t c) {
 
 namespace {
 
+bool strong_letter(FriBidiCharType t) {
+  return t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
+}
+
+FriBidiCharType type_of(char32_t c) {
+  return fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+}
+
+// A code point whose effect on the levels is not bounded by the strong
+// letters around it (rules X1-X8, BD16, P1).
+bool reaches_far(FriBidiCharType t, char32_t c) {
+  return FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t) ||
+         t == FRIBIDI_TYPE_BS ||
+         fribidi_get_bracket(static_cast<FriBidiChar>(c)) != FRIBIDI_NO_BRACKET;
+}
+
+// A letter that takes part in joining: not transparent (marks), not
+// ignored, not removed by rule X9.
+bool joining_letter(char32_t c) {
+  const auto ch = static_cast<FriBidiChar>(c);
+  const FriBidiJoiningType j = fribidi_get_joining_type(ch);
+  return !FRIBIDI_IS_JOINING_TYPE_T(j) && !FRIBIDI_IS_JOINING_TYPE_G(j) &&
+         !FRIBIDI_IS_EXPLICIT_OR_BN(type_of(c));
+}
+
+// Past `count` joining letters (and whatever lies between them) from `x`
+// towards the start (before x) or the end (from x on).
+int past_letters(std::u32string_view text, int x, int count, bool forward) {
+  const int n = static_cast<int>(text.size());
+  while (count > 0 && (forward ? x < n : x > 0)) {
+    const int at = forward ? x++ : --x;
+    count -= joining_letter(text[static_cast<std::size_t>(at)]);
+  }
+  return x;
+}
+
+template <typename Seq>
+void splice(Seq& s, int from, int removed, int inserted,
+            typename Seq::value_type fill) {
+  const auto at = static_cast<std::size_t>(from);
+  if (removed > inserted) {
+    s.erase(s.begin() + static_cast<std::ptrdiff_t>(at),
+            s.begin() + static_cast<std::ptrdiff_t>(at) + (removed - inserted));
+  } else if (inserted > removed) {
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(at),
+             static_cast<std::size_t>(inserted - removed), fill);
+  }
+}
+
 Paragraph analyse_one(std::u32string_view text, bool fallback_rtl) {
   Paragraph p;
   p.text.assign(text);
@@ -100,9 +149,13 @@ Paragraph analyse_one(std::u32string_view text, bool fallback_rtl) {
   FriBidiParType base = c.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (fribidi_get_par_embedding_levels_ex(c.types.data(), c.brackets.data(), n,
                                           &base, levels.data()) == 0) {
+    p.unbounded = 1;
     return p;
   }
   reset_resting_levels(c.original, c.rtl, levels);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    p.unbounded += reaches_far(c.original[i], text[i]);
+  }
   p.rtl = c.rtl;
   p.levels.assign(levels.begin(), levels.end());
   std::vector<FriBidiArabicProp> joining(text.size());
@@ -145,6 +198,107 @@ Paragraph analyse(std::u32string_view text, bool fallback_rtl) {
     start = end + 1;
     if (start >= text.size()) return whole;
   }
+}
+
+bool reanalyse(Paragraph& p, std::u32string_view text, int from, int removed,
+               int inserted, bool fallback_rtl, Reanalysed& changed) {
+  const int n = static_cast<int>(text.size());
+  const int old_n = static_cast<int>(p.text.size());
+  if (p.unbounded != 0 || n == 0 || from < 0 || removed < 0 || inserted < 0 ||
+      from + removed > old_n || n != old_n - removed + inserted ||
+      p.levels.size() != p.text.size() || p.shaped.size() != p.text.size()) {
+    return false;
+  }
+  const int end = from + inserted;  // of the inserted code points
+  for (int k = from; k < end; ++k) {
+    const char32_t c = text[static_cast<std::size_t>(k)];
+    if (reaches_far(type_of(c), c)) return false;
+  }
+  // Rules P2-P3: the first strong letter (there are no isolates).
+  bool rtl = fallback_rtl;
+  for (char32_t c : text) {
+    const FriBidiCharType t = type_of(c);
+    if (strong_letter(t)) {
+      rtl = FRIBIDI_IS_RTL(t);
+      break;
+    }
+  }
+  if (rtl != p.rtl) return false;
+  // The window [lo, hi): from the last strong letter before the edit (or
+  // the start) to just past the first one after it (or the end).
+  int lo = from - 1;
+  while (lo > 0 && !strong_letter(type_of(text[static_cast<std::size_t>(lo)])))
+    --lo;
+  lo = std::max(lo, 0);
+  int hi = end;
+  while (hi < n && !strong_letter(type_of(text[static_cast<std::size_t>(hi)])))
+    ++hi;
+  hi = std::min(hi + 1, n);
+  const int delta = inserted - removed;
+  // Where a code point of the new text stood before (outside the edit).
+  auto old_at = [&](int x) {
+    return static_cast<std::size_t>(x < from ? x : x - delta);
+  };
+  const int wn = hi - lo;
+  const std::u32string_view window =
+      text.substr(static_cast<std::size_t>(lo), static_cast<std::size_t>(wn));
+  std::vector<FriBidiCharType> types(window.size());
+  fribidi_get_bidi_types(fb(window.data()), wn, types.data());
+  std::vector<FriBidiBracketType> brackets(window.size(), FRIBIDI_NO_BRACKET);
+  std::vector<FriBidiLevel> levels(window.size());
+  FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), wn,
+                                          &base, levels.data()) == 0) {
+    return false;
+  }
+  reset_resting_levels(types, rtl, levels);
+  // Shaping again over [j0, j1), kept over [c0, c1): each letter's form
+  // depends on its joining neighbours' types and levels.
+  const int c0 = past_letters(text, lo, 2, false);
+  const int c1 = past_letters(text, hi, 2, true);
+  const int j0 = past_letters(text, c0, 2, false);
+  const int j1 = past_letters(text, c1, 2, true);
+  const int sn = j1 - j0;
+  std::vector<FriBidiLevel> span_levels(static_cast<std::size_t>(sn));
+  for (int x = j0; x < j1; ++x) {
+    span_levels[static_cast<std::size_t>(x - j0)] =
+        x >= lo && x < hi ? levels[static_cast<std::size_t>(x - lo)]
+                          : p.levels[old_at(x)];
+  }
+  std::u32string shaped(
+      text.substr(static_cast<std::size_t>(j0), static_cast<std::size_t>(sn)));
+  std::vector<FriBidiCharType> span_types(shaped.size());
+  fribidi_get_bidi_types(fb(shaped.data()), sn, span_types.data());
+  std::vector<FriBidiArabicProp> joining(shaped.size());
+  fribidi_get_joining_types(fb(shaped.data()), sn, joining.data());
+  fribidi_join_arabic(span_types.data(), sn, span_levels.data(),
+                      joining.data());
+  fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC,
+                span_levels.data(), sn, joining.data(),
+                reinterpret_cast<FriBidiChar*>(shaped.data()));
+  // What differs from before, outside the inserted code points.
+  changed.from = from;
+  changed.to = end;
+  for (int x = c0; x < c1; ++x) {
+    if (x >= from && x < end) continue;
+    const auto s = static_cast<std::size_t>(x - j0);
+    if (span_levels[s] != p.levels[old_at(x)] ||
+        shaped[s] != p.shaped[old_at(x)]) {
+      changed.from = std::min(changed.from, x);
+      changed.to = std::max(changed.to, x + 1);
+    }
+  }
+  const auto at = static_cast<std::size_t>(from);
+  p.text.replace(at, static_cast<std::size_t>(removed),
+                 text.substr(at, static_cast<std::size_t>(inserted)));
+  splice(p.levels, from, removed, inserted, 0);
+  splice(p.shaped, from, removed, inserted, U'\0');
+  for (int x = c0; x < c1; ++x) {
+    const auto s = static_cast<std::size_t>(x - j0);
+    p.levels[static_cast<std::size_t>(x)] = span_levels[s];
+    p.shaped[static_cast<std::size_t>(x)] = shaped[s];
+  }
+  return true;
 }
 
 bool paragraph_rtl(std::u32string_view paragraph, bool fallback) {
