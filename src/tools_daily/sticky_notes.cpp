@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <regex>
+#include <utility>
 
 #include "helpers/text/arabic_search.h"
 #include "helpers/text/text.h"
@@ -13,6 +14,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/note_record.h"
 
 namespace tools_daily {
 
@@ -22,24 +24,8 @@ using tk::Value;
 
 namespace {
 
-std::string fresh_id() {
-  unsigned char bytes[4];
-  platform::random_bytes(bytes);
-  char out[9];
-  std::snprintf(out, sizeof out, "%02x%02x%02x%02x", bytes[0], bytes[1],
-                bytes[2], bytes[3]);
-  return out;
-}
-
-bool is_color(const Json& v) {
-  static const std::regex pattern("#[0-9a-fA-F]{6}");
-  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
-}
-
-bool is_geometry(const Json& v) {
-  static const std::regex pattern(R"(\d+x\d+([+-]-?\d+[+-]-?\d+)?)");
-  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
-}
+using note_record::fresh_id;
+using note_record::is_color;
 
 // DEFAULT_GEO, a size at 96 DPI, for this screen.
 std::string default_geo() {
@@ -49,8 +35,7 @@ std::string default_geo() {
 }  // namespace
 
 std::string_view StickyNotes::row_view(std::string_view text) {
-  std::string_view t = helpers::first_line_of_trimmed(text, 60);
-  return t.empty() ? "(فاضية)" : t;
+  return note_record::row_view(text);
 }
 
 std::string StickyNotes::row_text(std::string_view text) {
@@ -59,30 +44,7 @@ std::string StickyNotes::row_text(std::string_view text) {
 
 std::optional<Json> StickyNotes::repair(const Json& record,
                                         std::size_t position, bool& repaired) {
-  if (!record.is_object()) {
-    repaired = true;
-    return std::nullopt;
-  }
-  Json r = record;
-  if (!r.contains("id") || !r["id"].is_string() ||
-      r["id"].get<std::string>().empty()) {
-    r["id"] = fresh_id();
-    repaired = true;
-  }
-  if (!r.contains("text") || !r["text"].is_string()) {
-    const Json& t = r.contains("text") ? r["text"] : Json();
-    r["text"] = t.is_null() ? std::string() : t.dump();
-    repaired = true;
-  }
-  if (!is_color(r.contains("color") ? r["color"] : Json())) {
-    r["color"] = std::string(COLORS[position % COLORS.size()]);
-    repaired = true;
-  }
-  if (r.contains("geo") && !is_geometry(r["geo"])) {
-    r["geo"] = default_geo();
-    repaired = true;
-  }
-  return r;
+  return note_record::repair(record, position, default_geo(), repaired);
 }
 
 std::string StickyNotes::visible_geometry(
@@ -203,7 +165,7 @@ void StickyNotes::build(const tk::Widget& parent) {
 
 void StickyNotes::load() {
   // Record by record: one damaged note costs that note, never the others.
-  Json loaded = data_file.load_records();
+  Json loaded = data_file.load_records(&kept_file_);
   notes = Json::array();
   if (!loaded.is_array()) {
     // Whatever the file holds is the user's all the same: it is kept
@@ -214,10 +176,11 @@ void StickyNotes::load() {
   // Records left out by the reader, then those it mended or that need
   // repair, each once.
   std::size_t damaged = data_file.damaged();
+  const std::string geo = default_geo();
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     bool repaired = false;
-    if (auto r = repair(loaded[i], notes.size(), repaired)) {
-      notes.push_back(std::move(*r));
+    if (note_record::mend(loaded[i], notes.size(), geo, repaired)) {
+      notes.push_back(std::move(loaded[i]));
     }
     if (repaired && !data_file.mended(i)) ++damaged;
   }
@@ -245,15 +208,23 @@ helpers::Json* StickyNotes::find(const std::string& id) {
 }
 
 void StickyNotes::refresh() {
-  // Views into the notes: nothing is copied for the rows that stay.
-  struct RowView {
-    std::string_view text, color;
-    bool operator==(const Row& r) const {
-      return text == r.text && color == r.color;
-    }
-  };
-  std::vector<RowView> rows;
-  rows.reserve(notes.size());
+  sync_kept();
+  refresh_rows();
+}
+
+void StickyNotes::sync_kept() {
+  if (kept_.size() == 0 && !kept_file_.empty()) {
+    kept_.adopt(notes, kept_file_);
+    std::string().swap(kept_file_);
+  }
+  kept_.sync(notes);
+}
+
+void StickyNotes::refresh_rows() {
+  // Each row is known by its note's stamp (KeptArray): equal stamps, the
+  // same record, so the same row. Nothing of a row's text is kept here.
+  std::vector<std::uint64_t> rows;
+  rows.reserve(query_.empty() ? notes.size() : shown_notes_.size());
   // No filter: row i is note i, and nothing more is done per note.
   shown_notes_.clear();
   if (query_.empty()) keys_.clear();
@@ -262,12 +233,10 @@ void StickyNotes::refresh() {
       if (!listed(i, query_)) continue;
       shown_notes_.push_back(i);
     }
-    const Json& n = notes[i];
-    rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
-                    n["color"].get_ref<const std::string&>()});
+    rows.push_back(kept_.stamp(i));
   }
-  auto row = [&](std::size_t i) {
-    return Row{std::string(rows[i].text), std::string(rows[i].color)};
+  auto note_of = [&](std::size_t row) -> const Json& {
+    return notes[query_.empty() ? row : shown_notes_[row]];
   };
   // Rows put in by anyone else would make the comparison meaningless.
   if (static_cast<std::size_t>(lb.size()) != shown_.size()) {
@@ -290,38 +259,32 @@ void StickyNotes::refresh() {
   std::size_t new_end = rows.size() - tail;
   auto put = [&](std::size_t first, std::size_t last) {
     std::vector<std::string> texts;
-    for (std::size_t i = first; i < last; ++i) texts.emplace_back(rows[i].text);
+    texts.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+      texts.emplace_back(
+          row_view(note_of(i)["text"].get_ref<const std::string&>()));
+    }
     lb.insert(std::to_string(first), texts);
     for (std::size_t i = first; i < last; ++i) {
-      lb.itemconfigure(static_cast<int>(i),
-                       {{"background", std::string(rows[i].color)}});
+      lb.itemconfigure(
+          static_cast<int>(i),
+          {{"background", note_of(i)["color"].get_ref<const std::string&>()}});
     }
   };
   if (old_end - head == new_end - head) {
-    // Row for row: a changed colour alone is only set again.
+    // Row for row: only the rows whose note changed.
     for (std::size_t i = head; i < new_end; ++i) {
-      if (rows[i].text != shown_[i].text) {
-        lb.delete_range(std::to_string(i), std::to_string(i));
-        put(i, i + 1);
-      } else if (rows[i].color != shown_[i].color) {
-        lb.itemconfigure(static_cast<int>(i),
-                         {{"background", std::string(rows[i].color)}});
-      }
-      if (!(rows[i] == shown_[i])) shown_[i] = row(i);
+      if (rows[i] == shown_[i]) continue;
+      lb.delete_range(std::to_string(i), std::to_string(i));
+      put(i, i + 1);
     }
   } else {
     if (old_end > head) {
       lb.delete_range(std::to_string(head), std::to_string(old_end - 1));
     }
     put(head, new_end);
-    std::vector<Row> middle;
-    for (std::size_t i = head; i < new_end; ++i) middle.push_back(row(i));
-    auto at =
-        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(head),
-                     shown_.begin() + static_cast<std::ptrdiff_t>(old_end));
-    shown_.insert(at, std::make_move_iterator(middle.begin()),
-                  std::make_move_iterator(middle.end()));
   }
+  shown_ = std::move(rows);
   // What rebuilding every row would leave: nothing selected, the view at
   // the first row, the last row active.
   lb.selection_clear();
@@ -350,20 +313,24 @@ std::optional<std::size_t> StickyNotes::row_note(int row) const {
 }
 
 void StickyNotes::save() {
+  // Only the notes that changed are written anew; the file is put
+  // together from every note's kept bytes and written whole.
+  sync_kept();
+  kept_.text(file_text_);
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
     // still ends here, and the next change tries again.
-    data_file.save(notes);
+    data_file.save_text(file_text_);
   } catch (const std::exception& e) {
     show_in_bars(&e);
     // The list's rows are read by position into `notes`, so they follow
     // the notes held even when the file could not take them: a stale row
     // would open or delete another note.
-    if (lb.exists()) refresh();
+    if (lb.exists()) refresh_rows();
     throw;
   }
   show_in_bars(nullptr);
-  if (lb.exists()) refresh();
+  if (lb.exists()) refresh_rows();
 }
 
 void StickyNotes::show_in_bars(const std::exception* error) {

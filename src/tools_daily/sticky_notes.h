@@ -11,6 +11,7 @@
 #define QV_TOOLS_DAILY_STICKY_NOTES_H_
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 
 #include "helpers/store/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/store/kept_array.h"
 #include "helpers/text/dates.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
@@ -30,6 +32,7 @@
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/deleted_notes.h"
+#include "tools_daily/note_record.h"
 #include "tools_daily/note_sizes.h"
 #include "tools_daily/notes_copies.h"
 #include "tools_daily/notes_copies_window.h"
@@ -45,8 +48,7 @@ class StickyNotes {
   QV_TOOL_CLASS(StickyNotes);
 
   // Yellow, green, blue, red, purple: new notes take them in turn.
-  static constexpr std::array<std::string_view, 5> COLORS = {
-      "#fef08a", "#bbf7d0", "#bfdbfe", "#fecaca", "#e9d5ff"};
+  static constexpr std::array<std::string_view, 5> COLORS = note_record::COLORS;
   static constexpr std::string_view FILE = "notes.json";
   // A new note's size, in pixels at 96 DPI.
   static constexpr std::string_view DEFAULT_GEO = "260x220";
@@ -164,13 +166,18 @@ class StickyNotes {
   // (null), in the note windows' bars.
   void show_in_bars(const std::exception* error);
 
-  // What each row of `lb` shows: its text and its note's colour.
-  struct Row {
-    std::string text;
-    std::string color;
-    bool operator==(const Row&) const = default;
-  };
-  std::vector<Row> shown_;
+  // Brings kept_ in line with `notes` (taking the pieces from the file's
+  // text the first time), then the list's rows.
+  void sync_kept();
+  void refresh_rows();
+  // Every note's bytes in the file, and the file's text as read until
+  // they are taken from it; the file's text of the last save, kept for
+  // the next one.
+  helpers::KeptArray kept_;
+  std::string kept_file_;
+  std::string file_text_;
+  // The stamp (KeptArray::stamp) of the note each row of `lb` shows.
+  std::vector<std::uint64_t> shown_;
   // query_key of the search field's text, kept as it is typed.
   std::string query_;
   // The note each row shows while a filter is on (row_note).

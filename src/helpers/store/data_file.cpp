@@ -24,7 +24,8 @@ Json DataFile::load() const {
 
 Json DataFile::read() const { return load_json(name_, Json()); }
 
-Json DataFile::load_records() {
+Json DataFile::load_records(std::string* text) {
+  if (text != nullptr) text->clear();
   remove_stale_tmp(name_);
   damaged_ = 0;
   mended_.clear();
@@ -36,7 +37,10 @@ Json DataFile::load_records() {
   }
   if (!bytes) return read();
   Salvaged got = salvage_json(*bytes);
-  if (got.as_is) return std::move(got.value);
+  if (got.as_is) {
+    if (text != nullptr) *text = std::move(*bytes);
+    return std::move(got.value);
+  }
   if (!got.value.is_null()) {
     damaged_ = got.damaged;
     mended_ = std::move(got.mended);
@@ -73,6 +77,15 @@ std::filesystem::path DataFile::copy_aside() const {
 }
 
 void DataFile::save(const Json& value) {
+  save_with([&] { save_json(name_, value); });
+}
+
+void DataFile::save_text(std::string_view text) {
+  save_with([&] { save_json_text(name_, text); });
+}
+
+template <typename Write>
+void DataFile::save_with(Write&& write) {
   try {
     if (copy_due_) {
       std::filesystem::path copy = copy_aside();
@@ -83,7 +96,7 @@ void DataFile::save(const Json& value) {
         show_damage();
       }
     }
-    save_json(name_, value);
+    write();
   } catch (const std::exception& e) {
     show(&e);
     throw;

@@ -50,7 +50,9 @@ class DataFile {
   // load(), except that a damaged array or object at the top gives those
   // of its members that can be read (json_salvage.h), and the file is then
   // marked unusable. damaged() counts the members left out or mended.
-  Json load_records();
+  // `text`, when given, receives the file's bytes if they were read as
+  // they were (for KeptArray::adopt), else is emptied.
+  Json load_records(std::string* text = nullptr);
   std::size_t damaged() const { return damaged_; }
   // Whether the member at `position` of what load_records() gave was read
   // mended (and so counted in damaged()).
@@ -68,6 +70,8 @@ class DataFile {
   // Writes `value` whole (save_json), after the copy aside when one is due,
   // and shows how it went. Throws what failed.
   void save(const Json& value);
+  // save() of a value whose stored text is `text` (KeptArray::text).
+  void save_text(std::string_view text);
 
   // Says on the page, in a line above the failure line, `what` (which of
   // the user's records could not be taken as they were), followed by
@@ -82,6 +86,9 @@ class DataFile {
   const std::string& name() const { return name_; }
 
  private:
+  // The copy aside when one is due, then `write`, and how it went.
+  template <typename Write>
+  void save_with(Write&& write);
   // Shows save_failure_text(*error), or empties the line (null).
   void show(const std::exception* error);
   void show_damage();

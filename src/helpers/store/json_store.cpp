@@ -113,15 +113,19 @@ std::filesystem::path link_target(const std::filesystem::path& path) {
 }
 
 void save_json(std::string_view name, const Json& value) {
-  std::filesystem::path target = save_target(name);
-  std::filesystem::path tmp = target;
-  tmp += ".tmp";
   // One buffer for every save of a thread: a keystroke in a note saves
   // the whole file, and its text is about as long each time.
   static thread_local std::string bytes;
   bytes.clear();
   write_json(value, bytes);
-  platform::atomic_write(target, tmp, bytes);
+  save_json_text(name, bytes);
+}
+
+void save_json_text(std::string_view name, std::string_view text) {
+  std::filesystem::path target = save_target(name);
+  std::filesystem::path tmp = target;
+  tmp += ".tmp";
+  platform::atomic_write(target, tmp, text);
 }
 
 void remove_stale_tmp(std::string_view name) {
