@@ -274,8 +274,8 @@ int escaped_byte(std::string_view text, std::size_t& pos) {
 // to the next of those must equal the string's bytes there; any string
 // equal to it on those runs and on the escaped bytes writes the same
 // (an invalid sequence and the U+FFFD it is written as both give U+FFFD).
-bool string_written_as(const std::string& str, std::string_view text,
-                       std::size_t& pos) {
+bool runs_written_as(const std::string& str, std::string_view text,
+                     std::size_t& pos) {
   if (!take(text, pos, "\"")) return false;
   const char* s = str.data();
   const std::size_t n = str.size();
@@ -304,6 +304,21 @@ bool string_written_as(const std::string& str, std::string_view text,
       return false;
     ++j;
   }
+}
+
+// runs_written_as, and when that finds a difference, the string written
+// and compared: a string with invalid UTF-8 differs from its U+FFFD form
+// in its bytes, not in what it writes.
+bool string_written_as(const std::string& str, std::string_view text,
+                       std::size_t& pos) {
+  std::size_t at = pos;
+  if (runs_written_as(str, text, at)) {
+    pos = at;
+    return true;
+  }
+  std::string own;
+  write_string(str, own);
+  return take(text, pos, own);
 }
 
 bool value_written_as(const Json& v, std::size_t depth, std::string_view text,
