@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "helpers/store/json_scan.h"
 #include "helpers/store/json_writer.h"
 #include "helpers/store/log.h"
 #include "platform/platform.h"
@@ -12,28 +13,12 @@
 namespace helpers {
 
 bool nests_deeper_than(std::string_view bytes, int limit) {
-  // Only brackets outside strings count; inside a string a backslash hides
-  // the byte after it. Whether the text is JSON at all is the parser's
-  // question, asked after this one.
   int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+  return !scan_structure(bytes, 0, [&](char c, std::size_t) {
+    if (c == '[' || c == '{') return ++depth <= limit;
+    if (c == ']' || c == '}') --depth;
+    return true;
+  });
 }
 
 std::filesystem::path app_dir() {
