@@ -9,6 +9,7 @@
 #include "helpers/text/arabic_search.h"
 #include "helpers/text/text.h"
 #include "helpers/widgets/page_blocks.h"
+#include "platform/heap.h"
 #include "platform/platform.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
@@ -161,6 +162,10 @@ void StickyNotes::build(const tk::Widget& parent) {
   keep_daily_copy();
   wins.clear();
   refresh();
+  // Reading the file and filling the list peak well above what stays
+  // held (a large file's bytes, the records as read, the rows on their
+  // way to Tk).
+  platform::give_back_free_heap();
 }
 
 void StickyNotes::load() {
