@@ -161,7 +161,15 @@ void StickyNotes::build(const tk::Widget& parent) {
                   [this](const NotesCopies::Copy& c) { restore_copy(c); }});
   keep_daily_copy();
   wins.clear();
-  refresh();
+  // The rows need only each note's stamp: the notes' bytes are taken
+  // from the file's after the first paint, or at the first change.
+  kept_.pending(notes.size());
+  changed_.clear();
+  refresh_rows();
+  std::weak_ptr<int> alive = alive_;
+  tk::after(KEEP_AFTER_MS, [this, alive] {
+    if (!alive.expired()) adopt_kept();
+  });
   // Reading the file and filling the list peak well above what stays
   // held (a large file's bytes, the records as read, the rows on their
   // way to Tk).
@@ -207,7 +215,10 @@ std::string StickyNotes::damaged_text(std::size_t count) {
 
 helpers::Json* StickyNotes::find(const std::string& id) {
   for (Json& n : notes) {
-    if (n["id"] == id) return &n;
+    auto it = n.find("id");
+    if (it != n.end() && it->is_string() &&
+        it->get_ref<const std::string&>() == id)
+      return &n;
   }
   return nullptr;
 }
@@ -217,12 +228,16 @@ void StickyNotes::refresh() {
   refresh_rows();
 }
 
+void StickyNotes::adopt_kept() {
+  if (!kept_.is_pending()) return;
+  kept_.adopt(notes, kept_file_);
+  std::string().swap(kept_file_);
+}
+
 void StickyNotes::sync_kept() {
-  if (kept_.size() == 0 && !kept_file_.empty()) {
-    kept_.adopt(notes, kept_file_);
-    std::string().swap(kept_file_);
-  }
+  adopt_kept();
   kept_.sync(notes);
+  changed_.clear();
 }
 
 void StickyNotes::refresh_rows() {
@@ -321,6 +336,26 @@ void StickyNotes::save() {
   // Only the notes that changed are written anew; the file is put
   // together from every note's kept bytes and written whole.
   sync_kept();
+  write_kept();
+}
+
+void StickyNotes::save_changed(std::size_t i) {
+  adopt_kept();
+  if (kept_.size() != notes.size()) {
+    save();
+    return;
+  }
+  // A key changed note i and nothing else; windows moved meanwhile
+  // changed their notes' geometry.
+  changed_.push_back(i);
+  for (std::size_t c : changed_) {
+    if (c < notes.size()) kept_.remake(c, notes[c]);
+  }
+  changed_.clear();
+  write_kept();
+}
+
+void StickyNotes::write_kept() {
   kept_.text(file_text_);
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
@@ -446,7 +481,14 @@ void StickyNotes::open(const std::string& id) {
   w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
   bind_zoom(w.text, id);
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {
-    if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
+    Json* n = find(id);
+    if (n == nullptr) return;
+    std::string geo = top.wm({"geometry"});
+    if ((*n)["geo"] == geo) return;
+    (*n)["geo"] = std::move(geo);
+    auto i = static_cast<std::size_t>(n - &notes[0]);
+    if (std::find(changed_.begin(), changed_.end(), i) == changed_.end())
+      changed_.push_back(i);
   });
   std::string on_close = w.top.register_callback([this, id, top] {
     store(id);
@@ -483,7 +525,7 @@ void StickyNotes::store(const std::string& id) {
   if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
   (*note)["text"] = stored_text(it->second.text);
   (*note)["geo"] = it->second.top.wm({"geometry"});
-  save();
+  save_changed(static_cast<std::size_t>(note - &notes[0]));
 }
 
 void StickyNotes::recolor(const std::string& id) {

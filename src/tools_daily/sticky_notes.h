@@ -130,6 +130,9 @@ class StickyNotes {
   NotesCopies copies;
   std::unique_ptr<NotesCopiesWindow> copies_window;
   static constexpr int COPY_CHECK_MS = 10 * 60 * 1000;
+  // How long after the page is built the notes' bytes are taken from the
+  // file's text (KeptArray::adopt), unless a change needs them sooner.
+  static constexpr int KEEP_AFTER_MS = 300;
   // The local calendar day ("YYYY-MM-DD") of the daily copies.
   std::function<std::string()> today = [] { return helpers::local_today(); };
   // The clock of deletions (seconds since the epoch).
@@ -170,6 +173,17 @@ class StickyNotes {
   // text the first time), then the list's rows.
   void sync_kept();
   void refresh_rows();
+  // Takes the notes' bytes from the file's text, once, after the rows
+  // were filled from stamps alone.
+  void adopt_kept();
+  // save() when only note `i` changed (a key in its window), and the
+  // notes whose window moved: those notes' bytes alone are made again.
+  // Code outside this class that changes `notes` calls save() or
+  // refresh() before the next key, as it must for the list to show it.
+  void save_changed(std::size_t i);
+  void write_kept();
+  // Notes changed in memory since the last save (a window moved).
+  std::vector<std::size_t> changed_;
   // Every note's bytes in the file, and the file's text as read until
   // they are taken from it; the file's text of the last save, kept for
   // the next one.

@@ -227,6 +227,26 @@ TEST(KeptArrayTest, AdoptsTheFileOnlyWhereItIsInTheWritersLayout) {
   EXPECT_EQ(text_of(kept), helpers::dump_json(with_control));
 }
 
+TEST(KeptArrayTest, PendingStampsHoldForTheRecordsFoundAsTheyWere) {
+  Json notes = start_notes();
+  const std::string file = helpers::dump_json(notes);
+  KeptArray kept;
+  kept.pending(notes.size());
+  std::vector<std::uint64_t> listed;
+  for (std::size_t i = 0; i < kept.size(); ++i) listed.push_back(kept.stamp(i));
+  notes[1]["text"] = "changed before the file was taken";
+  kept.adopt(notes, file);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept.stamp(i) == listed[i], i != 1) << i;
+  }
+  EXPECT_EQ(text_of(kept), helpers::dump_json(notes));
+  // A sync while pending writes every record anew.
+  KeptArray unread;
+  unread.pending(notes.size());
+  unread.sync(notes);
+  EXPECT_EQ(text_of(unread), helpers::dump_json(notes));
+}
+
 TEST(WrittenAsTest, ExactlyTheWritersBytesAndNoOthers) {
   const struct {
     Json value;

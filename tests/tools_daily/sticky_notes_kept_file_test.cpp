@@ -149,36 +149,54 @@ TEST_F(StickyNotesKeptFileTest, TheFileIsAlwaysTheWholeNotesWrittenAnew) {
          t.refresh();
          t.save();
        }},
+      {"one window moved, then a key in another",
+       [](auto& f, StickyNotes& t) {
+         t.open("id1");
+         t.open("id4");
+         settle();
+         t.wins.at("id1").top.wm({"geometry", "300x250+77+66"});
+         settle();
+         f.type(t, "id4", 1, "y");
+       }},
       {"every note removed",
        [](auto&, StickyNotes& t) {
          t.notes = Json::array();
          t.save();
        }},
   };
-  for (const auto& layout : layouts) {
-    SCOPED_TRACE(layout.what);
-    for (const auto& step : steps) {
-      std::filesystem::create_directories(data_dir());
-      qvtest::write_file(file(), layout.file);
-      clear_page();
-      StickyNotes t;
-      t.build(page_);
-      settle();
-      step.act(*this, t);
-      settle();
-      expect_file_and_rows(t, step.what);
-      // A second change after the first: a key in whatever note is first.
-      if (t.notes.empty()) continue;
-      std::string id = t.notes[0]["id"];
-      t.open(id);
-      type(t, id, 0, "z");
-      settle();
-      expect_file_and_rows(t, step.what);
-      for (auto& [wid, w] : t.wins) {
-        if (w.top.exists()) w.top.destroy();
+  for (bool later : {false, true})
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(layout.what);
+      SCOPED_TRACE(later ? "after the bytes were taken from the file"
+                         : "before the bytes were taken from the file");
+      for (const auto& step : steps) {
+        std::filesystem::create_directories(data_dir());
+        qvtest::write_file(file(), layout.file);
+        clear_page();
+        StickyNotes t;
+        t.build(page_);
+        settle();
+        if (later) {
+          // The page takes the notes' bytes from the file a moment after
+          // it is shown.
+          tk::call({"after", StickyNotes::KEEP_AFTER_MS + 50});
+          settle();
+        }
+        step.act(*this, t);
+        settle();
+        expect_file_and_rows(t, step.what);
+        // A second change after the first: a key in whatever note is first.
+        if (t.notes.empty()) continue;
+        std::string id = t.notes[0]["id"];
+        t.open(id);
+        type(t, id, 0, "z");
+        settle();
+        expect_file_and_rows(t, step.what);
+        for (auto& [wid, w] : t.wins) {
+          if (w.top.exists()) w.top.destroy();
+        }
       }
     }
-  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "helpers/store/json_scan.h"
 #include "helpers/store/json_writer.h"
 
 namespace helpers {
@@ -24,7 +25,22 @@ KeptArray::Piece KeptArray::make(const Json& record) {
   return p;
 }
 
+void KeptArray::pending(std::size_t count) {
+  pieces_.clear();
+  pieces_.resize(count);
+  for (Piece& p : pieces_) p.stamp = ++next_stamp_;
+  pending_ = true;
+}
+
+void KeptArray::remake(std::size_t i, const Json& record) {
+  pieces_[i] = make(record);
+}
+
 void KeptArray::adopt(const Json& array, std::string_view text) {
+  // Stamps given while pending hold for the records found as they were.
+  std::vector<Piece> before;
+  if (pending_ && pieces_.size() == array.size()) before.swap(pieces_);
+  pending_ = false;
   pieces_.clear();
   pieces_.reserve(array.size());
   // "[\r\n " record (",\r\n " record)* "\r\n]", or "[]".
@@ -32,26 +48,44 @@ void KeptArray::adopt(const Json& array, std::string_view text) {
   bool as_written = text.starts_with("[\r\n ");
   if (as_written) pos = 4;
   for (std::size_t i = 0; i < array.size(); ++i) {
+    const bool last = i + 1 == array.size();
     std::size_t start = pos;
-    if (as_written && written_as(array[i], 1, text, pos)) {
+    const std::string_view after = last ? "\r\n]" : ",\r\n ";
+    if (as_written && written_as(array[i], 1, text, pos) &&
+        text.compare(pos, after.size(), after) == 0) {
       Piece p;
       p.bytes.assign(text.substr(start, pos - start));
-      p.stamp = ++next_stamp_;
+      p.stamp = before.empty() ? ++next_stamp_ : before[i].stamp;
       pieces_.push_back(std::move(p));
-      std::string_view after = i + 1 < array.size() ? ",\r\n " : "\r\n]";
-      if (text.compare(pos, after.size(), after) == 0) {
-        pos += after.size();
-      } else {
-        as_written = false;
-      }
-    } else {
-      as_written = false;
-      pieces_.push_back(make(array[i]));
+      pos += after.size();
+      continue;
+    }
+    pieces_.push_back(make(array[i]));
+    // The record the file holds here differs (a note mended as it was
+    // read): the next one starts after this one's comma.
+    if (as_written) {
+      long depth = 0;
+      std::size_t comma = std::string_view::npos;
+      scan_structure(text, start, [&](char c, std::size_t at) {
+        if (c == '[' || c == '{') {
+          ++depth;
+        } else if (c == ']' || c == '}') {
+          if (--depth < 0) return false;
+        } else if (depth == 0) {
+          comma = at;
+          return false;
+        }
+        return true;
+      });
+      as_written = !last && comma != std::string_view::npos &&
+                   text.compare(comma, 4, ",\r\n ") == 0;
+      if (as_written) pos = comma + 4;
     }
   }
 }
 
 KeptArray::Change KeptArray::sync(const Json& array) {
+  if (pending_) adopt(array, {});
   const std::size_t old_size = pieces_.size();
   const std::size_t new_size = array.size();
   // A key changes one record, a deletion removes one, a new one comes at

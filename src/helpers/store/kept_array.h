@@ -35,8 +35,20 @@ class KeptArray {
 
   // Takes the pieces for `array` from `text` where `text` is what
   // write_json gives for it (a file read as it was written); every record
-  // that the text does not hold in that layout is written anew.
+  // that the text does not hold in that layout is written anew. After
+  // pending(), a record found as it was keeps its stamp.
   void adopt(const Json& array, std::string_view text);
+
+  // `count` records whose pieces are not made yet, each with a stamp: a
+  // list can be filled from the stamps at once, and adopt() takes the
+  // pieces later (a large file after the first paint). Nothing but
+  // adopt() may be called until then.
+  void pending(std::size_t count);
+  bool is_pending() const { return pending_; }
+
+  // Makes piece `i` again from `record`, which the caller changed; the
+  // caller knows that no other record changed since the last sync.
+  void remake(std::size_t i, const Json& record);
 
   // Brings the pieces in line with `array` (an array), making again only
   // those of records that are not written as kept.
@@ -60,6 +72,7 @@ class KeptArray {
   Piece make(const Json& record);
   std::vector<Piece> pieces_;
   std::uint64_t next_stamp_ = 0;
+  bool pending_ = false;
 };
 
 }  // namespace helpers
