@@ -11,6 +11,7 @@
 #include "helpers/widgets/page_blocks.h"
 #include "platform/heap.h"
 #include "platform/platform.h"
+#include "platform/read_file.h"
 #include "theme/marks.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen_scale.h"
@@ -178,7 +179,7 @@ void StickyNotes::build(const tk::Widget& parent) {
 
 void StickyNotes::load() {
   // Record by record: one damaged note costs that note, never the others.
-  Json loaded = data_file.load_records(&kept_file_);
+  Json loaded = data_file.load_records();
   notes = Json::array();
   if (!loaded.is_array()) {
     // Whatever the file holds is the user's all the same: it is kept
@@ -214,11 +215,24 @@ std::string StickyNotes::damaged_text(std::size_t count) {
 }
 
 helpers::Json* StickyNotes::find(const std::string& id) {
-  for (Json& n : notes) {
+  auto has_id = [&](const Json& n) {
     auto it = n.find("id");
-    if (it != n.end() && it->is_string() &&
-        it->get_ref<const std::string&>() == id)
-      return &n;
+    return it != n.end() && it->is_string() &&
+           it->get_ref<const std::string&>() == id;
+  };
+  // Keys come in runs into one note: its place is looked at first, while
+  // no note has moved since the scan that found it (sync_kept forgets it).
+  if (find_hint_ < notes.size() && has_id(notes[find_hint_]) &&
+      find_hint_id_ == id && find_hint_size_ == notes.size()) {
+    return &notes[find_hint_];
+  }
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (has_id(notes[i])) {
+      find_hint_ = i;
+      find_hint_id_ = id;
+      find_hint_size_ = notes.size();
+      return &notes[i];
+    }
   }
   return nullptr;
 }
@@ -230,14 +244,25 @@ void StickyNotes::refresh() {
 
 void StickyNotes::adopt_kept() {
   if (!kept_.is_pending()) return;
-  kept_.adopt(notes, kept_file_);
-  std::string().swap(kept_file_);
+  // Read again rather than held since the start, so that the page's first
+  // paint holds no second copy of the file. Whatever the file holds now
+  // (changed by another copy, gone), only the notes it holds exactly as
+  // they would be written are taken from it.
+  std::optional<std::string> bytes;
+  try {
+    bytes = platform::read_file(helpers::data_path(FILE));
+  } catch (...) {
+    // No data folder: every note is written anew.
+  }
+  kept_.adopt(notes, bytes ? std::string_view(*bytes) : std::string_view());
 }
 
 void StickyNotes::sync_kept() {
   adopt_kept();
   kept_.sync(notes);
   changed_.clear();
+  // Notes may have moved: the next find looks through them all.
+  find_hint_size_ = 0;
 }
 
 void StickyNotes::refresh_rows() {

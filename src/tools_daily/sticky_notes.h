@@ -182,13 +182,15 @@ class StickyNotes {
   // refresh() before the next key, as it must for the list to show it.
   void save_changed(std::size_t i);
   void write_kept();
+  // Where find() last found a note, for which id, among how many notes.
+  std::size_t find_hint_ = 0;
+  std::string find_hint_id_;
+  std::size_t find_hint_size_ = 0;
   // Notes changed in memory since the last save (a window moved).
   std::vector<std::size_t> changed_;
-  // Every note's bytes in the file, and the file's text as read until
-  // they are taken from it; the file's text of the last save, kept for
-  // the next one.
+  // Every note's bytes in the file; the file's text of the last save, its
+  // buffer kept for the next one.
   helpers::KeptArray kept_;
-  std::string kept_file_;
   std::string file_text_;
   // The stamp (KeptArray::stamp) of the note each row of `lb` shows.
   std::vector<std::uint64_t> shown_;

@@ -24,8 +24,7 @@ Json DataFile::load() const {
 
 Json DataFile::read() const { return load_json(name_, Json()); }
 
-Json DataFile::load_records(std::string* text) {
-  if (text != nullptr) text->clear();
+Json DataFile::load_records() {
   remove_stale_tmp(name_);
   damaged_ = 0;
   mended_.clear();
@@ -37,10 +36,7 @@ Json DataFile::load_records(std::string* text) {
   }
   if (!bytes) return read();
   Salvaged got = salvage_json(*bytes);
-  if (got.as_is) {
-    if (text != nullptr) *text = std::move(*bytes);
-    return std::move(got.value);
-  }
+  if (got.as_is) return std::move(got.value);
   if (!got.value.is_null()) {
     damaged_ = got.damaged;
     mended_ = std::move(got.mended);

@@ -50,9 +50,7 @@ class DataFile {
   // load(), except that a damaged array or object at the top gives those
   // of its members that can be read (json_salvage.h), and the file is then
   // marked unusable. damaged() counts the members left out or mended.
-  // `text`, when given, receives the file's bytes if they were read as
-  // they were (for KeptArray::adopt), else is emptied.
-  Json load_records(std::string* text = nullptr);
+  Json load_records();
   std::size_t damaged() const { return damaged_; }
   // Whether the member at `position` of what load_records() gave was read
   // mended (and so counted in damaged()).
