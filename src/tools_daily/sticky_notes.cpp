@@ -320,6 +320,14 @@ void StickyNotes::refresh_rows() {
     // Row for row: only the rows whose note changed.
     for (std::size_t i = head; i < new_end; ++i) {
       if (rows[i] == shown_[i]) continue;
+      // Most keys change a note but not its row (typed below the first
+      // line, or a window moved): Tk is asked about that one row only.
+      const Json& n = note_of(i);
+      if (lb.get(static_cast<int>(i)) ==
+              row_view(n["text"].get_ref<const std::string&>()) &&
+          lb.itemcget(static_cast<int>(i), "background") ==
+              n["color"].get_ref<const std::string&>())
+        continue;
       lb.delete_range(std::to_string(i), std::to_string(i));
       put(i, i + 1);
     }
