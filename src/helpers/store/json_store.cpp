@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "helpers/store/json_records.h"
 #include "helpers/store/json_scan.h"
 #include "helpers/store/json_writer.h"
 #include "helpers/store/log.h"
@@ -48,6 +49,9 @@ bool parse_json(std::string_view bytes, Json& out) {
   // The parser takes a NUL byte for the end of the input and would accept
   // "{}\0garbage". JSON has no place for a raw NUL, so any one is an error.
   if (bytes.find('\0') != std::string_view::npos) return false;
+  // A data file of flat records is read without the general parser (and
+  // nests two levels at most).
+  if (read_flat_records(bytes, out)) return true;
   // Copying, comparing and writing a value recurse once per level, so a
   // few hundred kilobytes of brackets would overflow the stack later.
   if (nests_deeper_than(bytes, MAX_JSON_DEPTH)) return false;
