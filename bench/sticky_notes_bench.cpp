@@ -2,16 +2,18 @@
 // measured in the same run:
 // - one keystroke: the note window's whole handling of a key through
 //   real Tk (the editing layer, store, save with its flushes, list
-//   refresh, redraw) at 10 to 10,000 notes, beside a bare Tk list
-//   changing the same row plus a durable write of the same bytes;
+//   refresh, redraw) at 10 to 50,000 notes, beside a durable write of the
+//   same bytes alone, and that write plus a bare Tk list changing the
+//   same row;
 // - one letter typed in the middle of a 2,000-character mixed note by the
 //   editing layer, beside Tk's own text widget taking the same key;
 // - resident memory over 100,000 keys typed into a note as the X server
 //   delivers them, the note emptied every 10,000;
 // - start to first paint, and memory after start, of the StickyNotes
-//   program with 100 notes, beside plain wish building the same page
-//   (bench/sticky_page.tcl);
-// - the data-file writer beside nlohmann's serializer driven two ways.
+//   program with 100 to 50,000 notes, beside a C floor building the same
+//   page (bench/sticky_floor.c) and plain wish (bench/sticky_page.tcl);
+// - the file text of a key from the kept pieces, and the data-file writer
+//   beside nlohmann's serializer driven two ways.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
