@@ -145,7 +145,8 @@ void StickyNotes::build(const tk::Widget& parent) {
 
   search.trace_write([this] {
     query_ = helpers::query_key(search.get());
-    if (lb.exists()) refresh();
+    // The notes did not change: only which of them are listed.
+    if (lb.exists()) refresh_rows();
   });
   data_file = helpers::DataFile(FILE, parent);
   load();
@@ -266,6 +267,8 @@ void StickyNotes::sync_kept() {
 }
 
 void StickyNotes::refresh_rows() {
+  // A stamp for every note, whatever changed the list of notes.
+  if (kept_.size() != notes.size()) sync_kept();
   // Each row is known by its note's stamp (KeptArray): equal stamps, the
   // same record, so the same row. Nothing of a row's text is kept here.
   std::vector<std::uint64_t> rows;
@@ -390,6 +393,15 @@ void StickyNotes::save_changed(std::size_t i) {
 
 void StickyNotes::write_kept() {
   kept_.text(file_text_);
+  // The buffer is kept while keys come, and given back once they pause:
+  // as large as the file, it would otherwise stay beside the pieces.
+  if (release_timer_) tk::after_cancel(*release_timer_);
+  std::weak_ptr<int> alive = alive_;
+  release_timer_ = tk::after(RELEASE_AFTER_MS, [this, alive] {
+    if (alive.expired()) return;
+    release_timer_.reset();
+    std::string().swap(file_text_);
+  });
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
     // still ends here, and the next change tries again.

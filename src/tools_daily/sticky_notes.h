@@ -189,9 +189,11 @@ class StickyNotes {
   // Notes changed in memory since the last save (a window moved).
   std::vector<std::size_t> changed_;
   // Every note's bytes in the file; the file's text of the last save, its
-  // buffer kept for the next one.
+  // buffer kept for the next one until RELEASE_AFTER_MS without a save.
   helpers::KeptArray kept_;
   std::string file_text_;
+  static constexpr int RELEASE_AFTER_MS = 3000;
+  std::optional<tk::TimerId> release_timer_;
   // The stamp (KeptArray::stamp) of the note each row of `lb` shows.
   std::vector<std::uint64_t> shown_;
   // query_key of the search field's text, kept as it is typed.
