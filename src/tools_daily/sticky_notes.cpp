@@ -325,8 +325,10 @@ void StickyNotes::refresh_rows() {
       if (rows[i] == shown_[i]) continue;
       // Most keys change a note but not its row (typed below the first
       // line, or a window moved): Tk is asked about that one row only.
+      // Under a filter the row may show another note now: put in again.
       const Json& n = note_of(i);
-      if (lb.get(static_cast<int>(i)) ==
+      if (query_.empty() &&
+          lb.get(static_cast<int>(i)) ==
               row_view(n["text"].get_ref<const std::string&>()) &&
           lb.itemcget(static_cast<int>(i), "background") ==
               n["color"].get_ref<const std::string&>())
