@@ -63,8 +63,13 @@ class StickyNotesKeptFileTest : public qvtest::PageTest {
     auto& w = t.wins.at(id);
     auto field = tk::edit::field_of(w.text);
     ASSERT_TRUE(field);
-    tk::call({"focus", "-force", w.text});
-    settle();
+    // Keys go to the focus, which the window manager hands out late on a
+    // loaded machine.
+    for (int tries = 0; tries < 50; ++tries) {
+      tk::call({"focus", "-force", w.text});
+      settle();
+      if (std::string(tk::call({"focus"})) == w.text.path()) break;
+    }
     field->move_caret(caret);
     const std::string before = field->text();
     w.text.event_generate("<KeyPress>", {{"keysym", key}});
@@ -79,6 +84,9 @@ class StickyNotesKeptFileTest : public qvtest::PageTest {
 };
 
 TEST_F(StickyNotesKeptFileTest, TheFileIsAlwaysTheWholeNotesWrittenAnew) {
+  // The keys typed below need the input focus: on an X server of our own
+  // no other test takes it.
+  if (move_to_private_display()) make_page();
   const Json notes = six_notes();
   std::string lf = notes.dump(2);  // another program's layout
   const struct {
