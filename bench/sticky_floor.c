@@ -87,11 +87,21 @@ static char* string(size_t* len) {
     char e = p[1];
     p += 2;
     switch (e) {
-      case 'n': *o++ = '\n'; break;
-      case 't': *o++ = '\t'; break;
-      case 'r': *o++ = '\r'; break;
-      case 'b': *o++ = '\b'; break;
-      case 'f': *o++ = '\f'; break;
+      case 'n':
+        *o++ = '\n';
+        break;
+      case 't':
+        *o++ = '\t';
+        break;
+      case 'r':
+        *o++ = '\r';
+        break;
+      case 'b':
+        *o++ = '\b';
+        break;
+      case 'f':
+        *o++ = '\f';
+        break;
       case 'u': {
         unsigned cp = hex4(p);
         p += 4;
@@ -102,7 +112,8 @@ static char* string(size_t* len) {
         put_utf8(&o, cp);
         break;
       }
-      default: *o++ = e;
+      default:
+        *o++ = e;
     }
   }
   p = q + 1;
@@ -227,14 +238,13 @@ static void page(const char* logo) {
   run("pack", ".head", "-fill", "x", NULL);
   run("image", "create", "photo", "logo", "-file", logo, NULL);
   run("label", ".head.logo", "-image", "logo", "-background", panel, NULL);
-  run("label", ".head.name", "-text", "ملاحظات سريعة", "-font",
-      "{Segoe UI} 14", "-background", panel, "-foreground", fg, NULL);
+  run("label", ".head.name", "-text", "ملاحظات سريعة", "-font", "{Segoe UI} 14",
+      "-background", panel, "-foreground", fg, NULL);
   run("label", ".head.cat", "-text", "أدوات يومية", "-font", "{Segoe UI} 9",
       "-background", panel, "-foreground", muted, NULL);
   run("pack", ".head.logo", "-side", "right", "-padx", "12", "-pady", "8",
       NULL);
-  run("pack", ".head.name", ".head.cat", "-side", "top", "-anchor", "e",
-      NULL);
+  run("pack", ".head.name", ".head.cat", "-side", "top", "-anchor", "e", NULL);
   run("ttk::button", ".head.donate", "-text", "ادعمنا 💛", "-style",
       "Accent.TButton", NULL);
   run("place", ".head.donate", "-x", "12", "-y", "8", NULL);
@@ -264,8 +274,8 @@ static void page(const char* logo) {
   run("pack", ".page", "-fill", "both", "-expand", "1", NULL);
   run("ttk::label", ".page.title", "-text", "ملاحظات سريعة", "-style",
       "Title.TLabel", "-anchor", "e", NULL);
-  run("ttk::label", ".page.desc", "-style", "Desc.TLabel", "-wraplength",
-      "640", "-justify", "right", "-text",
+  run("ttk::label", ".page.desc", "-style", "Desc.TLabel", "-wraplength", "640",
+      "-justify", "right", "-text",
       "ملاحظات صغيرة تفضل فوق الشاشة وإنت شغال، وبتتحفظ لوحدها.", NULL);
   run("pack", ".page.title", "-anchor", "e", NULL);
   run("pack", ".page.desc", "-anchor", "e", "-pady", "2 12", NULL);
@@ -283,8 +293,7 @@ static void page(const char* logo) {
   run("listbox", ".page.lb", "-font", "{Segoe UI} 11", "-justify", "right",
       "-height", "14", "-activestyle", "none", "-selectmode", "browse",
       "-background", bg, "-foreground", fg, "-highlightthickness", "0", NULL);
-  run("pack", ".page.lb", "-fill", "both", "-expand", "1", "-pady", "6",
-      NULL);
+  run("pack", ".page.lb", "-fill", "both", "-expand", "1", "-pady", "6", NULL);
 }
 
 static void rows(void) {
