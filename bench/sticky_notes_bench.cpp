@@ -2,16 +2,18 @@
 // measured in the same run:
 // - one keystroke: the note window's whole handling of a key through
 //   real Tk (the editing layer, store, save with its flushes, list
-//   refresh, redraw) at 10 to 10,000 notes, beside a bare Tk list
-//   changing the same row plus a durable write of the same bytes;
+//   refresh, redraw) at 10 to 50,000 notes, beside a durable write of the
+//   same bytes alone, and that write plus a bare Tk list changing the
+//   same row;
 // - one letter typed in the middle of a 2,000-character mixed note by the
 //   editing layer, beside Tk's own text widget taking the same key;
 // - resident memory over 100,000 keys typed into a note as the X server
 //   delivers them, the note emptied every 10,000;
 // - start to first paint, and memory after start, of the StickyNotes
-//   program with 100 notes, beside plain wish building the same page
-//   (bench/sticky_page.tcl);
-// - the data-file writer beside nlohmann's serializer driven two ways.
+//   program with 100 to 50,000 notes, beside a C floor building the same
+//   page (bench/sticky_floor.c) and plain wish (bench/sticky_page.tcl);
+// - the file text of a key from the kept pieces, and the data-file writer
+//   beside nlohmann's serializer driven two ways.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -29,6 +31,7 @@
 
 #include "helpers/store/json_store.h"
 #include "helpers/store/json_writer.h"
+#include "helpers/store/kept_array.h"
 #include "note_box.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
@@ -145,6 +148,7 @@ void BM_Keystroke(benchmark::State& state) {
   const fs::path floor_file = base / "floor.json";
   const fs::path floor_tmp = base / "floor.json.tmp";
   double handler = 0, floor = 0, handler_cpu = 0, floor_cpu = 0;
+  double write_floor = 0;
   bool typed = false;
   for (auto _ : state) {
     // The whole key: the editing layer's change (a letter typed, or taken
@@ -171,9 +175,11 @@ void BM_Keystroke(benchmark::State& state) {
     tk::call({page.bare, "itemconfigure", 0, "-background",
               first["color"].get<std::string>()});
     tk::call({"update", "idletasks"});
+    auto tw = Clock::now();
     platform::atomic_write(floor_file, floor_tmp, bytes);
     auto t3 = Clock::now();
     floor_cpu += cpu_seconds() - c2;
+    write_floor += seconds(t3 - tw);
 
     state.SetIterationTime(seconds(t1 - t0));
     handler += seconds(t1 - t0);
@@ -184,11 +190,14 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["x_floor"] = handler / floor;
   state.counters["cpu_ms"] = handler_cpu / n * 1e3;
   state.counters["floor_cpu_ms"] = floor_cpu / n * 1e3;
+  // The write alone: the same bytes with the same flushes.
+  state.counters["write_floor_ms"] = write_floor / n * 1e3;
+  state.counters["x_write_floor"] = handler / write_floor;
   if (state.range(1) == 1) fs::remove_all(base);
 }
 BENCHMARK(BM_Keystroke)
     ->ArgNames({"notes", "in_memory"})
-    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
+    ->ArgsProduct({{10, 100, 1000, 10000, 50000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -484,9 +493,9 @@ Started start_and_paint(const std::vector<std::string>& argv,
 
 // Both pages' inputs: the program's notes.json, and the plain page's rows
 // as the program shows them (first lines on the dark tints).
-void write_start_inputs(const fs::path& dir) {
+void write_start_inputs(const fs::path& dir, int count) {
   fs::create_directories(dir / "appdata" / "Velmora" / "data");
-  Json notes = make_notes(100);
+  Json notes = make_notes(count);
   std::ofstream(dir / "appdata" / "Velmora" / "data" / "notes.json",
                 std::ios::binary)
       << helpers::dump_json(notes);
@@ -503,18 +512,24 @@ void write_start_inputs(const fs::path& dir) {
   }
 }
 
-// Each iteration starts StickyNotes and the plain page one after the
-// other, taking turns at going first, so both meet the same load; the
-// iteration's time is StickyNotes', the plain page's figures are counters
-// beside it (plain_*), and x_plain is the ratio of the mean times.
+// Each iteration starts StickyNotes, the C floor (bench/sticky_floor.c)
+// and the plain wish page one after the other, each in turn going first,
+// so all meet the same load; the iteration's time is StickyNotes', the
+// others' figures are counters beside it (floor_*, plain_*), and x_floor
+// and x_plain are the ratios of the mean times (x_floor_anon of the
+// private memory).
 void BM_StartToFirstPaint(benchmark::State& state) {
-  const fs::path dir = bench_dir() / "start";
-  write_start_inputs(dir);
+  const int count = static_cast<int>(state.range(0));
+  const fs::path dir = bench_dir() / ("start-" + std::to_string(count));
+  write_start_inputs(dir, count);
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  const std::vector<std::string> program = {(bin / "StickyNotes").string()};
-  const std::vector<std::string> plain = {
-      "wish", QV_BENCH_DIR "/sticky_page.tcl",
-      (bin / "brand" / "logo_34.png").string(), (dir / "rows.tcl").string()};
+  const fs::path logo = bin / "brand" / "logo_34.png";
+  const std::vector<std::vector<std::string>> programs = {
+      {(bin / "StickyNotes").string()},
+      {(bin / "qv_sticky_floor").string(), logo.string(),
+       (dir / "appdata" / "Velmora" / "data" / "notes.json").string()},
+      {"wish", QV_BENCH_DIR "/sticky_page.tcl", logo.string(),
+       (dir / "rows.tcl").string()}};
   struct Sums {
     double seconds = 0, rss = 0, anon = 0, libraries = 0;
     void add(const Started& s) {
@@ -523,28 +538,41 @@ void BM_StartToFirstPaint(benchmark::State& state) {
       anon += static_cast<double>(s.anon_kib);
       libraries += static_cast<double>(s.libraries);
     }
-  } ours, floor;
-  bool plain_first = false;
+  };
+  Sums sums[3];
+  std::size_t first = 0;
   for (auto _ : state) {
-    if (plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
-    Started s = start_and_paint(program, dir / "appdata");
-    if (!plain_first) floor.add(start_and_paint(plain, dir / "appdata"));
-    plain_first = !plain_first;
-    ours.add(s);
-    state.SetIterationTime(s.seconds);
+    double ours = 0;
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+      std::size_t which = (first + k) % programs.size();
+      Started s = start_and_paint(programs[which], dir / "appdata");
+      sums[which].add(s);
+      if (which == 0) ours = s.seconds;
+    }
+    first = (first + 1) % programs.size();
+    state.SetIterationTime(ours);
   }
   auto n = static_cast<double>(state.iterations());
-  state.counters["plain_ms"] = floor.seconds / n * 1e3;
-  state.counters["x_plain"] = ours.seconds / floor.seconds;
+  const Sums &ours = sums[0], &floor = sums[1], &plain = sums[2];
+  state.counters["floor_ms"] = floor.seconds / n * 1e3;
+  state.counters["x_floor"] = ours.seconds / floor.seconds;
+  state.counters["plain_ms"] = plain.seconds / n * 1e3;
+  state.counters["x_plain"] = ours.seconds / plain.seconds;
   state.counters["rss_MiB"] = ours.rss / n / 1024;
-  state.counters["plain_rss_MiB"] = floor.rss / n / 1024;
+  state.counters["floor_rss_MiB"] = floor.rss / n / 1024;
   state.counters["anon_MiB"] = ours.anon / n / 1024;
-  state.counters["plain_anon_MiB"] = floor.anon / n / 1024;
+  state.counters["floor_anon_MiB"] = floor.anon / n / 1024;
+  state.counters["x_floor_anon"] = ours.anon / floor.anon;
+  state.counters["plain_anon_MiB"] = plain.anon / n / 1024;
   state.counters["libraries"] = ours.libraries / n;
-  state.counters["plain_libraries"] = floor.libraries / n;
+  state.counters["floor_libraries"] = floor.libraries / n;
 }
 BENCHMARK(BM_StartToFirstPaint)
-    ->Iterations(20)
+    ->ArgName("notes")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -623,10 +651,50 @@ void BM_WriteNlohmannTwoPasses(benchmark::State& state) {
                           static_cast<int64_t>(size));
 }
 
+// A keystroke's file text from the kept pieces (one note made again, the
+// others compared with their pieces, the pieces put together) beside our
+// writer making the whole text.
+void BM_KeptText(benchmark::State& state) {
+  Json notes = make_notes(static_cast<int>(state.range(0)));
+  helpers::KeptArray kept;
+  kept.sync(notes);
+  std::string out;
+  bool typed = false;
+  double sync_cpu = 0, text_cpu = 0;
+  for (auto _ : state) {
+    std::string& t = notes[notes.size() / 2]["text"].get_ref<std::string&>();
+    if (typed) {
+      t.pop_back();
+    } else {
+      t.push_back('x');
+    }
+    typed = !typed;
+    double c0 = cpu_seconds();
+    kept.sync(notes);
+    double c1 = cpu_seconds();
+    kept.text(out);
+    double c2 = cpu_seconds();
+    sync_cpu += c1 - c0;
+    text_cpu += c2 - c1;
+    benchmark::DoNotOptimize(out.data());
+  }
+  auto n = static_cast<double>(state.iterations());
+  state.counters["sync_ms"] = sync_cpu / n * 1e3;
+  state.counters["join_ms"] = text_cpu / n * 1e3;
+  state.counters["kept_MiB"] = static_cast<double>(kept.bytes()) / 1048576;
+}
+BENCHMARK(BM_KeptText)
+    ->ArgName("notes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WriteOwn)
     ->ArgName("notes")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNlohmannOnePass)
     ->ArgName("notes")

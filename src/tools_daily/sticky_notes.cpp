@@ -4,17 +4,21 @@
 #include <cstdio>
 #include <ctime>
 #include <regex>
+#include <utility>
 
 #include "helpers/text/arabic_search.h"
 #include "helpers/text/text.h"
 #include "helpers/widgets/page_blocks.h"
+#include "platform/heap.h"
 #include "platform/platform.h"
+#include "platform/read_file.h"
 #include "theme/marks.h"
 #include "toolkit/access/tree.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/reading_order.h"
 #include "toolkit/screen_scale.h"
 #include "toolkit/widgets.h"
+#include "tools_daily/note_record.h"
 
 namespace tools_daily {
 
@@ -24,24 +28,8 @@ using tk::Value;
 
 namespace {
 
-std::string fresh_id() {
-  unsigned char bytes[4];
-  platform::random_bytes(bytes);
-  char out[9];
-  std::snprintf(out, sizeof out, "%02x%02x%02x%02x", bytes[0], bytes[1],
-                bytes[2], bytes[3]);
-  return out;
-}
-
-bool is_color(const Json& v) {
-  static const std::regex pattern("#[0-9a-fA-F]{6}");
-  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
-}
-
-bool is_geometry(const Json& v) {
-  static const std::regex pattern(R"(\d+x\d+([+-]-?\d+[+-]-?\d+)?)");
-  return v.is_string() && std::regex_match(v.get<std::string>(), pattern);
-}
+using note_record::fresh_id;
+using note_record::is_color;
 
 // DEFAULT_GEO, a size at 96 DPI, for this screen.
 std::string default_geo() {
@@ -51,8 +39,7 @@ std::string default_geo() {
 }  // namespace
 
 std::string_view StickyNotes::row_view(std::string_view text) {
-  std::string_view t = helpers::first_line_of_trimmed(text, 60);
-  return t.empty() ? "(فاضية)" : t;
+  return note_record::row_view(text);
 }
 
 std::string StickyNotes::row_text(std::string_view text) {
@@ -61,30 +48,7 @@ std::string StickyNotes::row_text(std::string_view text) {
 
 std::optional<Json> StickyNotes::repair(const Json& record,
                                         std::size_t position, bool& repaired) {
-  if (!record.is_object()) {
-    repaired = true;
-    return std::nullopt;
-  }
-  Json r = record;
-  if (!r.contains("id") || !r["id"].is_string() ||
-      r["id"].get<std::string>().empty()) {
-    r["id"] = fresh_id();
-    repaired = true;
-  }
-  if (!r.contains("text") || !r["text"].is_string()) {
-    const Json& t = r.contains("text") ? r["text"] : Json();
-    r["text"] = t.is_null() ? std::string() : t.dump();
-    repaired = true;
-  }
-  if (!is_color(r.contains("color") ? r["color"] : Json())) {
-    r["color"] = std::string(COLORS[position % COLORS.size()]);
-    repaired = true;
-  }
-  if (r.contains("geo") && !is_geometry(r["geo"])) {
-    r["geo"] = default_geo();
-    repaired = true;
-  }
-  return r;
+  return note_record::repair(record, position, default_geo(), repaired);
 }
 
 std::string StickyNotes::visible_geometry(
@@ -187,7 +151,8 @@ void StickyNotes::build(const tk::Widget& parent) {
 
   search.trace_write([this] {
     query_ = helpers::query_key(search.get());
-    if (lb.exists()) refresh();
+    // The notes did not change: only which of them are listed.
+    if (lb.exists()) refresh_rows();
   });
   data_file = helpers::DataFile(FILE, parent);
   load();
@@ -204,8 +169,20 @@ void StickyNotes::build(const tk::Widget& parent) {
                   [this](const NotesCopies::Copy& c) { restore_copy(c); }});
   keep_daily_copy();
   wins.clear();
-  refresh();
+  // The rows need only each note's stamp: the notes' bytes are taken
+  // from the file's after the first paint, or at the first change.
+  kept_.pending(notes.size());
+  changed_.clear();
+  refresh_rows();
   tk::order_for_reading(parent);
+  std::weak_ptr<int> alive = alive_;
+  tk::after(KEEP_AFTER_MS, [this, alive] {
+    if (!alive.expired()) adopt_kept();
+  });
+  // Reading the file and filling the list peak well above what stays
+  // held (a large file's bytes, the records as read, the rows on their
+  // way to Tk).
+  platform::give_back_free_heap();
 }
 
 void StickyNotes::load() {
@@ -221,10 +198,11 @@ void StickyNotes::load() {
   // Records left out by the reader, then those it mended or that need
   // repair, each once.
   std::size_t damaged = data_file.damaged();
+  const std::string geo = default_geo();
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     bool repaired = false;
-    if (auto r = repair(loaded[i], notes.size(), repaired)) {
-      notes.push_back(std::move(*r));
+    if (note_record::mend(loaded[i], notes.size(), geo, repaired)) {
+      notes.push_back(std::move(loaded[i]));
     }
     if (repaired && !data_file.mended(i)) ++damaged;
   }
@@ -245,22 +223,63 @@ std::string StickyNotes::damaged_text(std::size_t count) {
 }
 
 helpers::Json* StickyNotes::find(const std::string& id) {
-  for (Json& n : notes) {
-    if (n["id"] == id) return &n;
+  auto has_id = [&](const Json& n) {
+    auto it = n.find("id");
+    return it != n.end() && it->is_string() &&
+           it->get_ref<const std::string&>() == id;
+  };
+  // Keys come in runs into one note: its place is looked at first, while
+  // no note has moved since the scan that found it (sync_kept forgets it).
+  if (find_hint_ < notes.size() && has_id(notes[find_hint_]) &&
+      find_hint_id_ == id && find_hint_size_ == notes.size()) {
+    return &notes[find_hint_];
+  }
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (has_id(notes[i])) {
+      find_hint_ = i;
+      find_hint_id_ = id;
+      find_hint_size_ = notes.size();
+      return &notes[i];
+    }
   }
   return nullptr;
 }
 
 void StickyNotes::refresh() {
-  // Views into the notes: nothing is copied for the rows that stay.
-  struct RowView {
-    std::string_view text, color;
-    bool operator==(const Row& r) const {
-      return text == r.text && color == r.color;
-    }
-  };
-  std::vector<RowView> rows;
-  rows.reserve(notes.size());
+  sync_kept();
+  refresh_rows();
+}
+
+void StickyNotes::adopt_kept() {
+  if (!kept_.is_pending()) return;
+  // Read again rather than held since the start, so that the page's first
+  // paint holds no second copy of the file. Whatever the file holds now
+  // (changed by another copy, gone), only the notes it holds exactly as
+  // they would be written are taken from it.
+  std::optional<std::string> bytes;
+  try {
+    bytes = platform::read_file(helpers::data_path(FILE));
+  } catch (...) {
+    // No data folder: every note is written anew.
+  }
+  kept_.adopt(notes, bytes ? std::string_view(*bytes) : std::string_view());
+}
+
+void StickyNotes::sync_kept() {
+  adopt_kept();
+  kept_.sync(notes);
+  changed_.clear();
+  // Notes may have moved: the next find looks through them all.
+  find_hint_size_ = 0;
+}
+
+void StickyNotes::refresh_rows() {
+  // A stamp for every note, whatever changed the list of notes.
+  if (kept_.size() != notes.size()) sync_kept();
+  // Each row is known by its note's stamp (KeptArray): equal stamps, the
+  // same record, so the same row. Nothing of a row's text is kept here.
+  std::vector<std::uint64_t> rows;
+  rows.reserve(query_.empty() ? notes.size() : shown_notes_.size());
   // No filter: row i is note i, and nothing more is done per note.
   shown_notes_.clear();
   if (query_.empty()) keys_.clear();
@@ -269,12 +288,10 @@ void StickyNotes::refresh() {
       if (!listed(i, query_)) continue;
       shown_notes_.push_back(i);
     }
-    const Json& n = notes[i];
-    rows.push_back({row_view(n["text"].get_ref<const std::string&>()),
-                    n["color"].get_ref<const std::string&>()});
+    rows.push_back(kept_.stamp(i));
   }
-  auto row = [&](std::size_t i) {
-    return Row{std::string(rows[i].text), std::string(rows[i].color)};
+  auto note_of = [&](std::size_t row) -> const Json& {
+    return notes[query_.empty() ? row : shown_notes_[row]];
   };
   // Rows put in by anyone else would make the comparison meaningless.
   if (static_cast<std::size_t>(lb.size()) != shown_.size()) {
@@ -297,38 +314,42 @@ void StickyNotes::refresh() {
   std::size_t new_end = rows.size() - tail;
   auto put = [&](std::size_t first, std::size_t last) {
     std::vector<std::string> texts;
-    for (std::size_t i = first; i < last; ++i) texts.emplace_back(rows[i].text);
+    texts.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+      texts.emplace_back(
+          row_view(note_of(i)["text"].get_ref<const std::string&>()));
+    }
     lb.insert(std::to_string(first), texts);
     for (std::size_t i = first; i < last; ++i) {
-      lb.itemconfigure(static_cast<int>(i),
-                       {{"background", std::string(rows[i].color)}});
+      lb.itemconfigure(
+          static_cast<int>(i),
+          {{"background", note_of(i)["color"].get_ref<const std::string&>()}});
     }
   };
   if (old_end - head == new_end - head) {
-    // Row for row: a changed colour alone is only set again.
+    // Row for row: only the rows whose note changed.
     for (std::size_t i = head; i < new_end; ++i) {
-      if (rows[i].text != shown_[i].text) {
-        lb.delete_range(std::to_string(i), std::to_string(i));
-        put(i, i + 1);
-      } else if (rows[i].color != shown_[i].color) {
-        lb.itemconfigure(static_cast<int>(i),
-                         {{"background", std::string(rows[i].color)}});
-      }
-      if (!(rows[i] == shown_[i])) shown_[i] = row(i);
+      if (rows[i] == shown_[i]) continue;
+      // Most keys change a note but not its row (typed below the first
+      // line, or a window moved): Tk is asked about that one row only.
+      // Under a filter the row may show another note now: put in again.
+      const Json& n = note_of(i);
+      if (query_.empty() &&
+          lb.get(static_cast<int>(i)) ==
+              row_view(n["text"].get_ref<const std::string&>()) &&
+          lb.itemcget(static_cast<int>(i), "background") ==
+              n["color"].get_ref<const std::string&>())
+        continue;
+      lb.delete_range(std::to_string(i), std::to_string(i));
+      put(i, i + 1);
     }
   } else {
     if (old_end > head) {
       lb.delete_range(std::to_string(head), std::to_string(old_end - 1));
     }
     put(head, new_end);
-    std::vector<Row> middle;
-    for (std::size_t i = head; i < new_end; ++i) middle.push_back(row(i));
-    auto at =
-        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(head),
-                     shown_.begin() + static_cast<std::ptrdiff_t>(old_end));
-    shown_.insert(at, std::make_move_iterator(middle.begin()),
-                  std::make_move_iterator(middle.end()));
   }
+  shown_ = std::move(rows);
   // What rebuilding every row would leave: nothing selected, the view at
   // the first row, the last row active.
   lb.selection_clear();
@@ -357,20 +378,53 @@ std::optional<std::size_t> StickyNotes::row_note(int row) const {
 }
 
 void StickyNotes::save() {
+  // Only the notes that changed are written anew; the file is put
+  // together from every note's kept bytes and written whole.
+  sync_kept();
+  write_kept();
+}
+
+void StickyNotes::save_changed(std::size_t i) {
+  adopt_kept();
+  if (kept_.size() != notes.size()) {
+    save();
+    return;
+  }
+  // A key changed note i and nothing else; windows moved meanwhile
+  // changed their notes' geometry.
+  changed_.push_back(i);
+  for (std::size_t c : changed_) {
+    if (c < notes.size()) kept_.remake(c, notes[c]);
+  }
+  changed_.clear();
+  write_kept();
+}
+
+void StickyNotes::write_kept() {
+  kept_.text(file_text_);
+  // The buffer is kept while keys come, and given back once they pause:
+  // as large as the file, it would otherwise stay beside the pieces.
+  if (release_timer_) tk::after_cancel(*release_timer_);
+  std::weak_ptr<int> alive = alive_;
+  release_timer_ = tk::after(RELEASE_AFTER_MS, [this, alive] {
+    if (alive.expired()) return;
+    release_timer_.reset();
+    std::string().swap(file_text_);
+  });
   try {
     // Said on the page once, not in a dialog per keystroke; the handler
     // still ends here, and the next change tries again.
-    data_file.save(notes);
+    data_file.save_text(file_text_);
   } catch (const std::exception& e) {
     show_in_bars(&e);
     // The list's rows are read by position into `notes`, so they follow
     // the notes held even when the file could not take them: a stale row
     // would open or delete another note.
-    if (lb.exists()) refresh();
+    if (lb.exists()) refresh_rows();
     throw;
   }
   show_in_bars(nullptr);
-  if (lb.exists()) refresh();
+  if (lb.exists()) refresh_rows();
 }
 
 void StickyNotes::show_in_bars(const std::exception* error) {
@@ -482,7 +536,14 @@ void StickyNotes::open(const std::string& id) {
   w.text.bind("<KeyRelease>", [this, id](tk::Event&) { store_if_changed(id); });
   bind_zoom(w.text, id);
   w.top.bind("<Configure>", [this, id, top](tk::Event&) {
-    if (Json* n = find(id)) (*n)["geo"] = top.wm({"geometry"});
+    Json* n = find(id);
+    if (n == nullptr) return;
+    std::string geo = top.wm({"geometry"});
+    if ((*n)["geo"] == geo) return;
+    (*n)["geo"] = std::move(geo);
+    auto i = static_cast<std::size_t>(n - &notes[0]);
+    if (std::find(changed_.begin(), changed_.end(), i) == changed_.end())
+      changed_.push_back(i);
   });
   std::string on_close = w.top.register_callback([this, id, top] {
     store(id);
@@ -520,7 +581,7 @@ void StickyNotes::store(const std::string& id) {
   if (it == wins.end() || note == nullptr || !it->second.top.exists()) return;
   (*note)["text"] = stored_text(it->second.text);
   (*note)["geo"] = it->second.top.wm({"geometry"});
-  save();
+  save_changed(static_cast<std::size_t>(note - &notes[0]));
 }
 
 void StickyNotes::recolor(const std::string& id) {

@@ -11,6 +11,7 @@
 #define QV_TOOLS_DAILY_STICKY_NOTES_H_
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -21,8 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "helpers/store/data_file.h"
+#include "helpers/widgets/data_file.h"
 #include "helpers/store/json_store.h"
+#include "helpers/store/kept_array.h"
 #include "helpers/text/dates.h"
 #include "platform/desktop.h"
 #include "standalone/tool.h"
@@ -30,6 +32,7 @@
 #include "toolkit/variable.h"
 #include "toolkit/widgets.h"
 #include "tools_daily/deleted_notes.h"
+#include "tools_daily/note_record.h"
 #include "tools_daily/note_sizes.h"
 #include "tools_daily/notes_copies.h"
 #include "tools_daily/notes_copies_window.h"
@@ -45,8 +48,7 @@ class StickyNotes {
   QV_TOOL_CLASS(StickyNotes);
 
   // Yellow, green, blue, red, purple: new notes take them in turn.
-  static constexpr std::array<std::string_view, 5> COLORS = {
-      "#fef08a", "#bbf7d0", "#bfdbfe", "#fecaca", "#e9d5ff"};
+  static constexpr std::array<std::string_view, 5> COLORS = note_record::COLORS;
   static constexpr std::string_view FILE = "notes.json";
   // A new note's size, in pixels at 96 DPI.
   static constexpr std::string_view DEFAULT_GEO = "260x220";
@@ -128,6 +130,9 @@ class StickyNotes {
   NotesCopies copies;
   std::unique_ptr<NotesCopiesWindow> copies_window;
   static constexpr int COPY_CHECK_MS = 10 * 60 * 1000;
+  // How long after the page is built the notes' bytes are taken from the
+  // file's text (KeptArray::adopt), unless a change needs them sooner.
+  static constexpr int KEEP_AFTER_MS = 300;
   // The local calendar day ("YYYY-MM-DD") of the daily copies.
   std::function<std::string()> today = [] { return helpers::local_today(); };
   // The clock of deletions (seconds since the epoch).
@@ -164,13 +169,33 @@ class StickyNotes {
   // (null), in the note windows' bars.
   void show_in_bars(const std::exception* error);
 
-  // What each row of `lb` shows: its text and its note's colour.
-  struct Row {
-    std::string text;
-    std::string color;
-    bool operator==(const Row&) const = default;
-  };
-  std::vector<Row> shown_;
+  // Brings kept_ in line with `notes` (taking the pieces from the file's
+  // text the first time), then the list's rows.
+  void sync_kept();
+  void refresh_rows();
+  // Takes the notes' bytes from the file's text, once, after the rows
+  // were filled from stamps alone.
+  void adopt_kept();
+  // save() when only note `i` changed (a key in its window), and the
+  // notes whose window moved: those notes' bytes alone are made again.
+  // Code outside this class that changes `notes` calls save() or
+  // refresh() before the next key, as it must for the list to show it.
+  void save_changed(std::size_t i);
+  void write_kept();
+  // Where find() last found a note, for which id, among how many notes.
+  std::size_t find_hint_ = 0;
+  std::string find_hint_id_;
+  std::size_t find_hint_size_ = 0;
+  // Notes changed in memory since the last save (a window moved).
+  std::vector<std::size_t> changed_;
+  // Every note's bytes in the file; the file's text of the last save, its
+  // buffer kept for the next one until RELEASE_AFTER_MS without a save.
+  helpers::KeptArray kept_;
+  std::string file_text_;
+  static constexpr int RELEASE_AFTER_MS = 3000;
+  std::optional<tk::TimerId> release_timer_;
+  // The stamp (KeptArray::stamp) of the note each row of `lb` shows.
+  std::vector<std::uint64_t> shown_;
   // query_key of the search field's text, kept as it is typed.
   std::string query_;
   // The note each row shows while a filter is on (row_note).

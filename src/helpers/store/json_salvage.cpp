@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers/store/json_scan.h"
+
 namespace helpers {
 
 namespace {
@@ -68,31 +70,22 @@ std::vector<std::string_view> members(std::string_view bytes,
   std::vector<std::string_view> out;
   std::size_t start = open + 1;
   long depth = 0;
-  bool in_string = false;
-  for (std::size_t i = start; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
+  bool closed = !scan_structure(bytes, start, [&](char c, std::size_t i) {
+    if (c == '[' || c == '{') {
       ++depth;
     } else if (c == ']' || c == '}') {
       if (depth == 0) {
         out.push_back(bytes.substr(start, i - start));
-        return out;
+        return false;
       }
       --depth;
-    } else if (c == ',' && depth == 0) {
+    } else if (depth == 0) {  // a comma between members
       out.push_back(bytes.substr(start, i - start));
       start = i + 1;
     }
-  }
-  out.push_back(bytes.substr(start));
+    return true;
+  });
+  if (!closed) out.push_back(bytes.substr(start));
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "helpers/store/json_records.h"
+#include "helpers/store/json_scan.h"
 #include "helpers/store/json_writer.h"
 #include "helpers/store/log.h"
 #include "platform/platform.h"
@@ -12,28 +14,12 @@
 namespace helpers {
 
 bool nests_deeper_than(std::string_view bytes, int limit) {
-  // Only brackets outside strings count; inside a string a backslash hides
-  // the byte after it. Whether the text is JSON at all is the parser's
-  // question, asked after this one.
   int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+  return !scan_structure(bytes, 0, [&](char c, std::size_t) {
+    if (c == '[' || c == '{') return ++depth <= limit;
+    if (c == ']' || c == '}') --depth;
+    return true;
+  });
 }
 
 std::filesystem::path app_dir() {
@@ -63,6 +49,9 @@ bool parse_json(std::string_view bytes, Json& out) {
   // The parser takes a NUL byte for the end of the input and would accept
   // "{}\0garbage". JSON has no place for a raw NUL, so any one is an error.
   if (bytes.find('\0') != std::string_view::npos) return false;
+  // A data file of flat records is read without the general parser (and
+  // nests two levels at most).
+  if (read_flat_records(bytes, out)) return true;
   // Copying, comparing and writing a value recurse once per level, so a
   // few hundred kilobytes of brackets would overflow the stack later.
   if (nests_deeper_than(bytes, MAX_JSON_DEPTH)) return false;
@@ -113,15 +102,19 @@ std::filesystem::path link_target(const std::filesystem::path& path) {
 }
 
 void save_json(std::string_view name, const Json& value) {
-  std::filesystem::path target = save_target(name);
-  std::filesystem::path tmp = target;
-  tmp += ".tmp";
   // One buffer for every save of a thread: a keystroke in a note saves
   // the whole file, and its text is about as long each time.
   static thread_local std::string bytes;
   bytes.clear();
   write_json(value, bytes);
-  platform::atomic_write(target, tmp, bytes);
+  save_json_text(name, bytes);
+}
+
+void save_json_text(std::string_view name, std::string_view text) {
+  std::filesystem::path target = save_target(name);
+  std::filesystem::path tmp = target;
+  tmp += ".tmp";
+  platform::atomic_write(target, tmp, text);
 }
 
 void remove_stale_tmp(std::string_view name) {

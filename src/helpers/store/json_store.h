@@ -75,6 +75,10 @@ std::filesystem::path save_target(std::string_view name);
 // keeps its content.
 void save_json(std::string_view name, const Json& value);
 
+// save_json of a value whose stored text (dump_json) is `text`, made by
+// the caller: the same temporary file, flushes and replace.
+void save_json_text(std::string_view name, std::string_view text);
+
 // Removes the temporary file a save of `name` left when it was cut short
 // (the program killed part way), so that none lies about until the next
 // save. A tool calls it once as it loads. Only a plain file or a link of

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace helpers {
 
@@ -208,10 +209,176 @@ void write_value(const Json& v, std::size_t depth, std::string& out) {
   }
 }
 
+bool take(std::string_view text, std::size_t& pos, std::string_view what) {
+  if (text.size() - pos < what.size() ||
+      text.compare(pos, what.size(), what) != 0)
+    return false;
+  pos += what.size();
+  return true;
+}
+
+bool take_line(std::string_view text, std::size_t& pos, std::size_t depth) {
+  if (!take(text, pos, "\r\n") || text.size() - pos < depth) return false;
+  for (std::size_t k = 0; k < depth; ++k) {
+    if (text[pos + k] != ' ') return false;
+  }
+  pos += depth;
+  return true;
+}
+
+// The byte an escape the writer makes stands for, -1 for any other.
+int escaped_byte(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size()) return -1;
+  switch (text[pos++]) {
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case 'b':
+      return '\b';
+    case 't':
+      return '\t';
+    case 'n':
+      return '\n';
+    case 'f':
+      return '\f';
+    case 'r':
+      return '\r';
+    case 'u': {
+      // Only control bytes are written as \u00XX, in lower case.
+      if (text.size() - pos < 4 || text.compare(pos, 2, "00") != 0) return -1;
+      int v = 0;
+      for (std::size_t k = pos + 2; k < pos + 4; ++k) {
+        char c = text[k];
+        if (c >= '0' && c <= '9') {
+          v = v * 16 + (c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+          v = v * 16 + (c - 'a' + 10);
+        } else {
+          return -1;
+        }
+      }
+      pos += 4;
+      // The five with a short escape are never written this way.
+      bool short_form =
+          v == '\b' || v == '\t' || v == '\n' || v == '\f' || v == '\r';
+      return v < 0x20 && !short_form ? v : -1;
+    }
+    default:
+      return -1;
+  }
+}
+
+// Whether write_string(str) gives the text at `pos`. What the writer
+// copied as it was holds no quote, backslash or control byte, so a run up
+// to the next of those must equal the string's bytes there; any string
+// equal to it on those runs and on the escaped bytes writes the same
+// (an invalid sequence and the U+FFFD it is written as both give U+FFFD).
+bool runs_written_as(const std::string& str, std::string_view text,
+                     std::size_t& pos) {
+  if (!take(text, pos, "\"")) return false;
+  const char* s = str.data();
+  const std::size_t n = str.size();
+  std::size_t j = 0;
+  for (;;) {
+    const char* base = text.data() + pos;
+    const std::size_t rest = text.size() - pos;
+    const void* backslash = std::memchr(base, '\\', rest);
+    std::size_t limit = backslash != nullptr
+                            ? static_cast<const char*>(backslash) - base
+                            : rest;
+    const void* quote = std::memchr(base, '"', limit);
+    std::size_t run =
+        quote != nullptr ? static_cast<const char*>(quote) - base : limit;
+    if (run > n - j || std::memcmp(base, s + j, run) != 0) return false;
+    j += run;
+    pos += run;
+    if (quote != nullptr) {
+      ++pos;
+      return j == n;
+    }
+    if (backslash == nullptr) return false;  // the text ends in the string
+    ++pos;
+    int byte = escaped_byte(text, pos);
+    if (byte < 0 || j == n || static_cast<unsigned char>(s[j]) != byte)
+      return false;
+    ++j;
+  }
+}
+
+// runs_written_as, and when that finds a difference, the string written
+// and compared: a string with invalid UTF-8 differs from its U+FFFD form
+// in its bytes, not in what it writes.
+bool string_written_as(const std::string& str, std::string_view text,
+                       std::size_t& pos) {
+  std::size_t at = pos;
+  if (runs_written_as(str, text, at)) {
+    pos = at;
+    return true;
+  }
+  std::string own;
+  write_string(str, own);
+  return take(text, pos, own);
+}
+
+bool value_written_as(const Json& v, std::size_t depth, std::string_view text,
+                      std::size_t& pos) {
+  switch (v.type()) {
+    case Json::value_t::object: {
+      if (v.empty()) return take(text, pos, "{}");
+      if (!take(text, pos, "{")) return false;
+      bool first = true;
+      for (const auto& [key, member] : v.items()) {
+        if (!first && !take(text, pos, ",")) return false;
+        first = false;
+        if (!take_line(text, pos, depth + 1) ||
+            !string_written_as(key, text, pos) || !take(text, pos, ": ") ||
+            !value_written_as(member, depth + 1, text, pos))
+          return false;
+      }
+      return take_line(text, pos, depth) && take(text, pos, "}");
+    }
+    case Json::value_t::array: {
+      if (v.empty()) return take(text, pos, "[]");
+      if (!take(text, pos, "[")) return false;
+      bool first = true;
+      for (const Json& element : v) {
+        if (!first && !take(text, pos, ",")) return false;
+        first = false;
+        if (!take_line(text, pos, depth + 1) ||
+            !value_written_as(element, depth + 1, text, pos))
+          return false;
+      }
+      return take_line(text, pos, depth) && take(text, pos, "]");
+    }
+    case Json::value_t::string:
+      return string_written_as(v.get_ref<const std::string&>(), text, pos);
+    default: {
+      // Numbers, booleans and null: short, written and compared.
+      std::string own;
+      write_value(v, depth, own);
+      return take(text, pos, own);
+    }
+  }
+}
+
 }  // namespace
 
 void write_json(const Json& value, std::string& out) {
   write_value(value, 0, out);
+}
+
+void write_json_at(const Json& value, std::size_t depth, std::string& out) {
+  write_value(value, depth, out);
+}
+
+bool written_as(const Json& value, std::size_t depth, std::string_view text,
+                std::size_t& pos) {
+  std::size_t at = pos;
+  if (at > text.size() || !value_written_as(value, depth, text, at))
+    return false;
+  pos = at;
+  return true;
 }
 
 }  // namespace helpers

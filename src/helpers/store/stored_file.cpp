@@ -70,6 +70,15 @@ std::filesystem::path StoredFile::copy_aside() const {
 }
 
 std::exception_ptr StoredFile::save(const Json& value) {
+  return save_with([&] { save_json(name_, value); });
+}
+
+std::exception_ptr StoredFile::save_text(std::string_view text) {
+  return save_with([&] { save_json_text(name_, text); });
+}
+
+template <typename Write>
+std::exception_ptr StoredFile::save_with(Write&& write) {
   try {
     if (copy_due_) {
       std::filesystem::path copy = copy_aside();
@@ -77,7 +86,7 @@ std::exception_ptr StoredFile::save(const Json& value) {
       copied_ = true;
       if (!damage_what_.empty() && damage_copy_.empty()) damage_copy_ = copy;
     }
-    save_json(name_, value);
+    write();
   } catch (const std::exception& e) {
     failure_ = save_failure_text(e);
     return std::current_exception();

@@ -63,6 +63,8 @@ class StoredFile {
   // Gives what failed, or null when the save worked; failure_line() then
   // says it. Never throws.
   std::exception_ptr save(const Json& value);
+  // save() of a value whose stored text is `text` (KeptArray::text).
+  std::exception_ptr save_text(std::string_view text);
 
   // `what` says which of the user's records could not be taken as they
   // were; damage_line() follows it with where the file's bytes are. Marks
@@ -79,6 +81,9 @@ class StoredFile {
   const std::string& name() const { return name_; }
 
  private:
+  // The copy aside when one is due, then `write`, and how it went.
+  template <typename Write>
+  std::exception_ptr save_with(Write&& write);
   // The copy's path, empty when the file held nothing to copy.
   std::filesystem::path copy_aside() const;
 

@@ -13,7 +13,16 @@ DataFile::DataFile(std::string_view name, tk::Widget page)
 
 void DataFile::save(const Json& value) {
   std::string damage = file_.damage_line();
-  std::exception_ptr error = file_.save(value);
+  shown_save(damage, file_.save(value));
+}
+
+void DataFile::save_text(std::string_view text) {
+  std::string damage = file_.damage_line();
+  shown_save(damage, file_.save_text(text));
+}
+
+void DataFile::shown_save(const std::string& damage,
+                          std::exception_ptr error) {
   // The copy aside was made: the damage line now names it.
   if (file_.damage_line() != damage) show_damage();
   show_failure();

@@ -42,6 +42,8 @@ class DataFile {
   // Writes `value` whole (StoredFile::save), and shows how it went. Throws
   // what failed.
   void save(const Json& value);
+  // save() of a value whose stored text is `text` (KeptArray::text).
+  void save_text(std::string_view text);
 
   // Says on the page, in a line above the failure line, `what` (which of
   // the user's records could not be taken as they were), followed by
@@ -56,6 +58,9 @@ class DataFile {
   const std::string& name() const { return file_.name(); }
 
  private:
+  // After a save that went as `error` says (null: it worked), with the
+  // damage line as it was before: shows both lines, then throws `error`.
+  void shown_save(const std::string& damage, std::exception_ptr error);
   // Shows the file's failure line (empty when the last save worked).
   void show_failure();
   void show_damage();
