@@ -17,10 +17,17 @@ namespace {
 
 // Runs the actions posted by Invoke and Toggle.
 constexpr UINT kRunActions = WM_APP + 0x3A1;
+// Runs a provider's call sent from another thread (on_main).
+constexpr UINT kRunCall = WM_APP + 0x3A2;
 constexpr UINT_PTR kSubclassId = 0x51A;
 
 class UiaAdapter;
 UiaAdapter* g_adapter = nullptr;
+DWORD g_main_thread = 0;
+// A message-only window of the main thread: calls and actions go there.
+HWND g_calls = nullptr;
+
+LRESULT CALLBACK calls_proc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 LRESULT CALLBACK window_proc(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR id,
                              DWORD_PTR ref);
@@ -30,6 +37,14 @@ class UiaAdapter final : public Adapter, public Registry {
   UiaAdapter(Host& host, const Api& api, bool com)
       : host_(host), api_(api), com_(com) {
     g_adapter = this;
+    g_main_thread = GetCurrentThreadId();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = calls_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QvAccessCalls";
+    RegisterClassW(&wc);  // fails harmlessly when already registered
+    g_calls = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0,
+                              HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     sync_windows();
   }
 
@@ -44,6 +59,8 @@ class UiaAdapter final : public Adapter, public Registry {
     for (auto& [e, f] : frags_) drop(f);
     frags_.clear();
     if (g_adapter == this) g_adapter = nullptr;
+    if (g_calls) DestroyWindow(g_calls);
+    g_calls = nullptr;
     if (com_) CoUninitialize();
   }
 
@@ -60,8 +77,7 @@ class UiaAdapter final : public Adapter, public Registry {
 
   void post_action(Element* e, Action a) override {
     posted_.emplace_back(e, a);
-    HWND to = hwnds_.empty() ? nullptr : hwnds_.begin()->first;
-    if (!to || !PostMessageW(to, kRunActions, 0, 0)) run_actions();
+    if (!g_calls || !PostMessageW(g_calls, kRunActions, 0, 0)) run_actions();
   }
 
   Element* focused() override { return host_.focused(); }
@@ -251,9 +267,6 @@ LRESULT CALLBACK window_proc(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR id,
       if (ad->answer(h, w, l, out)) return out;
       break;
     }
-    case kRunActions:
-      ad->run_actions();
-      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(h, window_proc, id);
       ad->forget_window(h);
@@ -264,7 +277,29 @@ LRESULT CALLBACK window_proc(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR id,
   return DefSubclassProc(h, m, w, l);
 }
 
+LRESULT CALLBACK calls_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kRunCall) {
+    return (*reinterpret_cast<const std::function<HRESULT()>*>(w))();
+  }
+  if (m == kRunActions) {
+    if (g_adapter) g_adapter->run_actions();
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
 }  // namespace
+
+HRESULT on_main(const std::function<HRESULT()>& fn) noexcept {
+  if (GetCurrentThreadId() == g_main_thread || g_main_thread == 0) {
+    return fn();
+  }
+  if (!g_calls) return static_cast<HRESULT>(UIA_E_ELEMENTNOTAVAILABLE);
+  // The main thread takes sent messages whenever it waits for events, in
+  // Tk's loop and in a modal dialog's alike.
+  return static_cast<HRESULT>(
+      SendMessageW(g_calls, kRunCall, reinterpret_cast<WPARAM>(&fn), 0));
+}
 
 IRawElementProviderSimple* provider_for_window(HWND hwnd) {
   return g_adapter ? g_adapter->provider_for(hwnd) : nullptr;

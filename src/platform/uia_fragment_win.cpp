@@ -117,189 +117,203 @@ bool Fragment::offers(PATTERNID id) const {
 }
 
 HRESULT Fragment::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple)) {
-    *out = static_cast<IRawElementProviderSimple*>(this);
-  } else if (iid == __uuidof(IRawElementProviderFragment)) {
-    *out = static_cast<IRawElementProviderFragment*>(this);
-  } else if (iid == __uuidof(IRawElementProviderFragmentRoot) && is_root()) {
-    *out = static_cast<IRawElementProviderFragmentRoot*>(this);
-  } else if (iid == __uuidof(IInvokeProvider) && offers(UIA_InvokePatternId)) {
-    *out = static_cast<IInvokeProvider*>(this);
-  } else if (iid == __uuidof(IToggleProvider) && offers(UIA_TogglePatternId)) {
-    *out = static_cast<IToggleProvider*>(this);
-  } else if (iid == __uuidof(IValueProvider) && offers(UIA_ValuePatternId)) {
-    *out = static_cast<IValueProvider*>(this);
-  } else if (iid == __uuidof(ISelectionProvider) &&
-             offers(UIA_SelectionPatternId)) {
-    *out = static_cast<ISelectionProvider*>(this);
-  } else if (iid == __uuidof(ISelectionItemProvider) &&
-             offers(UIA_SelectionItemPatternId)) {
-    *out = static_cast<ISelectionItemProvider*>(this);
-  } else if (iid == __uuidof(ITextProvider) && offers(UIA_TextPatternId)) {
-    *out = make_text_provider(this);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid == __uuidof(IUnknown) ||
+        iid == __uuidof(IRawElementProviderSimple)) {
+      *out = static_cast<IRawElementProviderSimple*>(this);
+    } else if (iid == __uuidof(IRawElementProviderFragment)) {
+      *out = static_cast<IRawElementProviderFragment*>(this);
+    } else if (iid == __uuidof(IRawElementProviderFragmentRoot) && is_root()) {
+      *out = static_cast<IRawElementProviderFragmentRoot*>(this);
+    } else if (iid == __uuidof(IInvokeProvider) &&
+               offers(UIA_InvokePatternId)) {
+      *out = static_cast<IInvokeProvider*>(this);
+    } else if (iid == __uuidof(IToggleProvider) &&
+               offers(UIA_TogglePatternId)) {
+      *out = static_cast<IToggleProvider*>(this);
+    } else if (iid == __uuidof(IValueProvider) && offers(UIA_ValuePatternId)) {
+      *out = static_cast<IValueProvider*>(this);
+    } else if (iid == __uuidof(ISelectionProvider) &&
+               offers(UIA_SelectionPatternId)) {
+      *out = static_cast<ISelectionProvider*>(this);
+    } else if (iid == __uuidof(ISelectionItemProvider) &&
+               offers(UIA_SelectionItemPatternId)) {
+      *out = static_cast<ISelectionItemProvider*>(this);
+    } else if (iid == __uuidof(ITextProvider) && offers(UIA_TextPatternId)) {
+      *out = make_text_provider(this);
+      return *out ? S_OK : E_OUTOFMEMORY;
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  });
 }
 
-ULONG Fragment::AddRef() { return static_cast<ULONG>(++refs_); }
+ULONG Fragment::AddRef() {
+  return static_cast<ULONG>(InterlockedIncrement(&refs_));
+}
 
 ULONG Fragment::Release() {
-  LONG left = --refs_;
+  LONG left = InterlockedDecrement(&refs_);
   if (left == 0) delete this;
   return static_cast<ULONG>(left);
 }
 
 HRESULT Fragment::get_ProviderOptions(ProviderOptions* out) {
-  if (!out) return E_POINTER;
-  *out = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider |
-                                      ProviderOptions_UseComThreading);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = ProviderOptions_ServerSideProvider;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetPatternProvider(PATTERNID id, IUnknown** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  if (!offers(id)) return S_OK;
-  if (id == UIA_TextPatternId) {
-    *out = make_text_provider(this);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-  IUnknown* p = nullptr;
-  switch (id) {
-    case UIA_InvokePatternId:
-      p = static_cast<IInvokeProvider*>(this);
-      break;
-    case UIA_TogglePatternId:
-      p = static_cast<IToggleProvider*>(this);
-      break;
-    case UIA_ValuePatternId:
-      p = static_cast<IValueProvider*>(this);
-      break;
-    case UIA_SelectionPatternId:
-      p = static_cast<ISelectionProvider*>(this);
-      break;
-    case UIA_SelectionItemPatternId:
-      p = static_cast<ISelectionItemProvider*>(this);
-      break;
-    default:
-      return S_OK;
-  }
-  p->AddRef();
-  *out = p;
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    if (!offers(id)) return S_OK;
+    if (id == UIA_TextPatternId) {
+      *out = make_text_provider(this);
+      return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    IUnknown* p = nullptr;
+    switch (id) {
+      case UIA_InvokePatternId:
+        p = static_cast<IInvokeProvider*>(this);
+        break;
+      case UIA_TogglePatternId:
+        p = static_cast<IToggleProvider*>(this);
+        break;
+      case UIA_ValuePatternId:
+        p = static_cast<IValueProvider*>(this);
+        break;
+      case UIA_SelectionPatternId:
+        p = static_cast<ISelectionProvider*>(this);
+        break;
+      case UIA_SelectionItemPatternId:
+        p = static_cast<ISelectionItemProvider*>(this);
+        break;
+      default:
+        return S_OK;
+    }
+    p->AddRef();
+    *out = p;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
-  if (!out) return E_POINTER;
-  VariantInit(out);
-  if (!el_) return kGone;
-  std::uint32_t s = 0;
-  auto states = [&] {
-    if (s == 0) s = el_->states() | (1u << 31);
-    return s;
-  };
-  switch (id) {
-    case UIA_ControlTypePropertyId:
-      out->vt = VT_I4;
-      out->lVal = control_type(el_->role());
-      break;
-    case UIA_NamePropertyId:
-      set_string(out, el_->name());
-      break;
-    case UIA_AutomationIdPropertyId:
-      set_string(out, automation_id(el_));
-      break;
-    case UIA_FrameworkIdPropertyId:
-      set_string(out, "Tk");
-      break;
-    case UIA_IsKeyboardFocusablePropertyId:
-      set_bool(out, (states() & kFocusable) != 0);
-      break;
-    case UIA_HasKeyboardFocusPropertyId:
-      set_bool(out, (states() & kFocused) != 0);
-      break;
-    case UIA_IsEnabledPropertyId:
-      set_bool(out, (states() & kDisabled) == 0);
-      break;
-    case UIA_IsOffscreenPropertyId:
-      set_bool(out, (states() & kShowing) == 0);
-      break;
-    case UIA_IsPasswordPropertyId:
-      set_bool(out, false);
-      break;
-    case UIA_IsControlElementPropertyId:
-    case UIA_IsContentElementPropertyId:
-      set_bool(out, el_->role() != Role::kUnknown);
-      break;
-    case UIA_NativeWindowHandlePropertyId:
-      if (is_root()) {
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    if (!el_) return kGone;
+    std::uint32_t s = 0;
+    auto states = [&] {
+      if (s == 0) s = el_->states() | (1u << 31);
+      return s;
+    };
+    switch (id) {
+      case UIA_ControlTypePropertyId:
         out->vt = VT_I4;
-        out->lVal = static_cast<LONG>(el_->native_window());
-      }
-      break;
-    case UIA_ValueValuePropertyId:
-      if (offers(UIA_ValuePatternId)) set_string(out, el_->value());
-      break;
-    case UIA_ValueIsReadOnlyPropertyId:
-      if (offers(UIA_ValuePatternId)) {
-        set_bool(out, (states() & kReadOnly) != 0);
-      }
-      break;
-    case UIA_ToggleToggleStatePropertyId:
-      if (offers(UIA_TogglePatternId)) {
-        out->vt = VT_I4;
-        out->lVal = (states() & kChecked) ? ToggleState_On : ToggleState_Off;
-      }
-      break;
-    case UIA_SelectionItemIsSelectedPropertyId:
-      if (offers(UIA_SelectionItemPatternId)) {
-        set_bool(out, (states() & kSelected) != 0);
-      }
-      break;
-    case UIA_IsInvokePatternAvailablePropertyId:
-      set_bool(out, offers(UIA_InvokePatternId));
-      break;
-    case UIA_IsTogglePatternAvailablePropertyId:
-      set_bool(out, offers(UIA_TogglePatternId));
-      break;
-    case UIA_IsValuePatternAvailablePropertyId:
-      set_bool(out, offers(UIA_ValuePatternId));
-      break;
-    case UIA_IsTextPatternAvailablePropertyId:
-      set_bool(out, offers(UIA_TextPatternId));
-      break;
-    case UIA_IsSelectionPatternAvailablePropertyId:
-      set_bool(out, offers(UIA_SelectionPatternId));
-      break;
-    case UIA_IsSelectionItemPatternAvailablePropertyId:
-      set_bool(out, offers(UIA_SelectionItemPatternId));
-      break;
-    default:
-      break;  // VT_EMPTY: UI Automation asks the host or uses its default
-  }
-  if (out->vt == VT_BSTR && !out->bstrVal) {
-    out->vt = VT_EMPTY;
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+        out->lVal = control_type(el_->role());
+        break;
+      case UIA_NamePropertyId:
+        set_string(out, el_->name());
+        break;
+      case UIA_AutomationIdPropertyId:
+        set_string(out, automation_id(el_));
+        break;
+      case UIA_FrameworkIdPropertyId:
+        set_string(out, "Tk");
+        break;
+      case UIA_IsKeyboardFocusablePropertyId:
+        set_bool(out, (states() & kFocusable) != 0);
+        break;
+      case UIA_HasKeyboardFocusPropertyId:
+        set_bool(out, (states() & kFocused) != 0);
+        break;
+      case UIA_IsEnabledPropertyId:
+        set_bool(out, (states() & kDisabled) == 0);
+        break;
+      case UIA_IsOffscreenPropertyId:
+        set_bool(out, (states() & kShowing) == 0);
+        break;
+      case UIA_IsPasswordPropertyId:
+        set_bool(out, false);
+        break;
+      case UIA_IsControlElementPropertyId:
+      case UIA_IsContentElementPropertyId:
+        set_bool(out, el_->role() != Role::kUnknown);
+        break;
+      case UIA_NativeWindowHandlePropertyId:
+        if (is_root()) {
+          out->vt = VT_I4;
+          out->lVal = static_cast<LONG>(el_->native_window());
+        }
+        break;
+      case UIA_ValueValuePropertyId:
+        if (offers(UIA_ValuePatternId)) set_string(out, el_->value());
+        break;
+      case UIA_ValueIsReadOnlyPropertyId:
+        if (offers(UIA_ValuePatternId)) {
+          set_bool(out, (states() & kReadOnly) != 0);
+        }
+        break;
+      case UIA_ToggleToggleStatePropertyId:
+        if (offers(UIA_TogglePatternId)) {
+          out->vt = VT_I4;
+          out->lVal = (states() & kChecked) ? ToggleState_On : ToggleState_Off;
+        }
+        break;
+      case UIA_SelectionItemIsSelectedPropertyId:
+        if (offers(UIA_SelectionItemPatternId)) {
+          set_bool(out, (states() & kSelected) != 0);
+        }
+        break;
+      case UIA_IsInvokePatternAvailablePropertyId:
+        set_bool(out, offers(UIA_InvokePatternId));
+        break;
+      case UIA_IsTogglePatternAvailablePropertyId:
+        set_bool(out, offers(UIA_TogglePatternId));
+        break;
+      case UIA_IsValuePatternAvailablePropertyId:
+        set_bool(out, offers(UIA_ValuePatternId));
+        break;
+      case UIA_IsTextPatternAvailablePropertyId:
+        set_bool(out, offers(UIA_TextPatternId));
+        break;
+      case UIA_IsSelectionPatternAvailablePropertyId:
+        set_bool(out, offers(UIA_SelectionPatternId));
+        break;
+      case UIA_IsSelectionItemPatternAvailablePropertyId:
+        set_bool(out, offers(UIA_SelectionItemPatternId));
+        break;
+      default:
+        break;  // VT_EMPTY: UI Automation asks the host or uses its default
+    }
+    if (out->vt == VT_BSTR && !out->bstrVal) {
+      out->vt = VT_EMPTY;
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::get_HostRawElementProvider(IRawElementProviderSimple** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  if (!is_root()) return S_OK;
-  const Api* a = api();
-  HWND hwnd = reinterpret_cast<HWND>(el_->native_window());
-  if (!a || !hwnd) return S_OK;
-  return a->host_provider_from_hwnd(hwnd, out);
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    if (!is_root()) return S_OK;
+    const Api* a = api();
+    HWND hwnd = reinterpret_cast<HWND>(el_->native_window());
+    if (!a || !hwnd) return S_OK;
+    return a->host_provider_from_hwnd(hwnd, out);
+  });
 }
 
 IRawElementProviderFragment* Fragment::fragment_ref(Element* e) const {
@@ -312,124 +326,140 @@ IRawElementProviderFragment* Fragment::fragment_ref(Element* e) const {
 
 HRESULT Fragment::Navigate(NavigateDirection dir,
                            IRawElementProviderFragment** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  Element* parent = el_->parent_element();
-  switch (dir) {
-    case NavigateDirection_Parent:
-      *out = fragment_ref(parent);
-      break;
-    case NavigateDirection_FirstChild:
-      *out = fragment_ref(el_->child(0));
-      break;
-    case NavigateDirection_LastChild: {
-      int n = el_->child_count();
-      *out = n > 0 ? fragment_ref(el_->child(n - 1)) : nullptr;
-      break;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    Element* parent = el_->parent_element();
+    switch (dir) {
+      case NavigateDirection_Parent:
+        *out = fragment_ref(parent);
+        break;
+      case NavigateDirection_FirstChild:
+        *out = fragment_ref(el_->child(0));
+        break;
+      case NavigateDirection_LastChild: {
+        int n = el_->child_count();
+        *out = n > 0 ? fragment_ref(el_->child(n - 1)) : nullptr;
+        break;
+      }
+      case NavigateDirection_NextSibling:
+      case NavigateDirection_PreviousSibling: {
+        // A window's siblings are other windows, which UI Automation finds
+        // through their own system windows.
+        if (!parent) break;
+        int n = parent->child_count(), i = 0;
+        while (i < n && parent->child(i) != el_) ++i;
+        if (i == n) break;
+        int j = dir == NavigateDirection_NextSibling ? i + 1 : i - 1;
+        if (j >= 0 && j < n) *out = fragment_ref(parent->child(j));
+        break;
+      }
     }
-    case NavigateDirection_NextSibling:
-    case NavigateDirection_PreviousSibling: {
-      // A window's siblings are other windows, which UI Automation finds
-      // through their own system windows.
-      if (!parent) break;
-      int n = parent->child_count(), i = 0;
-      while (i < n && parent->child(i) != el_) ++i;
-      if (i == n) break;
-      int j = dir == NavigateDirection_NextSibling ? i + 1 : i - 1;
-      if (j >= 0 && j < n) *out = fragment_ref(parent->child(j));
-      break;
-    }
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetRuntimeId(SAFEARRAY** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  // A window's id comes from its system window, through the host.
-  if (is_root()) return S_OK;
-  std::uint64_t id = el_->id();
-  int parts[3] = {UiaAppendRuntimeId, static_cast<int>(id & 0xFFFFFFFFu),
-                  static_cast<int>(id >> 32)};
-  SAFEARRAY* sa = SafeArrayCreateVector(VT_I4, 0, 3);
-  if (!sa) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(sa, &i, &parts[i]);
-  *out = sa;
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    // A window's id comes from its system window, through the host.
+    if (is_root()) return S_OK;
+    std::uint64_t id = el_->id();
+    int parts[3] = {UiaAppendRuntimeId, static_cast<int>(id & 0xFFFFFFFFu),
+                    static_cast<int>(id >> 32)};
+    SAFEARRAY* sa = SafeArrayCreateVector(VT_I4, 0, 3);
+    if (!sa) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(sa, &i, &parts[i]);
+    *out = sa;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::get_BoundingRectangle(UiaRect* out) {
-  if (!out) return E_POINTER;
-  *out = UiaRect{0, 0, 0, 0};
-  if (!el_) return kGone;
-  Bounds b = el_->bounds();
-  if (!el_->has(kShowing)) return S_OK;  // off screen: the empty box
-  *out = UiaRect{double(b.x), double(b.y), double(b.width), double(b.height)};
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = UiaRect{0, 0, 0, 0};
+    if (!el_) return kGone;
+    Bounds b = el_->bounds();
+    if (!el_->has(kShowing)) return S_OK;  // off screen: the empty box
+    *out = UiaRect{double(b.x), double(b.y), double(b.width), double(b.height)};
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetEmbeddedFragmentRoots(SAFEARRAY** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  return el_ ? S_OK : kGone;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return el_ ? S_OK : kGone;
+  });
 }
 
 HRESULT Fragment::SetFocus() {
-  if (!el_) return kGone;
-  if ((el_->actions() & kFocus) == 0) {
-    return static_cast<HRESULT>(UIA_E_INVALIDOPERATION);
-  }
-  return el_->do_action(kFocus) ? S_OK : E_FAIL;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    if ((el_->actions() & kFocus) == 0) {
+      return static_cast<HRESULT>(UIA_E_INVALIDOPERATION);
+    }
+    return el_->do_action(kFocus) ? S_OK : E_FAIL;
+  });
 }
 
 HRESULT Fragment::get_FragmentRoot(IRawElementProviderFragmentRoot** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  Fragment* root = reg_->fragment_of(top_of(el_));
-  if (!root) return S_OK;
-  root->AddRef();
-  *out = static_cast<IRawElementProviderFragmentRoot*>(root);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    Fragment* root = reg_->fragment_of(top_of(el_));
+    if (!root) return S_OK;
+    root->AddRef();
+    *out = static_cast<IRawElementProviderFragmentRoot*>(root);
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::ElementProviderFromPoint(double x, double y,
                                            IRawElementProviderFragment** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  // The deepest shown element whose box holds the point; bounded walk.
-  auto inside = [&](Element* e) {
-    if (!e->has(kShowing)) return false;
-    Bounds b = e->bounds();
-    return x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height;
-  };
-  Element* at = el_;
-  for (int depth = 0; depth < 64; ++depth) {
-    Element* next = nullptr;
-    int n = at->child_count();
-    for (int i = 0; i < n && i < 4096 && !next; ++i) {
-      Element* c = at->child(i);
-      if (c && inside(c)) next = c;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    // The deepest shown element whose box holds the point; bounded walk.
+    auto inside = [&](Element* e) {
+      if (!e->has(kShowing)) return false;
+      Bounds b = e->bounds();
+      return x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height;
+    };
+    Element* at = el_;
+    for (int depth = 0; depth < 64; ++depth) {
+      Element* next = nullptr;
+      int n = at->child_count();
+      for (int i = 0; i < n && i < 4096 && !next; ++i) {
+        Element* c = at->child(i);
+        if (c && inside(c)) next = c;
+      }
+      if (!next) break;
+      at = next;
     }
-    if (!next) break;
-    at = next;
-  }
-  *out = fragment_ref(at);
-  return S_OK;
+    *out = fragment_ref(at);
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetFocus(IRawElementProviderFragment** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  // The focused element, when it is in this window (not the window
-  // itself: UI Automation then takes the root).
-  Element* f = reg_->focused();
-  if (f && f != el_ && top_of(f) == el_) *out = fragment_ref(f);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    // The focused element, when it is in this window (not the window
+    // itself: UI Automation then takes the root).
+    Element* f = reg_->focused();
+    if (f && f != el_ && top_of(f) == el_) *out = fragment_ref(f);
+    return S_OK;
+  });
 }
 
 }  // namespace platform::access::uia

@@ -91,6 +91,7 @@ class Fragment final : public IRawElementProviderSimple,
   // The fragment of `e`, AddRef'ed, as the interface UIA asked for.
   IRawElementProviderFragment* fragment_ref(Element* e) const;
 
+  // Released from any thread: UI Automation lets go where it likes.
   LONG refs_ = 1;
   Registry* reg_;
   Element* el_;

@@ -18,128 +18,156 @@ constexpr std::size_t kMaxValue = 1u << 20;
 }  // namespace
 
 HRESULT Fragment::Invoke() {
-  if (!el_) return kGone;
-  if ((el_->actions() & kPress) == 0) return kNotEnabled;
-  // After the reader's call returns: the command may open a modal dialog.
-  reg_->post_action(el_, kPress);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    if ((el_->actions() & kPress) == 0) return kNotEnabled;
+    // After the reader's call returns: the command may open a modal dialog.
+    reg_->post_action(el_, kPress);
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::Toggle() {
-  if (!el_) return kGone;
-  if ((el_->actions() & kToggle) == 0) return kNotEnabled;
-  reg_->post_action(el_, kToggle);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    if ((el_->actions() & kToggle) == 0) return kNotEnabled;
+    reg_->post_action(el_, kToggle);
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::get_ToggleState(ToggleState* out) {
-  if (!out) return E_POINTER;
-  *out = ToggleState_Off;
-  if (!el_) return kGone;
-  *out = el_->has(kChecked) ? ToggleState_On : ToggleState_Off;
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = ToggleState_Off;
+    if (!el_) return kGone;
+    *out = el_->has(kChecked) ? ToggleState_On : ToggleState_Off;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::SetValue(LPCWSTR value) {
-  if (!el_) return kGone;
-  if (!value) return E_INVALIDARG;
-  std::size_t n = wcsnlen(value, kMaxValue + 1);
-  if (n > kMaxValue) return E_INVALIDARG;
-  if ((el_->actions() & kSetValue) == 0) {
-    return el_->has(kDisabled) ? kNotEnabled : kInvalid;
-  }
-  std::string text = utf8_encode(code_points(value, n));
-  return el_->do_action(kSetValue, text) ? S_OK : E_FAIL;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    if (!value) return E_INVALIDARG;
+    std::size_t n = wcsnlen(value, kMaxValue + 1);
+    if (n > kMaxValue) return E_INVALIDARG;
+    if ((el_->actions() & kSetValue) == 0) {
+      return el_->has(kDisabled) ? kNotEnabled : kInvalid;
+    }
+    std::string text = utf8_encode(code_points(value, n));
+    return el_->do_action(kSetValue, text) ? S_OK : E_FAIL;
+  });
 }
 
 HRESULT Fragment::get_Value(BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  *out = bstr(el_->value());
-  return *out ? S_OK : E_OUTOFMEMORY;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    *out = bstr(el_->value());
+    return *out ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 HRESULT Fragment::get_IsReadOnly(BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = TRUE;
-  if (!el_) return kGone;
-  *out = (el_->actions() & kSetValue) ? FALSE : TRUE;
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = TRUE;
+    if (!el_) return kGone;
+    *out = (el_->actions() & kSetValue) ? FALSE : TRUE;
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::GetSelection(SAFEARRAY** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  std::vector<IUnknown*> rows;
-  int n = el_->child_count();
-  for (int i = 0; i < n && i < 100000; ++i) {
-    Element* c = el_->child(i);
-    if (c && c->role() == Role::kListItem && c->has(kSelected)) {
-      if (Fragment* f = reg_->fragment_of(c)) {
-        rows.push_back(static_cast<IRawElementProviderSimple*>(f));
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    std::vector<IUnknown*> rows;
+    int n = el_->child_count();
+    for (int i = 0; i < n && i < 100000; ++i) {
+      Element* c = el_->child(i);
+      if (c && c->role() == Role::kListItem && c->has(kSelected)) {
+        if (Fragment* f = reg_->fragment_of(c)) {
+          rows.push_back(static_cast<IRawElementProviderSimple*>(f));
+        }
       }
     }
-  }
-  *out = unknown_array(rows.data(), static_cast<int>(rows.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
+    *out = unknown_array(rows.data(), static_cast<int>(rows.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 HRESULT Fragment::get_CanSelectMultiple(BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = FALSE;
-  return el_ ? S_OK : kGone;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = FALSE;
+    return el_ ? S_OK : kGone;
+  });
 }
 
 HRESULT Fragment::get_IsSelectionRequired(BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = FALSE;
-  return el_ ? S_OK : kGone;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = FALSE;
+    return el_ ? S_OK : kGone;
+  });
 }
 
 HRESULT Fragment::Select() {
-  if (!el_) return kGone;
-  Action a = el_->role() == Role::kRadioButton ? kPress : kSelect;
-  if ((el_->actions() & a) == 0) return kNotEnabled;
-  if (a == kPress) {
-    reg_->post_action(el_, a);
-    return S_OK;
-  }
-  return el_->do_action(a) ? S_OK : E_FAIL;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    Action a = el_->role() == Role::kRadioButton ? kPress : kSelect;
+    if ((el_->actions() & a) == 0) return kNotEnabled;
+    if (a == kPress) {
+      reg_->post_action(el_, a);
+      return S_OK;
+    }
+    return el_->do_action(a) ? S_OK : E_FAIL;
+  });
 }
 
 HRESULT Fragment::AddToSelection() {
-  if (!el_) return kGone;
-  // One row at a time: adding is choosing it, when nothing else is chosen.
-  return el_->has(kSelected) ? S_OK : Select();
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    // One row at a time: adding is choosing it, when nothing else is chosen.
+    return el_->has(kSelected) ? S_OK : Select();
+  });
 }
 
 HRESULT Fragment::RemoveFromSelection() {
-  if (!el_) return kGone;
-  return el_->has(kSelected) ? kInvalid : S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!el_) return kGone;
+    return el_->has(kSelected) ? kInvalid : S_OK;
+  });
 }
 
 HRESULT Fragment::get_IsSelected(BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = FALSE;
-  if (!el_) return kGone;
-  *out = el_->has(kSelected) ||
-         (el_->role() == Role::kRadioButton && el_->has(kChecked));
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = FALSE;
+    if (!el_) return kGone;
+    *out = el_->has(kSelected) ||
+           (el_->role() == Role::kRadioButton && el_->has(kChecked));
+    return S_OK;
+  });
 }
 
 HRESULT Fragment::get_SelectionContainer(IRawElementProviderSimple** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!el_) return kGone;
-  Element* p = el_->parent_element();
-  if (el_->role() != Role::kListItem || !p) return S_OK;
-  Fragment* f = reg_->fragment_of(p);
-  if (!f) return S_OK;
-  f->AddRef();
-  *out = static_cast<IRawElementProviderSimple*>(f);
-  return S_OK;
+  return guarded([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!el_) return kGone;
+    Element* p = el_->parent_element();
+    if (el_->role() != Role::kListItem || !p) return S_OK;
+    Fragment* f = reg_->fragment_of(p);
+    if (!f) return S_OK;
+    f->AddRef();
+    *out = static_cast<IRawElementProviderSimple*>(f);
+    return S_OK;
+  });
 }
 
 }  // namespace platform::access::uia

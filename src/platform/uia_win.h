@@ -15,6 +15,8 @@
 #include <uiautomation.h>
 
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -214,6 +216,26 @@ class Registry {
 // The fragment answering `hwnd`'s WM_GETOBJECT, AddRef'ed, or null: for
 // tests that call the providers in the same process.
 IRawElementProviderSimple* provider_for_window(HWND hwnd);
+
+// Runs `fn` on the main thread, where the elements live, and gives its
+// answer. UI Automation may call a provider from a thread of its own (Wine
+// does): the call then waits for the main thread's event loop. Without a
+// running adapter such a call answers UIA_E_ELEMENTNOTAVAILABLE.
+HRESULT on_main(const std::function<HRESULT()>& fn) noexcept;
+
+// A COM method's body: on the main thread, and no C++ exception leaves it.
+template <class Fn>
+HRESULT guarded(Fn&& fn) noexcept {
+  return on_main([&]() -> HRESULT {
+    try {
+      return fn();
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_FAIL;
+    }
+  });
+}
 
 // Code points to UTF-16 and back (an unpaired surrogate becomes U+FFFD),
 // and UTF-8 to a new BSTR.
