@@ -4,6 +4,7 @@
 // Automation walks to them and dropped when their element goes. Tk's
 // message loop dispatches everything, so nothing is pumped.
 #include <deque>
+#include <map>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,8 @@ class UiaAdapter final : public Adapter, public Registry {
     hwnds_.clear();
     for (auto& [e, f] : frags_) drop(f);
     frags_.clear();
+    for (auto& [key, f] : rows_) drop(f);
+    rows_.clear();
     if (g_adapter == this) g_adapter = nullptr;
     if (g_calls) DestroyWindow(g_calls);
     g_calls = nullptr;
@@ -67,6 +70,7 @@ class UiaAdapter final : public Adapter, public Registry {
   // Registry
   Fragment* fragment_of(Element* e) override {
     if (!e) return nullptr;
+    if (e->role() == Role::kListItem) return row_fragment(e);
     auto it = frags_.find(e);
     if (it != frags_.end()) return it->second;
     if (!e->alive()) return nullptr;
@@ -170,6 +174,24 @@ class UiaAdapter final : public Adapter, public Registry {
 
   void forget_window(HWND hwnd) { hwnds_.erase(hwnd); }
 
+  // A row's fragment, one per place in its list.
+  Fragment* row_fragment(Element* e) {
+    auto* f = new (std::nothrow) Fragment(*this, e);
+    if (!f) return nullptr;
+    if (!f->list()) {
+      f->Release();
+      return nullptr;
+    }
+    auto key = std::make_pair(f->list(), f->row());
+    auto it = rows_.find(key);
+    if (it != rows_.end()) {
+      f->Release();
+      return it->second;
+    }
+    rows_.emplace(key, f);
+    return f;
+  }
+
   IRawElementProviderSimple* provider_for(HWND hwnd) {
     sync_windows();
     auto it = hwnds_.find(hwnd);
@@ -219,6 +241,15 @@ class UiaAdapter final : public Adapter, public Registry {
         ++it;
       }
     }
+    // A list's rows go with it.
+    for (auto r = rows_.begin(); r != rows_.end();) {
+      if (r->first.first == e) {
+        drop(r->second);
+        r = rows_.erase(r);
+      } else {
+        ++r;
+      }
+    }
     auto it = frags_.find(e);
     if (it == frags_.end()) return;
     Fragment* f = it->second;
@@ -255,6 +286,7 @@ class UiaAdapter final : public Adapter, public Registry {
   bool com_;
   std::unordered_map<Element*, Fragment*> frags_;
   std::unordered_map<HWND, Element*> hwnds_;
+  std::map<std::pair<Element*, int>, Fragment*> rows_;
   std::deque<std::pair<Element*, Action>> posted_;
 };
 

@@ -89,14 +89,33 @@ SAFEARRAY* unknown_array(IUnknown* const* items, int n) {
   return sa;
 }
 
+Fragment::Fragment(Registry& reg, Element* e) : reg_(&reg), widget_(e) {
+  if (e->role() != Role::kListItem) return;
+  // A row is known by its list and its place there: the tree makes and
+  // drops rows' elements as the list changes, without telling.
+  list_ = e->parent_element();
+  widget_ = nullptr;
+  int n = list_ ? list_->child_count() : 0;
+  for (row_ = 0; row_ < n && list_->child(row_) != e; ++row_) {
+  }
+  if (row_ == n) list_ = nullptr;
+}
+
+Element* Fragment::element() const {
+  if (widget_) return widget_;
+  return list_ ? list_->child(row_) : nullptr;
+}
+
 bool Fragment::is_root() const {
-  return el_ && el_->parent_element() == nullptr;
+  Element* const el = element();
+  return el && el->parent_element() == nullptr;
 }
 
 bool Fragment::offers(PATTERNID id) const {
-  if (!el_) return false;
-  Role r = el_->role();
-  std::uint32_t acts = el_->actions();
+  Element* const el = element();
+  if (!el) return false;
+  Role r = el->role();
+  std::uint32_t acts = el->actions();
   switch (id) {
     case UIA_InvokePatternId:
       return r == Role::kButton;
@@ -172,9 +191,10 @@ HRESULT Fragment::get_ProviderOptions(ProviderOptions* out) {
 
 HRESULT Fragment::GetPatternProvider(PATTERNID id, IUnknown** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
+    if (!el) return kGone;
     if (!offers(id)) return S_OK;
     if (id == UIA_TextPatternId) {
       *out = make_text_provider(this);
@@ -208,24 +228,25 @@ HRESULT Fragment::GetPatternProvider(PATTERNID id, IUnknown** out) {
 
 HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     VariantInit(out);
-    if (!el_) return kGone;
+    if (!el) return kGone;
     std::uint32_t s = 0;
     auto states = [&] {
-      if (s == 0) s = el_->states() | (1u << 31);
+      if (s == 0) s = el->states() | (1u << 31);
       return s;
     };
     switch (id) {
       case UIA_ControlTypePropertyId:
         out->vt = VT_I4;
-        out->lVal = control_type(el_->role());
+        out->lVal = control_type(el->role());
         break;
       case UIA_NamePropertyId:
-        set_string(out, el_->name());
+        set_string(out, el->name());
         break;
       case UIA_AutomationIdPropertyId:
-        set_string(out, automation_id(el_));
+        set_string(out, automation_id(el));
         break;
       case UIA_FrameworkIdPropertyId:
         set_string(out, "Tk");
@@ -247,16 +268,16 @@ HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
         break;
       case UIA_IsControlElementPropertyId:
       case UIA_IsContentElementPropertyId:
-        set_bool(out, el_->role() != Role::kUnknown);
+        set_bool(out, el->role() != Role::kUnknown);
         break;
       case UIA_NativeWindowHandlePropertyId:
         if (is_root()) {
           out->vt = VT_I4;
-          out->lVal = static_cast<LONG>(el_->native_window());
+          out->lVal = static_cast<LONG>(el->native_window());
         }
         break;
       case UIA_ValueValuePropertyId:
-        if (offers(UIA_ValuePatternId)) set_string(out, el_->value());
+        if (offers(UIA_ValuePatternId)) set_string(out, el->value());
         break;
       case UIA_ValueIsReadOnlyPropertyId:
         if (offers(UIA_ValuePatternId)) {
@@ -305,12 +326,13 @@ HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
 
 HRESULT Fragment::get_HostRawElementProvider(IRawElementProviderSimple** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
+    if (!el) return kGone;
     if (!is_root()) return S_OK;
     const Api* a = api();
-    HWND hwnd = reinterpret_cast<HWND>(el_->native_window());
+    HWND hwnd = reinterpret_cast<HWND>(el->native_window());
     if (!a || !hwnd) return S_OK;
     return a->host_provider_from_hwnd(hwnd, out);
   });
@@ -327,20 +349,21 @@ IRawElementProviderFragment* Fragment::fragment_ref(Element* e) const {
 HRESULT Fragment::Navigate(NavigateDirection dir,
                            IRawElementProviderFragment** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
-    Element* parent = el_->parent_element();
+    if (!el) return kGone;
+    Element* parent = el->parent_element();
     switch (dir) {
       case NavigateDirection_Parent:
         *out = fragment_ref(parent);
         break;
       case NavigateDirection_FirstChild:
-        *out = fragment_ref(el_->child(0));
+        *out = fragment_ref(el->child(0));
         break;
       case NavigateDirection_LastChild: {
-        int n = el_->child_count();
-        *out = n > 0 ? fragment_ref(el_->child(n - 1)) : nullptr;
+        int n = el->child_count();
+        *out = n > 0 ? fragment_ref(el->child(n - 1)) : nullptr;
         break;
       }
       case NavigateDirection_NextSibling:
@@ -349,7 +372,7 @@ HRESULT Fragment::Navigate(NavigateDirection dir,
         // through their own system windows.
         if (!parent) break;
         int n = parent->child_count(), i = 0;
-        while (i < n && parent->child(i) != el_) ++i;
+        while (i < n && parent->child(i) != el) ++i;
         if (i == n) break;
         int j = dir == NavigateDirection_NextSibling ? i + 1 : i - 1;
         if (j >= 0 && j < n) *out = fragment_ref(parent->child(j));
@@ -362,12 +385,13 @@ HRESULT Fragment::Navigate(NavigateDirection dir,
 
 HRESULT Fragment::GetRuntimeId(SAFEARRAY** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
+    if (!el) return kGone;
     // A window's id comes from its system window, through the host.
     if (is_root()) return S_OK;
-    std::uint64_t id = el_->id();
+    std::uint64_t id = el->id();
     int parts[3] = {UiaAppendRuntimeId, static_cast<int>(id & 0xFFFFFFFFu),
                     static_cast<int>(id >> 32)};
     SAFEARRAY* sa = SafeArrayCreateVector(VT_I4, 0, 3);
@@ -380,11 +404,12 @@ HRESULT Fragment::GetRuntimeId(SAFEARRAY** out) {
 
 HRESULT Fragment::get_BoundingRectangle(UiaRect* out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = UiaRect{0, 0, 0, 0};
-    if (!el_) return kGone;
-    Bounds b = el_->bounds();
-    if (!el_->has(kShowing)) return S_OK;  // off screen: the empty box
+    if (!el) return kGone;
+    Bounds b = el->bounds();
+    if (!el->has(kShowing)) return S_OK;  // off screen: the empty box
     *out = UiaRect{double(b.x), double(b.y), double(b.width), double(b.height)};
     return S_OK;
   });
@@ -392,28 +417,31 @@ HRESULT Fragment::get_BoundingRectangle(UiaRect* out) {
 
 HRESULT Fragment::GetEmbeddedFragmentRoots(SAFEARRAY** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    return el_ ? S_OK : kGone;
+    return el ? S_OK : kGone;
   });
 }
 
 HRESULT Fragment::SetFocus() {
   return guarded([&]() -> HRESULT {
-    if (!el_) return kGone;
-    if ((el_->actions() & kFocus) == 0) {
+    Element* const el = element();
+    if (!el) return kGone;
+    if ((el->actions() & kFocus) == 0) {
       return static_cast<HRESULT>(UIA_E_INVALIDOPERATION);
     }
-    return el_->do_action(kFocus) ? S_OK : E_FAIL;
+    return el->do_action(kFocus) ? S_OK : E_FAIL;
   });
 }
 
 HRESULT Fragment::get_FragmentRoot(IRawElementProviderFragmentRoot** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
-    Fragment* root = reg_->fragment_of(top_of(el_));
+    if (!el) return kGone;
+    Fragment* root = reg_->fragment_of(top_of(el));
     if (!root) return S_OK;
     root->AddRef();
     *out = static_cast<IRawElementProviderFragmentRoot*>(root);
@@ -424,16 +452,17 @@ HRESULT Fragment::get_FragmentRoot(IRawElementProviderFragmentRoot** out) {
 HRESULT Fragment::ElementProviderFromPoint(double x, double y,
                                            IRawElementProviderFragment** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
+    if (!el) return kGone;
     // The deepest shown element whose box holds the point; bounded walk.
     auto inside = [&](Element* e) {
       if (!e->has(kShowing)) return false;
       Bounds b = e->bounds();
       return x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height;
     };
-    Element* at = el_;
+    Element* at = el;
     for (int depth = 0; depth < 64; ++depth) {
       Element* next = nullptr;
       int n = at->child_count();
@@ -451,13 +480,14 @@ HRESULT Fragment::ElementProviderFromPoint(double x, double y,
 
 HRESULT Fragment::GetFocus(IRawElementProviderFragment** out) {
   return guarded([&]() -> HRESULT {
+    Element* const el = element();
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!el_) return kGone;
+    if (!el) return kGone;
     // The focused element, when it is in this window (not the window
     // itself: UI Automation then takes the root).
     Element* f = reg_->focused();
-    if (f && f != el_ && top_of(f) == el_) *out = fragment_ref(f);
+    if (f && f != el && top_of(f) == el) *out = fragment_ref(f);
     return S_OK;
   });
 }

@@ -24,12 +24,19 @@ class Fragment final : public IRawElementProviderSimple,
                        public ISelectionProvider,
                        public ISelectionItemProvider {
  public:
-  Fragment(Registry& reg, Element* e) : reg_(&reg), el_(e) {}
+  Fragment(Registry& reg, Element* e);
   Fragment(const Fragment&) = delete;
   Fragment& operator=(const Fragment&) = delete;
 
-  Element* element() const { return el_; }
-  void disconnect() { el_ = nullptr; }
+  // The element now; null once it is gone.
+  Element* element() const;
+  void disconnect() {
+    widget_ = nullptr;
+    list_ = nullptr;
+  }
+  // A list row's list, or null.
+  Element* list() const { return list_; }
+  int row() const { return row_; }
   Registry& registry() const { return *reg_; }
   bool is_root() const;
   // Which patterns the element offers.
@@ -94,7 +101,9 @@ class Fragment final : public IRawElementProviderSimple,
   // Released from any thread: UI Automation lets go where it likes.
   LONG refs_ = 1;
   Registry* reg_;
-  Element* el_;
+  Element* widget_;          // null for a list's row
+  Element* list_ = nullptr;  // a row's list
+  int row_ = -1;
 };
 
 // The text pattern of `f` (uia_text_win.cpp), a separate object that

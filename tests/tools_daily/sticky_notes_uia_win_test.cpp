@@ -217,6 +217,10 @@ TEST_F(StickyNotesUiaTest, TheNewNoteButtonIsFoundByItsNameAndInvoked) {
   BOOL selected = FALSE;
   EXPECT_EQ(item->get_IsSelected(&selected), S_OK);
   EXPECT_TRUE(selected);
+  // A row that leaves the list is gone for the reader that still holds it.
+  tool_->lb.call({"delete", 0, "end"});
+  EXPECT_EQ(item->get_IsSelected(&selected),
+            static_cast<HRESULT>(UIA_E_ELEMENTNOTAVAILABLE));
 }
 
 TEST_F(StickyNotesUiaTest, ANotesTextCaretAndSelectionReadLogically) {
