@@ -124,6 +124,8 @@ class UiaAdapter final : public Adapter, public Registry {
         raise(e, UIA_Text_TextSelectionChangedEventId);
         return;
       case EventType::kStateChanged:
+        // A window just shown has its outer system window now.
+        if (e->parent_element() == nullptr) sync_windows();
         changed(e, UIA_IsEnabledPropertyId);
         if (e->role() == Role::kCheckBox) {
           changed(e, UIA_ToggleToggleStatePropertyId);
@@ -269,7 +271,9 @@ class UiaAdapter final : public Adapter, public Registry {
   void watch(Element* e) {
     if (!e || !e->alive()) return;
     HWND hwnd = reinterpret_cast<HWND>(e->native_window());
-    if (!hwnd || !IsWindow(hwnd)) return;
+    // Until Tk first shows a window it has no outer system window, and its
+    // own is a child, which must not answer for the whole window.
+    if (!hwnd || !IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return;
     auto it = hwnds_.find(hwnd);
     if (it != hwnds_.end()) {
       it->second = e;
