@@ -193,6 +193,21 @@ file(COPY /usr/include/tl/expected.hpp
      DESTINATION ${CMAKE_BINARY_DIR}/qv-windows/expected/tl)
 set(QV_EXPECTED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/qv-windows/expected)
 
+# --- UI Automation headers -----------------------------------------------------
+
+# MinGW-w64's UI Automation headers lack most of the interfaces and
+# identifiers (control types, events, the client's IUIAutomation); Wine's
+# (libwine-dev), generated from the same interface definitions, have them.
+# The four are copied alone, so Wine's other headers stay off the path.
+set(QV_WIN_UIA_HEADERS /usr/include/wine/wine/windows CACHE PATH
+    "Folder holding Wine's uiautomation*.h")
+foreach(_qv_h uiautomation.h uiautomationcore.h uiautomationclient.h
+        uiautomationcoreapi.h)
+  file(COPY ${QV_WIN_UIA_HEADERS}/${_qv_h}
+       DESTINATION ${CMAKE_BINARY_DIR}/qv-windows/uia)
+endforeach()
+set(QV_UIA_INCLUDE_DIR ${CMAKE_BINARY_DIR}/qv-windows/uia)
+
 # --- GoogleTest ---------------------------------------------------------------
 
 if(QV_BUILD_TESTS AND NOT GTest_DIR)

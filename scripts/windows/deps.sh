@@ -16,6 +16,9 @@ packages=(
   dpkg-dev
   # stb_image_write, one header, for writing PNG images.
   libstb-dev
+  # Wine's UI Automation headers (the screen-reader adapter and its client
+  # test), more complete than MinGW-w64's.
+  libwine-dev
   # The installer's maker.
   nsis
   # Wine, 64-bit only; the libraries its X11 driver loads at run time

@@ -12,10 +12,4 @@ bool screen_reader_listening(int /*timeout_ms*/) noexcept {
 
 }  // namespace platform
 
-namespace platform::access {
-
-Result<std::unique_ptr<Adapter>> start_adapter(Host&) {
-  return fail(FailureKind::unavailable, "no screen-reader adapter is built");
-}
-
-}  // namespace platform::access
+// start_adapter: access_uia_win.cpp.

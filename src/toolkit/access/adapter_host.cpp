@@ -1,6 +1,8 @@
 #include "toolkit/access/adapter_host.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/access/tree.h"
@@ -11,25 +13,66 @@ namespace {
 
 namespace pa = platform::access;
 
+bool is_window(Node* n) {
+  return n->role() == pa::Role::kWindow || n->role() == pa::Role::kDialog;
+}
+
+// The program's windows, the main one first.
+std::vector<Node*> windows() {
+  std::vector<Node*> out;
+  Node* main = root_node();
+  if (!main) return out;
+  out.push_back(main);
+  for (Node* n : main->children()) {
+    if (is_window(n)) out.push_back(n);
+  }
+  return out;
+}
+
+// The program itself, as the reader meets it: the root of the adapter's
+// view, whose children are the windows (the main one first). The tree has
+// no node for it: every node is a widget.
+class AppElement final : public pa::Element {
+ public:
+  explicit AppElement(const std::string& name) : name_(name) {}
+
+  pa::Role role() const override { return pa::Role::kApplication; }
+  std::string name() const override { return name_; }
+  std::string value() const override { return {}; }
+  std::uint32_t states() const override { return 0; }
+  pa::Bounds bounds() const override { return {}; }
+  std::uint32_t actions() const override { return 0; }
+  bool do_action(pa::Action, const std::string&) override { return false; }
+  bool text_state(pa::TextState&) const override { return false; }
+  bool char_bounds(int, pa::Bounds&) const override { return false; }
+  bool set_selection(int, int) override { return false; }
+  int child_count() override { return static_cast<int>(windows().size()); }
+  pa::Element* child(int i) override {
+    std::vector<Node*> w = windows();
+    return i >= 0 && i < static_cast<int>(w.size()) ? w[i] : nullptr;
+  }
+  pa::Element* parent_element() const override { return nullptr; }
+  std::uint64_t id() const override {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
+  }
+  std::uintptr_t native_window() const override { return 0; }
+  bool alive() const override { return root_node() != nullptr; }
+
+ private:
+  std::string name_;
+};
+
 class TreeHost final : public pa::Host, public Listener {
  public:
-  explicit TreeHost(std::string name) : name_(std::move(name)) {}
+  explicit TreeHost(std::string name) : name_(std::move(name)), app_(name_) {}
 
-  pa::Element* root() override { return root_node(); }
+  pa::Element* root() override { return &app_; }
   pa::Element* focused() override { return focused_node(); }
   void flush() override { access::flush(); }
   std::string program_name() const override { return name_; }
   std::vector<pa::Element*> windows() override {
-    std::vector<pa::Element*> out;
-    Node* top = root_node();
-    if (!top) return out;
-    out.push_back(top);
-    for (Node* n : top->children()) {
-      if (n->role() == Role::kWindow || n->role() == Role::kDialog) {
-        out.push_back(n);
-      }
-    }
-    return out;
+    std::vector<Node*> nodes = access::windows();
+    return std::vector<pa::Element*>(nodes.begin(), nodes.end());
   }
 
   void on_access_event(const Event& e) override {
@@ -65,6 +108,7 @@ class TreeHost final : public pa::Host, public Listener {
 
  private:
   std::string name_;
+  AppElement app_;
 };
 
 std::unique_ptr<TreeHost> g_host;
