@@ -904,9 +904,16 @@ void Objects::on_event(EventType type, Element* e) {
         send_children_changed(g_app, "remove", -1, obj);
       }
       break;
-    case EventType::kChildrenChanged:
-      send_children_changed(obj, "add", -1, nullptr);
+    case EventType::kChildrenChanged: {
+      // The bridge needs a child to name (without one it looks one up by
+      // the index): the last one, as rows come at the end; rows that went
+      // are found gone when next used.
+      int n = e->child_count();
+      if (AtkObject* last = n > 0 ? object_for(e->child(n - 1)) : nullptr) {
+        send_children_changed(obj, "add", n - 1, last);
+      }
       break;
+    }
     case EventType::kDestroyed: {
       // Its rows go with it.
       std::vector<AtkObject*> rows;

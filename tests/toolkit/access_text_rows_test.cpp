@@ -141,4 +141,49 @@ TEST_F(AccessTextRowsTest, AListsRowsChangingIsHeardOncePerChange) {
   EXPECT_EQ(heard_.count(EventType::kChildrenChanged, l), 2);
 }
 
+TEST_F(AccessTextRowsTest, ARowAReaderSelectedMayGoBeforeItIsLookedAt) {
+  // The reader's select marks the row to look at once idle; the program
+  // deletes it (as deleting the selected note does) before then, and a
+  // listener counting the rows frees its node while the check runs.
+  auto list = tk::make<tk::Listbox>(root_, "listbox");
+  list.pack();
+  list.insert("end", {"أول", "تاني"});
+  settle();
+  struct Counter : tk::access::Listener {
+    void on_access_event(const tk::access::Event& e) override {
+      if (e.node && e.node->role() == tk::access::Role::kList) {
+        e.node->children();
+      }
+    }
+  } counter;
+  tk::access::add_listener(&heard_);
+  tk::access::add_listener(&counter);
+  Node* l = tk::access::node_of(list);
+  ASSERT_EQ(l->children().size(), 2u);
+  ASSERT_TRUE(l->children()[1]->do_action(tk::access::kSelect));
+  list.delete_range("0", "end");
+  settle();
+  tk::access::flush();
+  EXPECT_GE(heard_.count(EventType::kChildrenChanged, l), 1);
+  EXPECT_TRUE(l->children().empty());
+  tk::access::remove_listener(&counter);
+}
+
+TEST_F(AccessTextRowsTest, AButtonThatClosesItsWindowIsPressedSafely) {
+  // A dialog's "نعم" destroys the dialog, its own node with it, inside the
+  // press the reader asked for.
+  auto dialog = tk::make(root_, "toplevel");
+  auto yes = tk::make(dialog, "ttk::button", {{"text", "نعم"}});
+  yes.configure({{"command", tk::Command([dialog] { dialog.destroy(); })}});
+  yes.pack();
+  settle();
+  tk::access::add_listener(&heard_);
+  Node* n = tk::access::node_of(yes);
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(n->do_action(tk::access::kPress));
+  settle();
+  tk::access::flush();
+  EXPECT_FALSE(dialog.exists());
+}
+
 }  // namespace

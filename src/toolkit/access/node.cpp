@@ -348,8 +348,11 @@ std::uint32_t Node::actions() const {
 
 bool Node::do_action(Action a, const std::string& text) {
   if ((actions() & a) == 0) return false;
-  auto acted = [this] {
-    detail::acted_on(this);
+  // A press may destroy this node with its window (a dialog's "yes"):
+  // the widget's node is looked for again afterwards, by its record, which
+  // this copy keeps from being reused. A row's change is its list's.
+  auto acted = [rec = rec_] {
+    detail::acted_on_widget(*rec);
     return true;
   };
   try {
@@ -429,6 +432,9 @@ const std::vector<Node*>& Node::children() {
   if (role() == Role::kList && alive()) {
     auto n = static_cast<std::size_t>(row_count());
     // Rows past the end go; a reader learns of the list's change.
+    for (std::size_t i = n; i < rows_.size(); ++i) {
+      detail::row_dropped(rows_[i].get());
+    }
     if (rows_.size() > n) rows_.resize(n);
     while (rows_.size() < n) {
       rows_.push_back(

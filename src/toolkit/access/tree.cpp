@@ -54,6 +54,9 @@ struct Observers {
   std::set<Node*> held;   // changed too soon after their last announcement
   std::vector<Node*> opened;
   Node* focus = nullptr;  // as last announced
+  // Rows freed while a check runs: an announcement may make a list count
+  // its rows again, and the check must not look at one that went.
+  std::set<Node*> dropped;
 };
 std::unique_ptr<Observers> g_obs;
 
@@ -187,10 +190,13 @@ void check_now(bool force) {
   for (Node* n : g_lists) {
     if (TA::seen(*n)) todo.insert(n);
   }
+  g_obs->dropped.clear();
   for (Node* n : todo) {
     if (!g_obs) return;
+    if (g_obs->dropped.count(n)) continue;
     look_at(n, force);
   }
+  if (g_obs) g_obs->dropped.clear();
 }
 
 void check() {
@@ -290,6 +296,7 @@ void forget(Node* n) {
   g_obs->held.erase(n);
   std::erase(g_obs->opened, n);
   if (g_obs->focus == n) g_obs->focus = nullptr;
+  g_obs->dropped.insert(n);
 }
 
 }  // namespace
@@ -409,6 +416,10 @@ void acted_on(Node* n) {
   schedule();
 }
 
+void acted_on_widget(const WidgetRecord& rec) {
+  if (Node* n = find(&rec)) acted_on(n);
+}
+
 void rows_changed(const WidgetRecord& rec) {
   if (!g_obs) return;
   if (Node* n = find(&rec)) acted_on(n);
@@ -434,6 +445,8 @@ void widget_released(WidgetRecord& rec) {
   for (Node* kid : TA::kids(*n)) TA::set_parent(*kid, nullptr);
   g_nodes.erase(it);
 }
+
+void row_dropped(Node* row) { forget(row); }
 
 }  // namespace detail
 

@@ -92,6 +92,11 @@ void widget_released(WidgetRecord& rec);
 // Called by a node after an action of a reader's, so that what it changed
 // is announced once idle like a key's doing.
 void acted_on(Node* n);
+// acted_on() for the node of the widget `rec` is, if it still has one.
+void acted_on_widget(const WidgetRecord& rec);
+// Called by a list's node just before it frees the node of a row that
+// went, so that nothing held for later still points at it.
+void row_dropped(Node* row);
 // Called by the toolkit as rows go into or out of a list or tree view;
 // nothing is done unless someone listens.
 void rows_changed(const WidgetRecord& rec);
