@@ -44,6 +44,21 @@ struct Counting : tk::access::Listener {
   }
 };
 
+// A note of about 2,000 mixed characters with the keyboard focus, laid
+// out, the caret in its middle.
+qvbench::NoteBox focused_mixed_note() {
+  qvbench::NoteBox box = qvbench::fresh_note_box();
+  std::string content;
+  while (content.size() < 2000 * 2) content += "موعد الطبيب الساعة 3 مع Ali. ";
+  auto field = tk::edit::attach(box.text);
+  field->set_text(content);
+  while (field->layout_pending()) tk::update();
+  tk::call({"focus", "-force", box.text});
+  for (int i = 0; i < 5; ++i) tk::update();
+  field->move_caret(1000);
+  return box;
+}
+
 [[gnu::noinline]] void timed_key(const tk::Text& text, const char* key) {
   text.event_generate("<KeyPress>", {{"keysym", key}});
   text.event_generate("<KeyRelease>", {{"keysym", key}});
@@ -52,15 +67,7 @@ struct Counting : tk::access::Listener {
 
 void BM_KeyWithAccessListener(benchmark::State& state) {
   const bool listen = state.range(0) == 1;
-  auto [root, text] = qvbench::fresh_note_box();
-  std::string content;
-  while (content.size() < 2000 * 2) content += "موعد الطبيب الساعة 3 مع Ali. ";
-  auto field = tk::edit::attach(text);
-  field->set_text(content);
-  while (field->layout_pending()) tk::update();
-  tk::call({"focus", "-force", text});
-  for (int i = 0; i < 5; ++i) tk::update();
-  field->move_caret(1000);
+  auto [root, text] = focused_mixed_note();
   Counting heard;
   // Heard as often as it changes: the coalescing would hide the work.
   tk::access::set_coalesce_interval(0);
@@ -213,15 +220,7 @@ class ReaderSession {
 // per key, the reader's questions answered included.
 void BM_KeyWithScreenReader(benchmark::State& state) {
   const bool reader = state.range(0) == 1;
-  auto [root, text] = qvbench::fresh_note_box();
-  std::string content;
-  while (content.size() < 2000 * 2) content += "موعد الطبيب الساعة 3 مع Ali. ";
-  auto field = tk::edit::attach(text);
-  field->set_text(content);
-  while (field->layout_pending()) tk::update();
-  tk::call({"focus", "-force", text});
-  for (int i = 0; i < 5; ++i) tk::update();
-  field->move_caret(1000);
+  auto [root, text] = focused_mixed_note();
   tk::access::set_coalesce_interval(0);
   ReaderSession session;
   if (reader) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform::access::atk {
 
 // What every object type shares: the peer it reads.
@@ -571,15 +573,6 @@ void send_children_changed(AtkObject* parent, const char* how, gint index,
   g_signal_emit_by_name(parent, sig.c_str(), index, kid);
 }
 
-std::u32string wide(const std::string& s) {
-  glong n = 0;
-  gunichar* w = g_utf8_to_ucs4_fast(s.c_str(), -1, &n);
-  std::u32string out(reinterpret_cast<const char32_t*>(w),
-                     static_cast<std::size_t>(n));
-  g_free(w);
-  return out;
-}
-
 std::string narrow(const std::u32string& s, std::size_t from, std::size_t n) {
   gchar* u = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(s.data() + from),
                             static_cast<glong>(n), nullptr, nullptr, nullptr);
@@ -800,7 +793,8 @@ void Objects::text_changed(AtkObject* obj, Element* e, bool caret_only) {
   p->text = now;
   if (!caret_only && now.text != was.text) {
     // What went and what came, between the common start and end.
-    std::u32string a = wide(was.text), b = wide(now.text);
+    std::u32string a = platform::utf8_decode(was.text),
+                   b = platform::utf8_decode(now.text);
     std::size_t head = 0;
     while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
     std::size_t tail = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/access_atk_posix.h"
 #include "platform/access_text_posix.h"
+#include "platform/utf8.h"
 
 namespace platform::access::atk {
 namespace {
@@ -25,15 +26,6 @@ bool read_state(AtkText* t, TextState& out) {
 
 int length_of(const std::string& s) {
   return static_cast<int>(g_utf8_strlen(s.c_str(), -1));
-}
-
-std::u32string wide(const std::string& s) {
-  glong n = 0;
-  gunichar* w = g_utf8_to_ucs4_fast(s.c_str(), -1, &n);
-  std::u32string out(reinterpret_cast<const char32_t*>(w),
-                     static_cast<std::size_t>(n));
-  g_free(w);
-  return out;
 }
 
 gchar* substring(const std::string& s, int from, int to) {
@@ -93,16 +85,18 @@ gchar* text_by_boundary(AtkText* t, gint offset, AtkTextBoundary b, gint* start,
                         gint* end) {
   TextState st;
   if (!read_state(t, st)) return empty_span(start, end);
-  return give_span(st.text, Pick(wide(st.text), offset, boundary_of(b)), start,
-                   end);
+  return give_span(st.text,
+                   Pick(platform::utf8_decode(st.text), offset, boundary_of(b)),
+                   start, end);
 }
 
 gchar* string_at(AtkText* t, gint offset, AtkTextGranularity g, gint* start,
                  gint* end) {
   TextState st;
   if (!read_state(t, st)) return empty_span(start, end);
-  return give_span(st.text, tx::unit_at(wide(st.text), offset, unit_of(g)),
-                   start, end);
+  return give_span(
+      st.text, tx::unit_at(platform::utf8_decode(st.text), offset, unit_of(g)),
+      start, end);
 }
 
 gchar* get_text(AtkText* t, gint from, gint to) {

@@ -50,6 +50,18 @@ class AccessPageTest : public PageTest {
 
   void listen() { tk::access::add_listener(&heard_); }
 
+  // Deletes every note (yes to each question), then opens the table of
+  // deleted notes.
+  void delete_all_and_show_deleted(tools_daily::StickyNotes& notes) {
+    while (!notes.notes.empty()) {
+      dialogs_->yes_no = {true};
+      notes.lb.selection_set(0);
+      notes.delete_();
+    }
+    notes.show_deleted();
+    settle();
+  }
+
   AccessRecorder heard_;
 
  private:

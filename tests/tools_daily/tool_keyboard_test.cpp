@@ -119,13 +119,7 @@ TEST_F(ToolKeyboardTest, DeletedNotesTableWorksWithArrowsEnterAndDelete) {
       R"([{"id": "a1", "text": "أول", "color": "#fef08a"},
           {"id": "b2", "text": "تاني", "color": "#fef08a"}])");
   notes.refresh();
-  dialogs_->yes_no = {true, true};
-  for (int i = 0; i < 2; ++i) {
-    notes.lb.selection_set(0);
-    notes.delete_();
-  }
-  notes.show_deleted();
-  settle();
+  delete_all_and_show_deleted(notes);
   tk::Treeview tv = notes.deleted->tv;
   tk::call({"focus", "-force", tv});
   settle();

@@ -63,13 +63,7 @@ TEST_F(ToolPagesAccessTest, DeletedNotesTableRowsAreSelectableItems) {
   settle();
   notes.notes[0]["text"] = "شراء [خبز]\nوجبنة";
   notes.refresh();
-  dialogs_->yes_no = {true, true};
-  for (int i = 0; i < 2; ++i) {
-    notes.lb.selection_set(0);
-    notes.delete_();
-  }
-  notes.show_deleted();
-  settle();
+  delete_all_and_show_deleted(notes);
   Node* table = tk::access::node_of(notes.deleted->tv);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->role(), Role::kList);
