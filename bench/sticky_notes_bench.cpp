@@ -29,8 +29,8 @@
 #include <set>
 #include <sstream>
 
+#include "helpers/json/json_writer.h"
 #include "helpers/store/json_store.h"
-#include "helpers/store/json_writer.h"
 #include "helpers/store/kept_array.h"
 #include "note_box.h"
 #include "platform/platform.h"

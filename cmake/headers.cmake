@@ -3,7 +3,7 @@
 # path is linked at <build>/include/<target>/<path>, and that folder is the
 # target's include folder: a file that includes a header of a library its
 # own does not link (scripts/layers.txt says which may link which) does
-# not build. Headers keep their names from src/ ("helpers/store/log.h").
+# not build. Headers keep their names from src/ ("helpers/log/log.h").
 function(qv_headers target)
   set(root ${CMAKE_BINARY_DIR}/include/${target})
   foreach(path IN LISTS ARGN)

@@ -8,7 +8,7 @@
 #include "common/links.h"
 #include "common/links_internal.h"
 #include "common/startup.h"
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/tasks/task_runner.h"
 #include "platform/browser.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <system_error>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "platform/data_dir.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"

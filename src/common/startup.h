@@ -23,7 +23,7 @@ namespace common {
 
 // What loading the frame module does, once, before any window exists:
 // installs the theme's hooks in the toolkit layer and makes the failure
-// log (helpers/store/log.h) the toolkit's background-error handler, so a
+// log (helpers/log/log.h) the toolkit's background-error handler, so a
 // failed callback, timer or task tick leaves one line there, without the
 // data its message may quote, where a windowed program has no stderr to
 // show. The runner calls it first; later calls change nothing.

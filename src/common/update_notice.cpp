@@ -4,7 +4,7 @@
 #include "common/identity.h"
 #include "common/startup.h"
 #include "common/update_notice_internal.h"
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/tasks/task_runner.h"
 #include "settings/settings.h"
 #include "toolkit/dialogs.h"

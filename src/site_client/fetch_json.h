@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "helpers/store/json_store.h"
+#include "helpers/json/json.h"
 
 namespace site_client {
 

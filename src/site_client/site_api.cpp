@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/text/text.h"
 #include "settings/settings.h"
 #include "site_client/fetch_json.h"

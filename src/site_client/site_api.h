@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/store/json_store.h"
+#include "helpers/json/json.h"
 
 namespace site_client {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/store/json_store.h"
+#include "helpers/json/json.h"
 #include "site_client/site_api.h"
 
 namespace site_client {

@@ -1,6 +1,6 @@
 #include "standalone/screen_readers.h"
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/tasks/task_runner.h"
 #include "platform/access.h"
 #include "toolkit/access/adapter_host.h"

@@ -1,8 +1,8 @@
 #include "standalone/single_copy.h"
 
 #include "common/identity.h"
-#include "helpers/store/json_store.h"
-#include "helpers/store/log.h"
+#include "helpers/log/app_dir.h"
+#include "helpers/log/log.h"
 #include "platform/platform.h"
 #include "toolkit/interp.h"
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/text/dates.h"
 #include "helpers/text/num.h"
 #include "helpers/widgets/page_blocks.h"

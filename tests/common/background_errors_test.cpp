@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/startup.h"
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/tasks/task_runner.h"
 #include "support/test_env.h"
 #include "support/tk_fixture.h"

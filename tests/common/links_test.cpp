@@ -14,7 +14,7 @@
 #include "common/html_refs.h"
 #include "common/html_refs_internal.h"
 #include "common/links_internal.h"
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "settings/settings.h"
 #include "settings/settings_internal.h"
 #include "support/test_env.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "autostart_box_fixture.h"
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/system/autostart.h"
 #include "support/unique_name.h"
 #include "toolkit/interp.h"

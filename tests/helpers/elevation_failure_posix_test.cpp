@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "helpers/system/system_commands.h"
 #include "platform/result.h"
 #include "support/test_env.h"

@@ -1,6 +1,6 @@
 // The fast reader of flat records gives what nlohmann's parser gives, or
 // declines; it never takes a text nlohmann refuses.
-#include "helpers/store/json_records.h"
+#include "helpers/json/json_records.h"
 
 #include <gtest/gtest.h>
 

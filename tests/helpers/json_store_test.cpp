@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "helpers/log/app_dir.h"
 #include "support/test_env.h"
 
 // Inside qvtest, so its scratch folders and file helpers (test_env.h)

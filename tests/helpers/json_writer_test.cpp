@@ -1,7 +1,7 @@
 // The data-file writer against the serializer it replaced (nlohmann's
 // pretty printer, then LF turned into CR LF), byte for byte, on a corpus
 // of what stored records may hold.
-#include "helpers/store/json_writer.h"
+#include "helpers/json/json_writer.h"
 
 #include <gtest/gtest.h>
 

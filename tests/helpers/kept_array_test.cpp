@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers/json/json_writer.h"
 #include "helpers/store/json_store.h"
-#include "helpers/store/json_writer.h"
 
 namespace {
 

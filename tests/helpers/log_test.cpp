@@ -1,6 +1,6 @@
 // The failure log: one line per failure in <app folder>/logs, the size
 // held to two parts, and nothing of the user's content in it.
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "platform/code_page.h"
 #include "platform/file_manager.h"
 #include "platform/hosts.h"

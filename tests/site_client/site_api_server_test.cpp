@@ -3,7 +3,7 @@
 // the version check.
 #include <gtest/gtest.h>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "settings/settings.h"
 #include "site_client/fetch_json.h"
 #include "site_client/site_api.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 #include "standalone/child_posix.h"
 #include "support/test_env.h"
 

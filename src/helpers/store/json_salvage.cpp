@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/store/json_scan.h"
+#include "helpers/json/json_scan.h"
 
 namespace helpers {
 

@@ -1,9 +1,11 @@
 // The JSON store: one JSON document per file in the data folder
 // (<app data base>/Velmora/data), written whole through a temporary file.
 //
-// Any thread: workers parse replies with parse_json and find the app folder
-// for the failure log, and nothing here keeps state between calls (the
-// buffer save_json reuses is the thread's own). Nothing locks a file
+// Values, parsing and the stored layout are helpers/json/json.h; the data
+// folder sits in helpers/log/app_dir.h's app folder.
+//
+// Any thread: nothing here keeps state between calls (the buffer save_json
+// reuses is the thread's own). Nothing locks a file
 // either: two saves of one name at once are not guarded against, so each
 // data file is saved from one thread (the tools save on the main thread).
 // Loading never fails: it falls back to the caller's default. Saving throws
@@ -13,46 +15,17 @@
 
 #include <exception>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "helpers/json/json.h"
+
 namespace helpers {
-
-using Json = nlohmann::ordered_json;
-
-// Name of the suite's folder under the app data base.
-inline constexpr std::string_view APP_DIR_NAME = "Velmora";
-
-// <app data base>/Velmora, created with its parents when missing.
-// Throws std::filesystem::filesystem_error when it cannot be created.
-std::filesystem::path app_dir();
 
 // The path of `name` in the data folder, creating the folder (and its
 // parents) every time it is missing. Throws
 // std::filesystem::filesystem_error when the folder cannot be created.
 std::filesystem::path data_path(std::string_view name);
-
-// The stored file layout: one space of indentation per level, CR LF line
-// ends, non-ASCII characters as themselves, "[]" and "{}" for empty
-// containers, keys in the record's order, no line break at the end.
-// Invalid UTF-8 is written as U+FFFD (json_writer.h).
-std::string dump_json(const Json& value);
-
-// The deepest nesting of arrays and objects a document from outside may
-// have; anything deeper is refused as malformed before it is parsed.
-inline constexpr int MAX_JSON_DEPTH = 256;
-
-// True when the arrays and objects of the JSON text `bytes` nest more than
-// `limit` levels deep (brackets inside strings do not count). Reads the
-// bytes once without recursion, so it is safe on any input.
-bool nests_deeper_than(std::string_view bytes, int limit);
-
-// Parses `bytes` as one JSON document in UTF-8. A leading byte-order mark,
-// invalid UTF-8, nesting deeper than MAX_JSON_DEPTH or malformed JSON give
-// failure: returns false and leaves `out` alone. Every JSON text from
-// outside (data files, site replies) goes through here.
-bool parse_json(std::string_view bytes, Json& out);
 
 // The value stored in `name`, or `def` when the file is missing, empty,
 // unreadable, a folder, not UTF-8, starts with a byte-order mark, nests

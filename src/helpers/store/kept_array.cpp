@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "helpers/store/json_scan.h"
-#include "helpers/store/json_writer.h"
+#include "helpers/json/json_scan.h"
+#include "helpers/json/json_writer.h"
 
 namespace helpers {
 

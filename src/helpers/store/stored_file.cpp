@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "helpers/log/log.h"
 #include "helpers/store/json_salvage.h"
-#include "helpers/store/log.h"
 #include "platform/read_file.h"
 #include "platform/utf8_path.h"
 

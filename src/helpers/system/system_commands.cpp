@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "helpers/log/log.h"
 #include "helpers/store/json_store.h"
-#include "helpers/store/log.h"
 #include "helpers/text/text.h"
 #include "platform/code_page.h"
 #include "platform/file_manager.h"

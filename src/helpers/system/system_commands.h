@@ -9,7 +9,7 @@
 // the kind and reason of a failure; those that start programs pass the
 // failure on (std::system_error, or TimeoutError once the child has been
 // ended). Nothing here writes a message; a failed elevation or recycle
-// leaves one line in the failure log (helpers/store/log.h), with the
+// leaves one line in the failure log (helpers/log/log.h), with the
 // system's reason and no path.
 //
 // Any thread, except ask, which shows a dialog on the main thread.

@@ -12,8 +12,8 @@
 //
 // Any thread: writes are serialised by one lock. Never throws and never
 // reports: a log that cannot be written is skipped.
-#ifndef QV_HELPERS_STORE_LOG_H_
-#define QV_HELPERS_STORE_LOG_H_
+#ifndef QV_HELPERS_LOG_LOG_H_
+#define QV_HELPERS_LOG_LOG_H_
 
 #include <cstddef>
 #include <exception>
@@ -45,4 +45,4 @@ std::string describe_without_data(const std::exception_ptr& error);
 
 }  // namespace helpers
 
-#endif  // QV_HELPERS_STORE_LOG_H_
+#endif  // QV_HELPERS_LOG_LOG_H_

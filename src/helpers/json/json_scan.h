@@ -4,8 +4,8 @@
 // member split of a damaged file both read the text through it.
 //
 // Header-only; pure; any thread.
-#ifndef QV_HELPERS_STORE_JSON_SCAN_H_
-#define QV_HELPERS_STORE_JSON_SCAN_H_
+#ifndef QV_HELPERS_JSON_JSON_SCAN_H_
+#define QV_HELPERS_JSON_JSON_SCAN_H_
 
 #include <cstddef>
 #include <string_view>
@@ -38,4 +38,4 @@ bool scan_structure(std::string_view bytes, std::size_t from, On&& on) {
 
 }  // namespace helpers
 
-#endif  // QV_HELPERS_STORE_JSON_SCAN_H_
+#endif  // QV_HELPERS_JSON_JSON_SCAN_H_

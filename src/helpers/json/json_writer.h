@@ -3,8 +3,8 @@
 // into the caller's buffer.
 //
 // Pure functions; any thread. Never throws except std::bad_alloc.
-#ifndef QV_HELPERS_STORE_JSON_WRITER_H_
-#define QV_HELPERS_STORE_JSON_WRITER_H_
+#ifndef QV_HELPERS_JSON_JSON_WRITER_H_
+#define QV_HELPERS_JSON_JSON_WRITER_H_
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -34,4 +34,4 @@ bool written_as(const nlohmann::ordered_json& value, std::size_t depth,
 
 }  // namespace helpers
 
-#endif  // QV_HELPERS_STORE_JSON_WRITER_H_
+#endif  // QV_HELPERS_JSON_JSON_WRITER_H_

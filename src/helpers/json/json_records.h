@@ -5,12 +5,12 @@
 // parses with nlohmann, which also reports what is wrong.
 //
 // Pure; any thread. Never throws but std::bad_alloc.
-#ifndef QV_HELPERS_STORE_JSON_RECORDS_H_
-#define QV_HELPERS_STORE_JSON_RECORDS_H_
+#ifndef QV_HELPERS_JSON_JSON_RECORDS_H_
+#define QV_HELPERS_JSON_JSON_RECORDS_H_
 
 #include <string_view>
 
-#include "helpers/store/json_store.h"
+#include "helpers/json/json.h"
 
 namespace helpers {
 
@@ -20,4 +20,4 @@ bool read_flat_records(std::string_view bytes, Json& out);
 
 }  // namespace helpers
 
-#endif  // QV_HELPERS_STORE_JSON_RECORDS_H_
+#endif  // QV_HELPERS_JSON_JSON_RECORDS_H_

@@ -1,4 +1,4 @@
-#include "helpers/store/json_writer.h"
+#include "helpers/json/json_writer.h"
 
 #include <charconv>
 #include <cstdint>

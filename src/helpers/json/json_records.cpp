@@ -1,4 +1,4 @@
-#include "helpers/store/json_records.h"
+#include "helpers/json/json_records.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "helpers/store/log.h"
+#include "helpers/log/log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "helpers/store/json_store.h"
+#include "helpers/log/app_dir.h"
 #include "helpers/text/dates.h"
 
 namespace helpers {
