@@ -130,6 +130,11 @@ class Element {
   // What the element shows beyond its name (a chart's figures), for the
   // reader's description; empty for most.
   virtual std::string description() const { return {}; }
+  // Shows (true) or hides a combo box's list, as its arrow would; false
+  // where the element has no list or it cannot change now.
+  virtual bool set_expanded(bool) { return false; }
+  // Whether a combo box's list is shown.
+  virtual bool expanded() const { return false; }
   // Runs one action as the user would with the keyboard or the mouse, so
   // the program hears of it as it would. `text` is for kSetValue.
   virtual bool do_action(Action a, const std::string& text = {}) = 0;

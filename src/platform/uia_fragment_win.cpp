@@ -130,6 +130,8 @@ bool Fragment::offers(PATTERNID id) const {
       return r == Role::kList;
     case UIA_SelectionItemPatternId:
       return r == Role::kListItem || r == Role::kRadioButton;
+    case UIA_ExpandCollapsePatternId:
+      return r == Role::kComboBox;
     default:
       return false;
   }
@@ -160,6 +162,9 @@ HRESULT Fragment::QueryInterface(REFIID iid, void** out) {
     } else if (iid == __uuidof(ISelectionItemProvider) &&
                offers(UIA_SelectionItemPatternId)) {
       *out = static_cast<ISelectionItemProvider*>(this);
+    } else if (iid == __uuidof(IExpandCollapseProvider) &&
+               offers(UIA_ExpandCollapsePatternId)) {
+      *out = static_cast<IExpandCollapseProvider*>(this);
     } else if (iid == __uuidof(ITextProvider) && offers(UIA_TextPatternId)) {
       *out = make_text_provider(this);
       return *out ? S_OK : E_OUTOFMEMORY;
@@ -217,6 +222,9 @@ HRESULT Fragment::GetPatternProvider(PATTERNID id, IUnknown** out) {
       case UIA_SelectionItemPatternId:
         p = static_cast<ISelectionItemProvider*>(this);
         break;
+      case UIA_ExpandCollapsePatternId:
+        p = static_cast<IExpandCollapseProvider*>(this);
+        break;
       default:
         return S_OK;
     }
@@ -245,6 +253,11 @@ HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
       case UIA_NamePropertyId:
         set_string(out, el->name());
         break;
+      case UIA_FullDescriptionPropertyId: {
+        std::string d = el->description();
+        if (!d.empty()) set_string(out, d);
+        break;
+      }
       case UIA_AutomationIdPropertyId:
         set_string(out, automation_id(el));
         break;
@@ -294,6 +307,16 @@ HRESULT Fragment::GetPropertyValue(PROPERTYID id, VARIANT* out) {
         if (offers(UIA_SelectionItemPatternId)) {
           set_bool(out, (states() & kSelected) != 0);
         }
+        break;
+      case UIA_ExpandCollapseExpandCollapseStatePropertyId:
+        if (offers(UIA_ExpandCollapsePatternId)) {
+          out->vt = VT_I4;
+          out->lVal = el->expanded() ? ExpandCollapseState_Expanded
+                                     : ExpandCollapseState_Collapsed;
+        }
+        break;
+      case UIA_IsExpandCollapsePatternAvailablePropertyId:
+        set_bool(out, offers(UIA_ExpandCollapsePatternId));
         break;
       case UIA_IsInvokePatternAvailablePropertyId:
         set_bool(out, offers(UIA_InvokePatternId));

@@ -22,7 +22,8 @@ class Fragment final : public IRawElementProviderSimple,
                        public IToggleProvider,
                        public IValueProvider,
                        public ISelectionProvider,
-                       public ISelectionItemProvider {
+                       public ISelectionItemProvider,
+                       public IExpandCollapseProvider {
  public:
   Fragment(Registry& reg, Element* e);
   Fragment(const Fragment&) = delete;
@@ -92,6 +93,11 @@ class Fragment final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override;
   HRESULT STDMETHODCALLTYPE
   get_SelectionContainer(IRawElementProviderSimple** out) override;
+  // IExpandCollapseProvider (a combo box's list)
+  HRESULT STDMETHODCALLTYPE Expand() override;
+  HRESULT STDMETHODCALLTYPE Collapse() override;
+  HRESULT STDMETHODCALLTYPE
+  get_ExpandCollapseState(ExpandCollapseState* out) override;
 
  private:
   ~Fragment() = default;

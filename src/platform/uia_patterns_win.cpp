@@ -1,5 +1,5 @@
-// The Invoke, Toggle, Value, Selection and SelectionItem patterns of a
-// fragment.
+// The Invoke, Toggle, Value, Selection, SelectionItem and ExpandCollapse
+// patterns of a fragment.
 #include <cwchar>
 #include <vector>
 
@@ -180,6 +180,34 @@ HRESULT Fragment::get_SelectionContainer(IRawElementProviderSimple** out) {
     if (!f) return S_OK;
     f->AddRef();
     *out = static_cast<IRawElementProviderSimple*>(f);
+    return S_OK;
+  });
+}
+
+HRESULT Fragment::Expand() {
+  return guarded([&]() -> HRESULT {
+    Element* const el = element();
+    if (!el) return kGone;
+    if (el->has(kDisabled)) return kNotEnabled;
+    return el->set_expanded(true) ? S_OK : kInvalid;
+  });
+}
+
+HRESULT Fragment::Collapse() {
+  return guarded([&]() -> HRESULT {
+    Element* const el = element();
+    if (!el) return kGone;
+    return el->set_expanded(false) ? S_OK : kInvalid;
+  });
+}
+
+HRESULT Fragment::get_ExpandCollapseState(ExpandCollapseState* out) {
+  return guarded([&]() -> HRESULT {
+    Element* const el = element();
+    if (!out) return E_POINTER;
+    *out = ExpandCollapseState_Collapsed;
+    if (!el) return kGone;
+    if (el->expanded()) *out = ExpandCollapseState_Expanded;
     return S_OK;
   });
 }

@@ -25,6 +25,18 @@
 #ifndef UIA_IsReadOnlyAttributeId
 #define UIA_IsReadOnlyAttributeId 40015
 #endif
+#ifndef UIA_FullDescriptionPropertyId
+#define UIA_FullDescriptionPropertyId 30159
+#endif
+#ifndef UIA_ExpandCollapsePatternId
+#define UIA_ExpandCollapsePatternId 10005
+#endif
+#ifndef UIA_ExpandCollapseExpandCollapseStatePropertyId
+#define UIA_ExpandCollapseExpandCollapseStatePropertyId 30070
+#endif
+#ifndef UIA_IsExpandCollapsePatternAvailablePropertyId
+#define UIA_IsExpandCollapsePatternAvailablePropertyId 30028
+#endif
 
 // The pattern providers' interfaces, as the system's UIAutomationCore.idl
 // defines them; the Wine headers used here stop at the element providers.

@@ -323,6 +323,33 @@ std::string Node::description() const {
   return alive() ? description_ : std::string();
 }
 
+bool Node::expanded() const {
+  if (row_ >= 0 || !alive() || role() != Role::kComboBox) return false;
+  try {
+    // Tk makes the list's window when it is first shown.
+    std::string pop = rec_->path + ".popdown";
+    if (tk::call({"winfo", "exists", pop}) != "1") return false;
+    return tk::call({"wm", "state", pop}) == "normal";
+  } catch (const TclError&) {
+    return false;
+  }
+}
+
+bool Node::set_expanded(bool show) {
+  if (row_ >= 0 || !alive() || role() != Role::kComboBox) return false;
+  if (show && (states() & kDisabled)) return false;
+  if (expanded() == show) return true;
+  try {
+    // The procedures the combo box's own arrow and Escape key run.
+    tk::call(
+        {show ? "ttk::combobox::Post" : "ttk::combobox::Unpost", rec_->path});
+    detail::acted_on_widget(*rec_);
+  } catch (const TclError&) {
+    return false;
+  }
+  return expanded() == show;
+}
+
 std::uint32_t Node::actions() const {
   std::uint32_t s = states();
   if (!alive() || (s & kDisabled)) return 0;

@@ -49,6 +49,8 @@ class Node final : public platform::access::Element {
   Bounds bounds() const override;
   std::uint32_t actions() const override;
   std::string description() const override;
+  bool set_expanded(bool show) override;
+  bool expanded() const override;
   // Runs one action as the user would have done it with the keyboard or
   // the mouse, so the program hears of it as it would (a command runs, a
   // field's change callback fires). `text` is for kSetValue. False when
