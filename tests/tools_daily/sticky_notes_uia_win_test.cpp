@@ -16,94 +16,11 @@
 #include "toolkit/access/tree.h"
 #include "toolkit/edit/field.h"
 #include "tools_daily/sticky_notes.h"
+#include "uia_probe_win.h"
 
 namespace {
 
-namespace uia = platform::access::uia;
-
-// Owns one COM reference.
-template <class T>
-struct Ref {
-  T* p = nullptr;
-  Ref() = default;
-  explicit Ref(T* q) : p(q) {}
-  Ref(Ref&& o) noexcept : p(o.p) { o.p = nullptr; }
-  Ref& operator=(Ref&& o) noexcept {
-    std::swap(p, o.p);
-    return *this;
-  }
-  ~Ref() {
-    if (p) p->Release();
-  }
-  T* operator->() const { return p; }
-  T** out() { return &p; }
-  explicit operator bool() const { return p != nullptr; }
-};
-
-std::wstring w(const std::string& utf8) {
-  return uia::utf16(platform::utf8_decode(utf8));
-}
-
-std::wstring take(BSTR b) {
-  std::wstring s = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
-  SysFreeString(b);
-  return s;
-}
-
-std::wstring name_of(IRawElementProviderSimple* p) {
-  VARIANT v;
-  if (FAILED(p->GetPropertyValue(UIA_NamePropertyId, &v)) || v.vt != VT_BSTR) {
-    return {};
-  }
-  return take(v.bstrVal);
-}
-
-int control_type_of(IRawElementProviderSimple* p) {
-  VARIANT v;
-  if (FAILED(p->GetPropertyValue(UIA_ControlTypePropertyId, &v))) return 0;
-  return v.vt == VT_I4 ? v.lVal : 0;
-}
-
-template <class T>
-Ref<T> as(IUnknown* u) {
-  Ref<T> r;
-  if (u) u->QueryInterface(__uuidof(T), reinterpret_cast<void**>(r.out()));
-  return r;
-}
-
-// Depth first through Navigate, as a client walks the raw view; the match
-// comes back AddRef'ed.
-IRawElementProviderFragment* find(
-    IRawElementProviderFragment* from,
-    const std::function<bool(IRawElementProviderSimple*)>& pred,
-    int depth = 0) {
-  if (!from || depth > 40) return nullptr;
-  if (auto simple = as<IRawElementProviderSimple>(from); pred(simple.p)) {
-    from->AddRef();
-    return from;
-  }
-  IRawElementProviderFragment* child = nullptr;
-  from->Navigate(NavigateDirection_FirstChild, &child);
-  while (child) {
-    if (IRawElementProviderFragment* hit = find(child, pred, depth + 1)) {
-      child->Release();
-      return hit;
-    }
-    IRawElementProviderFragment* next = nullptr;
-    child->Navigate(NavigateDirection_NextSibling, &next);
-    child->Release();
-    child = next;
-  }
-  return nullptr;
-}
-
-Ref<IRawElementProviderFragment> window_root(const tk::Widget& top) {
-  tk::access::Node* n = tk::access::node_of(top);
-  if (!n) return {};
-  HWND hwnd = reinterpret_cast<HWND>(n->native_window());
-  Ref<IRawElementProviderSimple> simple(uia::provider_for_window(hwnd));
-  return as<IRawElementProviderFragment>(simple.p);
-}
+using namespace qvtest::uia_probe;
 
 std::wstring range_text(ITextRangeProvider* r) {
   BSTR b = nullptr;
