@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "support/test_env.h"
 #include "standalone/child_posix.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -32,19 +32,22 @@ TEST_F(BackgroundModeTest, AHiddenRootAToastAndOneCopyOfTheJob) {
   qvtest::Child first(background());
   ASSERT_TRUE(first.started());
   ASSERT_TRUE(qvtest::wait_for([&] { return log() == "toast\n"; }));
-  // The toast shows; the root does not.
-  // The toast shows in its corner; the root does not show.
-  ASSERT_TRUE(qvtest::wait_for([&] {
-    for (const auto& t : x_.tops("Toplevel")) {
-      if (t.viewable && t.override_redirect) return true;
-    }
-    return false;
-  }));
-  for (const auto& t : x_.tops("Toplevel")) {
+  // The toast shows in its corner (it is placed once Tk has measured it,
+  // so wait for where it settles); the root does not show.
+  auto in_corner = [&](const auto& t) {
     std::vector<int> g = x_.geometry(t.id);
-    EXPECT_EQ(g[0] + g[2], 1280 - 20);
-    EXPECT_EQ(g[1] + g[3], 1024 - 60);
-  }
+    return g.size() == 4 && g[0] + g[2] == 1280 - 20 &&
+           g[1] + g[3] == 1024 - 60;
+  };
+  EXPECT_TRUE(qvtest::wait_for([&] {
+    bool shown = false;
+    for (const auto& t : x_.tops("Toplevel")) {
+      if (!t.viewable || !t.override_redirect) continue;
+      if (!in_corner(t)) return false;
+      shown = true;
+    }
+    return shown;
+  }));
   EXPECT_TRUE(x_.shown("BackgroundProbe").empty());
 
   qvtest::Child second(background());
