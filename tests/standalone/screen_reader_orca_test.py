@@ -122,8 +122,9 @@ class OrcaTest(unittest.TestCase):
         rs.type_text("موعد الطبيب")
         rs.xdotool("key", "Return")
         rs.type_text("الساعة تلاتة")
+        typed = "موعد الطبيب\nالساعة تلاتة"
         self.assertTrue(rs.wait_for(lambda: note.queryText().getText(0, -1) ==
-                                    "موعد الطبيب\nالساعة تلاتة"))
+                                    typed), note.queryText().getText(0, -1))
         # Back up a line: Orca reads the line the caret lands on.
         rs.xdotool("key", "Up")
         self.assertTrue(rs.wait_for(lambda: note.queryText().caretOffset <

@@ -107,5 +107,6 @@ def xdotool(*args):
 
 def type_text(text):
     # xdotool maps each letter the keymap lacks to a spare keycode, as a
-    # keyboard layout would give it.
-    xdotool("type", "--delay", "60", text)
+    # keyboard layout would give it; the program reads the changed keymap
+    # before the key, which a loaded machine needs time for.
+    xdotool("type", "--delay", "150", text)
